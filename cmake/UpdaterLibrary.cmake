@@ -1,0 +1,17 @@
+# updater_library(NAME <folder> [DEPS <targets...>])
+# One static library per source folder, named updater_<folder>, made of every
+# .cpp of the folder. Headers are included as "<folder>/<file>.h".
+function(updater_library)
+  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    # A folder whose work has not started yet: headers only.
+    add_library(updater_${ARG_NAME} INTERFACE)
+    target_include_directories(updater_${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(updater_${ARG_NAME} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(updater_${ARG_NAME} STATIC ${sources})
+  target_include_directories(updater_${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(updater_${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE updater_warnings)
+endfunction()
