@@ -12,8 +12,7 @@ void waitProcessingMessages(Clock& clock, std::chrono::milliseconds duration, co
     if (processMessages) processMessages();
     const auto now = clock.monotonicNow();
     if (now >= deadline) return;
-    clock.sleepFor(std::min(slice, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
-                                       std::chrono::milliseconds(0)));
+    clock.sleepFor(std::min(slice, std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
   }
 }
 

@@ -1,0 +1,33 @@
+// The single-copy guard: an abstract Unix socket named after the application
+// title. It vanishes with the process, and a later copy that finds it asks the
+// first copy to come forward.
+#pragma once
+
+#include <string>
+
+namespace sysutil {
+
+class SingleInstance {
+ public:
+  // Claims the name `title`. When another copy already holds it, `alreadyRunning()`
+  // is true and, with `activateFirst`, that copy is asked to come forward.
+  SingleInstance(const std::string& title, bool activateFirst);
+  ~SingleInstance();
+  SingleInstance(const SingleInstance&) = delete;
+  SingleInstance& operator=(const SingleInstance&) = delete;
+
+  bool alreadyRunning() const { return alreadyRunning_; }
+
+  // First copy: true when a later copy asked it to come forward since the last call.
+  // Never blocks.
+  bool takeActivationRequest();
+
+  // The listening socket, for a skin that wants to wait on it (-1 when not listening).
+  int listeningSocket() const { return listener_; }
+
+ private:
+  int listener_ = -1;
+  bool alreadyRunning_ = false;
+};
+
+}  // namespace sysutil

@@ -1,0 +1,58 @@
+// The updater's own settings file of the installation,
+// "C:\VOZUzavevoz\Quelix\RADOvidadevoze.ini": read, never written. Secrets in
+// it are held enciphered like the suite's other secrets and never shown.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace window {
+
+inline constexpr const char* kSettingsFile = "C:\\VOZUzavevoz\\Quelix\\RADOvidadevoze.ini";
+
+// The alphabet pair the stored secrets were enciphered with, unless the file names another.
+inline constexpr const char* kDefaultSourceAlphabet =
+    "AbGZhTiftBIm1d4RLoWOzplH8FxNykwna6sUJvg7YrXuPDe5cVSC02KqQMjE39";
+inline constexpr const char* kDefaultTargetAlphabet =
+    "ZF8truLEJ4pP5m39v01VfeDaMWjGRCxnYdTikbIcKSBA7XwQyzsOgNoH2h6lUq";
+
+// Portal parameters used when the settings table cannot give them; each enciphered.
+struct FallbackPortal {
+  std::string HostFtp;
+  std::string UsuarioFtp;
+  std::string SenhaFtp;
+  std::string ConsultaServerIP;
+  std::string ConsultaServerUsuario;
+  std::string ConsultaServerSenha;
+};
+
+struct InstallationSettings {
+  std::string CodigoCliente;  // the customer's client code, decimal digits
+  std::string sourceAlphabet = kDefaultSourceAlphabet;
+  std::string targetAlphabet = kDefaultTargetAlphabet;
+  FallbackPortal fallbackPortal;
+  std::string servidorAccountPassword;  // enciphered; given to the "Servidor" account by the grant
+  std::string builtInBaseAddress;       // release server base for the built-in catalogue, ends in "/"
+  std::string archiverProgram = "7zz";  // the distribution's 7-Zip, on the PATH or a full path
+  int archiverWaitMinutes = 30;
+  int serviceWaitSeconds = 60;
+  int transferSilenceSeconds = 60;
+  std::string initScriptFolder = "/etc/init.d";
+};
+
+struct SettingsLoad {
+  InstallationSettings settings;
+  std::vector<std::string> problems;  // readable by others, unknown keys, bad numbers
+  bool fileFound = false;
+};
+
+// Reads the settings file at `hostPath` (missing file: defaults). Never throws
+// for the file's content; problems are listed for the caller to report.
+SettingsLoad loadInstallationSettings(const std::filesystem::path& hostPath);
+
+// Parses the settings text (sections and `key=value` lines).
+SettingsLoad parseInstallationSettings(const std::string& text);
+
+}  // namespace window

@@ -1,0 +1,55 @@
+// The only way out to a screen. The Qt window implements it with widgets; the
+// tests with a scripted view that records what was shown and answers from a
+// script; the unattended mode with a terminal.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace window {
+
+class PackageCatalogue;
+
+enum class MessageIcon { Error, Information, Warning };
+enum class MessageButtons { Ok, YesNo };
+enum class Answer { Ok, Yes, No };
+
+struct MessageBox {
+  MessageIcon icon;
+  MessageButtons buttons;
+  std::string title;
+  std::string text;
+};
+
+class View {
+ public:
+  virtual ~View() = default;
+
+  // Syncs the screen from the controls model, then runs the event loop once:
+  // timers fire, buttons act. Called often during long work; keep it cheap.
+  virtual void processMessages() = 0;
+
+  // A modal box owned by the main window. No button is the default one.
+  virtual Answer showMessage(const MessageBox& box) = 0;
+
+  // The save-file dialog; the chosen file name (with the default extension
+  // added to a name typed without one), or nothing when cancelled.
+  virtual std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& defaultExtension) = 0;
+
+  // The package selection dialog; edits the `marcado` marks in place, returns when confirmed.
+  virtual void selectPackages(PackageCatalogue& catalogue) = 0;
+
+  // Notification area.
+  virtual void minimizeToTray() = 0;
+  virtual void showBalloon(const std::string& title, const std::string& text, MessageIcon icon) = 0;
+  virtual void restoreWindow() = 0;
+  virtual void bringToFront() = 0;
+
+  virtual void setHourglass(bool busy) = 0;
+
+  // The application's terminate request: the current handler runs on to its
+  // end; the program closes when its event loop next runs.
+  virtual void requestEnd() = 0;
+};
+
+}  // namespace window

@@ -1,0 +1,79 @@
+// A view without a screen for the tests: records every message box, answers
+// questions from a script, fires the window's timers on virtual time and counts
+// requests to end the program.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sysutil/clock.h"
+#include "window/timers.h"
+#include "window/view.h"
+
+namespace testsupport {
+
+class ScriptedView : public window::View {
+ public:
+  explicit ScriptedView(sysutil::VirtualClock& clock) : clock_(clock) {}
+
+  // Answers for the coming questions (Yes/No boxes), in order. A question with
+  // no scripted answer fails the test and gets No.
+  void answerNext(window::Answer answer) { answers_.push_back(answer); }
+  std::size_t unusedAnswers() const { return answers_.size(); }
+
+  // Fires `handler` whenever `timer` is enabled and its interval has passed on virtual time.
+  void attachTimer(const window::Timer& timer, std::function<void()> handler);
+
+  // Runs inside every processMessages, after the timers (a test presses buttons here).
+  std::function<void()> onProcessMessages;
+  // What the save dialog answers (nothing = cancelled).
+  std::optional<std::string> saveFileAnswer;
+  // What the selection dialog does to the catalogue before it is confirmed.
+  std::function<void(window::PackageCatalogue&)> onSelectPackages;
+
+  // What was shown.
+  std::vector<window::MessageBox> boxes;
+  std::vector<std::pair<std::string, std::string>> balloons;  // title, text
+  std::vector<std::string> saveDialogTitles;
+  int endRequests = 0;
+  int processMessagesCalls = 0;
+  int selectionDialogs = 0;
+  int bringToFrontCalls = 0;
+  int minimizeCalls = 0;
+  int restoreCalls = 0;
+  bool hourglass = false;
+
+  void processMessages() override;
+  window::Answer showMessage(const window::MessageBox& box) override;
+  std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& defaultExtension) override;
+  void selectPackages(window::PackageCatalogue& catalogue) override;
+  void minimizeToTray() override { ++minimizeCalls; }
+  void showBalloon(const std::string& title, const std::string& text, window::MessageIcon) override {
+    balloons.emplace_back(title, text);
+  }
+  void restoreWindow() override { ++restoreCalls; }
+  void bringToFront() override { ++bringToFrontCalls; }
+  void setHourglass(bool busy) override { hourglass = busy; }
+  void requestEnd() override { ++endRequests; }
+
+  // Texts of the boxes shown, in order.
+  std::vector<std::string> boxTexts() const;
+
+ private:
+  struct AttachedTimer {
+    const window::Timer* timer = nullptr;
+    std::function<void()> handler;
+    bool wasEnabled = false;
+    std::chrono::steady_clock::time_point due;
+    bool firing = false;
+  };
+
+  sysutil::VirtualClock& clock_;
+  std::deque<window::Answer> answers_;
+  std::vector<AttachedTimer> timers_;
+};
+
+}  // namespace testsupport
