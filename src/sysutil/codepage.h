@@ -22,4 +22,12 @@ std::size_t utf8Length(std::string_view utf8);
 // The first `maxChars` characters of a UTF-8 text (cut by characters, never inside one).
 std::string utf8Left(std::string_view utf8, std::size_t maxChars);
 
+// Reads the character that starts at `pos` and moves `pos` past it. At a byte that
+// does not start a valid character (overlong form, surrogate, beyond U+10FFFF, cut
+// short) it returns false and moves `pos` by that one byte, which then counts as a character.
+bool readUtf8Char(std::string_view utf8, std::size_t& pos, char32_t& codePoint);
+
+// The UTF-8 bytes of one code point (U+FFFD for a value that is not a character).
+std::string utf8FromCodePoint(char32_t codePoint);
+
 }  // namespace sysutil
