@@ -1,0 +1,63 @@
+// A connection to a MySQL/MariaDB server over MariaDB Connector/C: the local
+// database, the messaging module's database or the release portal.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "db/error.h"
+
+struct st_mysql;
+
+namespace db {
+
+struct ConnectionSettings {
+  std::string server;    // host name or address; "localhost" uses the server's local socket
+  std::string account;
+  std::string password;
+  std::string database;  // may be empty
+  unsigned port = 3306;  // the server's default port
+  std::chrono::seconds connectTimeout{1};
+};
+
+class Connection {
+ public:
+  Connection() = default;
+  explicit Connection(ConnectionSettings settings) : settings_(std::move(settings)) {}
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Takes effect at the next open().
+  void setSettings(ConnectionSettings settings) { settings_ = std::move(settings); }
+  const ConnectionSettings& settings() const { return settings_; }
+
+  // Connects with utf8mb4. Throws ConnectionError with the server's or the
+  // connector's message. Opening an open connection reconnects.
+  void open();
+  void close();
+  // False before open(), after close() and once the server is found gone.
+  bool isOpen() const { return mysql_ != nullptr; }
+
+  // Runs one statement; any rows it returns are read and dropped. Returns the
+  // number of affected rows. Throws Error with the server's number and text.
+  std::uint64_t execute(std::string_view sql);
+
+  // The text as a quoted SQL literal, for the few statements whose values the
+  // server cannot take as parameters (e.g. a password in GRANT).
+  std::string quote(std::string_view text);
+
+  // For Query and ScriptRunner: the open handle, or throws Error when closed.
+  st_mysql* handle();
+  // Builds the Error of the last failure on the handle; drops the handle when
+  // the server went away, so isOpen() tells the truth afterwards.
+  Error lastError();
+
+ private:
+  ConnectionSettings settings_;
+  st_mysql* mysql_ = nullptr;
+};
+
+}  // namespace db

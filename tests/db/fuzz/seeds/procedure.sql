@@ -1,0 +1,12 @@
+CREATE PROCEDURE p(IN a INT)
+BEGIN
+  DECLARE x INT DEFAULT 0;
+  IF a > 1 THEN SET x = 1; ELSEIF a > 0 THEN BEGIN SET x = 2; END; ELSE SET x = 3; END IF;
+  WHILE x < 3 DO SET x = x + 1; END WHILE;
+  REPEAT SET x = x - 1; UNTIL x = 0 END REPEAT;
+  l: LOOP LEAVE l; END LOOP l;
+  CASE a WHEN 1 THEN SELECT CASE WHEN a THEN 1 ELSE 2 END; ELSE SELECT IF(a,1,2); END CASE;
+END;
+SELECT 'a;b', "c\"d", `e;f`; -- comment; here
+# more
+/* block; */ /*!40101 SET NAMES utf8 */;

@@ -1,0 +1,106 @@
+#include "support/test_database.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "db/script_runner.h"
+
+namespace test_support {
+namespace {
+
+std::map<std::string, std::string> readKeyValues(const std::string& file) {
+  std::ifstream in(file);
+  if (!in)
+    throw std::runtime_error("The private MariaDB server is not running (no " + file +
+                             "): run the test through ctest, which starts the fixture `mariadb`");
+  std::map<std::string, std::string> values;
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+TestServer loadTestServer() {
+  auto values = readKeyValues(std::string(UPDATER_TEST_DATABASE_STATE) + "/connection.conf");
+  TestServer server;
+  server.host = values["host"];
+  server.port = static_cast<unsigned>(std::stoul(values.at("port")));
+  server.socket = values["socket"];
+  server.rootPassword = values["root_password"];
+  server.triggerAccount = values["trigger_account"];
+  server.triggerPassword = values["trigger_password"];
+  server.restrictedAccount = values["restricted_account"];
+  server.restrictedPassword = values["restricted_password"];
+  return server;
+}
+
+db::ConnectionSettings settingsFor(const std::string& account, const std::string& password,
+                                   const std::string& database) {
+  const TestServer& server = testServer();
+  db::ConnectionSettings settings;
+  settings.server = server.host;
+  settings.port = server.port;
+  settings.account = account;
+  settings.password = password;
+  settings.database = database;
+  settings.connectTimeout = std::chrono::seconds(5);
+  return settings;
+}
+
+}  // namespace
+
+const TestServer& testServer() {
+  static const TestServer server = loadTestServer();
+  return server;
+}
+
+db::ConnectionSettings rootSettings(const std::string& database) {
+  return settingsFor("root", testServer().rootPassword, database);
+}
+
+db::ConnectionSettings triggerAccountSettings(const std::string& database) {
+  return settingsFor(testServer().triggerAccount, testServer().triggerPassword, database);
+}
+
+db::ConnectionSettings restrictedAccountSettings(const std::string& database) {
+  return settingsFor(testServer().restrictedAccount, testServer().restrictedPassword, database);
+}
+
+void reloadFixedSchemas() {
+  std::ifstream in(UPDATER_TEST_DATABASE_FIXTURE, std::ios::binary);
+  if (!in) throw std::runtime_error(std::string("Cannot read ") + UPDATER_TEST_DATABASE_FIXTURE);
+  std::ostringstream text;
+  text << in.rdbuf();
+
+  db::Connection connection(rootSettings());
+  connection.open();
+  db::ScriptRunner runner(connection, nullptr);
+  runner.setSql(text.str());
+  runner.execute();
+}
+
+ScratchSchema::ScratchSchema() {
+  static unsigned counter = 0;
+  name_ = "scratch_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+  db::Connection connection(rootSettings());
+  connection.open();
+  connection.execute("CREATE DATABASE `" + name_ + "` CHARACTER SET utf8mb4");
+}
+
+ScratchSchema::~ScratchSchema() {
+  try {
+    db::Connection connection(rootSettings());
+    connection.open();
+    connection.execute("DROP DATABASE IF EXISTS `" + name_ + "`");
+  } catch (const std::exception&) {
+    // A schema left behind goes with the server's data folder at the end of the run.
+  }
+}
+
+}  // namespace test_support
