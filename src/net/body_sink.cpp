@@ -1,0 +1,65 @@
+#include "net/body_sink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <system_error>
+
+namespace net {
+namespace {
+
+// A server may announce any length; reserving is only a hint, so a huge
+// announcement just falls back to growing as the bytes come.
+constexpr std::int64_t kMaxReserve = std::int64_t{1} << 30;
+
+[[noreturn]] void throwFileError(int error, const std::string& what, const std::filesystem::path& path) {
+  throw std::system_error(error, std::generic_category(), what + " " + path.string());
+}
+
+}  // namespace
+
+void MemoryBody::expect(std::int64_t announcedLength) {
+  if (announcedLength <= 0 || announcedLength > kMaxReserve) return;
+  try {
+    bytes_.reserve(bytes_.size() + static_cast<std::size_t>(announcedLength));
+  } catch (const std::bad_alloc&) {
+    // Growing block by block still works, only slower.
+  }
+}
+
+void MemoryBody::append(const char* data, std::size_t size) { bytes_.append(data, size); }
+
+void MemoryBody::release() { std::string().swap(bytes_); }
+
+FileBody::FileBody(const std::filesystem::path& hostPath) : path_(hostPath) {
+  fd_ = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) throwFileError(errno, "Cannot create file", path_);
+}
+
+FileBody::~FileBody() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void FileBody::append(const char* data, std::size_t size) {
+  if (fd_ < 0) throwFileError(EBADF, "File already closed:", path_);
+  while (size > 0) {
+    const ssize_t written = ::write(fd_, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throwFileError(errno, "Cannot write file", path_);
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void FileBody::close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) throwFileError(errno, "Cannot close file", path_);
+}
+
+}  // namespace net

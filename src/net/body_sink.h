@@ -1,0 +1,56 @@
+// Where a GET request puts the response body: a memory buffer (the package
+// transfers keep the whole archive in memory) or a file on disk (DownloadFile).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace net {
+
+class BodySink {
+ public:
+  virtual ~BodySink() = default;
+
+  // Told once per transfer, before the first block, with the announced
+  // length (0 when the server announced none).
+  virtual void expect(std::int64_t announcedLength) { (void)announcedLength; }
+  // Stores the next block; throws when it cannot.
+  virtual void append(const char* data, std::size_t size) = 0;
+};
+
+class MemoryBody final : public BodySink {
+ public:
+  void expect(std::int64_t announcedLength) override;
+  void append(const char* data, std::size_t size) override;
+
+  const std::string& bytes() const { return bytes_; }
+  std::size_t size() const { return bytes_.size(); }
+  // Frees the buffer (a package's buffer is dropped as soon as the package ends).
+  void release();
+
+ private:
+  std::string bytes_;
+};
+
+// A file created empty (or emptied) when the object is made, as the download
+// starts; what was received stays in it whatever the outcome.
+class FileBody final : public BodySink {
+ public:
+  // Host path; throws std::system_error when the file cannot be created.
+  explicit FileBody(const std::filesystem::path& hostPath);
+  ~FileBody() override;
+  FileBody(const FileBody&) = delete;
+  FileBody& operator=(const FileBody&) = delete;
+
+  void append(const char* data, std::size_t size) override;
+  // Throws std::system_error when the last data cannot be flushed.
+  void close();
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+}  // namespace net

@@ -1,0 +1,37 @@
+// The failure of an HTTP transfer: a kind the code can branch on and a message
+// shaped like the ones the updater shows and searches ("404", "Connection Closed Gracefully").
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace net {
+
+enum class HttpErrorKind {
+  Disconnected,      // cut on this side by HttpClient::disconnect()
+  ConnectionClosed,  // the server closed the connection before the body was complete
+  HttpStatus,        // the server answered with an error status
+  Timeout,           // no byte arrived for the client's silence limit
+  LocalWrite,        // the body could not be stored
+  Network,           // anything else libcurl reports (refused connection, name lookup, TLS, ...)
+};
+
+// Message of a transfer cut on either side; the pass loop retries on seeing it.
+inline constexpr const char* kConnectionClosedMessage = "Connection Closed Gracefully.";
+inline constexpr const char* kTimeoutMessage = "Read timed out.";
+
+class HttpError : public std::runtime_error {
+ public:
+  HttpError(HttpErrorKind kind, const std::string& message, int statusCode = 0)
+      : std::runtime_error(message), kind_(kind), statusCode_(statusCode) {}
+
+  HttpErrorKind kind() const { return kind_; }
+  // The HTTP status for HttpStatus errors, 0 otherwise.
+  int statusCode() const { return statusCode_; }
+
+ private:
+  HttpErrorKind kind_;
+  int statusCode_;
+};
+
+}  // namespace net
