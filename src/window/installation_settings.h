@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "window/password_cipher.h"
+
 namespace window {
 
 inline constexpr const char* kSettingsFile = "C:\\VOZUzavevoz\\Quelix\\RADOvidadevoze.ini";
-
-// The alphabet pair the stored secrets were enciphered with, unless the file names another.
-inline constexpr const char* kDefaultSourceAlphabet =
-    "AbGZhTiftBIm1d4RLoWOzplH8FxNykwna6sUJvg7YrXuPDe5cVSC02KqQMjE39";
-inline constexpr const char* kDefaultTargetAlphabet =
-    "ZF8truLEJ4pP5m39v01VfeDaMWjGRCxnYdTikbIcKSBA7XwQyzsOgNoH2h6lUq";
 
 // Portal parameters used when the settings table cannot give them; each enciphered.
 struct FallbackPortal {
@@ -30,8 +26,8 @@ struct FallbackPortal {
 
 struct InstallationSettings {
   std::string CodigoCliente;  // the customer's client code, decimal digits
-  std::string sourceAlphabet = kDefaultSourceAlphabet;
-  std::string targetAlphabet = kDefaultTargetAlphabet;
+  std::string sourceAlphabet{kDefaultSourceAlphabet};
+  std::string targetAlphabet{kDefaultTargetAlphabet};
   FallbackPortal fallbackPortal;
   std::string servidorAccountPassword;  // enciphered; given to the "Servidor" account by the grant
   std::string builtInBaseAddress;       // release server base for the built-in catalogue, ends in "/"

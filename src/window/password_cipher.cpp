@@ -1,8 +1,8 @@
-#include "app/password_cipher.h"
+#include "window/password_cipher.h"
 
 #include <cstdio>
 
-namespace app {
+namespace window {
 namespace {
 
 constexpr std::size_t kAlphabetSize = 62;
@@ -69,4 +69,4 @@ std::string PasswordCipher::DescriptografaSenha(std::string_view Str) const {
   return decoded;
 }
 
-}  // namespace app
+}  // namespace window

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace window {
 
 // The pair the installation's stored values were enciphered with, unless the
 // installation's settings name another pair.
@@ -38,4 +38,4 @@ class PasswordCipher {
   std::array<unsigned char, 256> substitution_{};
 };
 
-}  // namespace app
+}  // namespace window

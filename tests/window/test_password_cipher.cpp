@@ -1,4 +1,4 @@
-#include "app/password_cipher.h"
+#include "window/password_cipher.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 
 namespace {
 
-using app::InvalidCipherAlphabet;
-using app::PasswordCipher;
+using window::InvalidCipherAlphabet;
+using window::PasswordCipher;
 using testing::HasSubstr;
 
 const std::string kLettersAndDigits = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -22,8 +22,8 @@ TEST(PasswordCipher, DecodesWhatTheDefaultPairEnciphered) {
   const PasswordCipher cipher = PasswordCipher::withDefaultAlphabets();
   const std::string plainTexts[] = {"192.168.0.10", "portal_usuario", "S3nh@-F0rte!", "zZ9aA0", kLettersAndDigits};
   for (const std::string& plain : plainTexts) {
-    const std::string stored = testsupport::encipherForTest(plain, app::kDefaultSourceAlphabet,
-                                                            app::kDefaultTargetAlphabet);
+    const std::string stored = testsupport::encipherForTest(plain, window::kDefaultSourceAlphabet,
+                                                            window::kDefaultTargetAlphabet);
     EXPECT_EQ(cipher.DescriptografaSenha(stored), plain) << "stored " << stored;
   }
 }
@@ -31,7 +31,7 @@ TEST(PasswordCipher, DecodesWhatTheDefaultPairEnciphered) {
 TEST(PasswordCipher, TheDefaultPairActuallyEnciphers) {
   // A pair that maps every character to itself would let stored secrets through in clear.
   const std::string stored =
-      testsupport::encipherForTest(kLettersAndDigits, app::kDefaultSourceAlphabet, app::kDefaultTargetAlphabet);
+      testsupport::encipherForTest(kLettersAndDigits, window::kDefaultSourceAlphabet, window::kDefaultTargetAlphabet);
   std::size_t unchanged = 0;
   for (std::size_t i = 0; i < stored.size(); ++i) unchanged += stored[i] == kLettersAndDigits[i] ? 1 : 0;
   EXPECT_LT(unchanged, 4u);

@@ -1,0 +1,228 @@
+#include "app/local_state.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/servidor_account.h"
+#include "app/startup_texts.h"
+#include "app/update_source.h"
+#include "db/query.h"
+#include "db/script_runner.h"
+#include "sysutil/text_file.h"
+#include "window/installation_paths.h"
+#include "window/password_cipher.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kTriggerDenied = "TRIGGER command denied to user";
+
+// "host" or "host:port" of the first line of servidor.txt.
+void splitServerAddress(const std::string& line, db::ConnectionSettings& settings) {
+  const auto colon = line.rfind(':');
+  if (colon != std::string::npos && colon + 1 < line.size() &&
+      line.find_first_not_of("0123456789", colon + 1) == std::string::npos && line.find(':') == colon) {
+    settings.server = line.substr(0, colon);
+    settings.port = static_cast<unsigned>(std::stoul(line.substr(colon + 1)));
+  } else {
+    settings.server = line;
+  }
+}
+
+}  // namespace
+
+std::string sixDigits(long long version) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%06lld", version);
+  return text;
+}
+
+long long toInteger(const std::string& text) {
+  std::size_t used = 0;
+  long long value = 0;
+  const bool digitsOnly = !text.empty() && text.find_first_not_of("+-0123456789") == std::string::npos;
+  try {
+    if (digitsOnly) value = std::stoll(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (!digitsOnly || used != text.size()) throw std::invalid_argument("'" + text + "' is not a valid integer value");
+  return value;
+}
+
+bool LocalState::load() {
+  if (!connect()) return false;
+  decideTerminalRole();
+  if (!readVersionAndTerminal()) return false;
+  readFeatureFlags();
+  readFiscalAndCardPayments();
+  readCompanyName();
+  return true;
+}
+
+bool LocalState::connect() {
+  auto& lines = state_.controls.ListBox1;
+  try {
+    lines = sysutil::readTextLines(state_.files.hostPath(window::paths::kServerFile));
+  } catch (const std::exception&) {
+    lines.clear();
+  }
+  if (lines.size() < 4) {
+    fail(texts::kServerFileIncomplete);
+    return false;
+  }
+
+  const window::PasswordCipher cipher(state_.settings.sourceAlphabet, state_.settings.targetAlphabet);
+  db::ConnectionSettings settings;
+  splitServerAddress(lines[0], settings);
+  settings.account = lines[1];
+  settings.password = cipher.DescriptografaSenha(lines[2]);
+  settings.database = lines[3];
+  settings.connectTimeout = std::chrono::seconds(1);
+
+  state_.ConexaoLocal.close();
+  state_.ConexaoLocal.setSettings(settings);
+  try {
+    state_.ConexaoLocal.open();
+  } catch (const std::exception& error) {
+    fail(std::string(texts::kLocalConnectionError) + error.what());
+    return false;
+  }
+  if (!state_.ConexaoLocal.isOpen()) {
+    fail(texts::kLocalConnectionFailed);
+    return false;
+  }
+  return true;
+}
+
+// Whether this terminal runs the database scripts. Failures here are ignored
+// and leave the options as the terminal's name set them.
+void LocalState::decideTerminalRole() {
+  try {
+    if (state_.fields.NomeTerminal == texts::kServerTerminal) {
+      if (state_.ConexaoLocal.settings().account == "root") grantServidorAccount(state_);
+      return;
+    }
+    runTriggerPrivilegeTest();
+  } catch (const std::exception&) {
+    // the controls stay as start-up set them
+  }
+}
+
+void LocalState::runTriggerPrivilegeTest() {
+  auto& c = state_.controls;
+  state_.fields.FalhouScript = false;
+  db::ScriptRunner ScriptTest(state_.ConexaoLocal, [this] { state_.processMessages(); });
+  ScriptTest.onError = [this](const db::Statement&, const db::Error& error) {
+    if (std::string(error.what()).find(kTriggerDenied) != std::string::npos) state_.fields.FalhouScript = true;
+    return db::ErrorAction::Continue;
+  };
+  std::string script;
+  for (const auto& line : c.MmScriptBase) script += line + "\n";
+  ScriptTest.setSql(script);
+  ScriptTest.execute();
+
+  c.RbHttp.checked = true;
+  if (!state_.fields.FalhouScript) {
+    c.CbRodaScripts.checked = true;
+    c.GbAtualizaBD.visible = true;
+    c.GbAtualizaBD.enabled = false;
+    c.GbTipoDownload.visible = false;
+  } else {
+    c.CbRodaScripts.checked = false;
+    c.GbAtualizaBD.visible = false;
+    c.GbTipoDownload.visible = true;
+  }
+}
+
+bool LocalState::readVersionAndTerminal() {
+  auto& c = state_.controls;
+  auto& f = state_.fields;
+  try {
+    db::Query QRapidaQuelix(state_.ConexaoLocal);
+    QRapidaQuelix.setSql(
+        "SELECT IFNULL(ultima_atualizacao, '000000') AS ultima_atualizacao,"
+        " IFNULL(versao_sistema, '000000') AS versao_sistema, IFNULL(versao_bd, '000000') AS versao_bd"
+        " FROM configuracoes ORDER BY id ASC LIMIT 1");
+    QRapidaQuelix.open();
+    if (QRapidaQuelix.rowCount() == 1) {
+      const long long version = toInteger(QRapidaQuelix.fieldByName("ultima_atualizacao").asString());
+      c.LbVersaoAtual.caption = sixDigits(version);
+      f.vVersaoAtual = static_cast<int>(version);
+      f.vStringUtils = sixDigits(version) + ".txt";
+    }
+
+    QRapidaQuelix.setSql("SELECT Id FROM terminais WHERE numero_terminal = ? LIMIT 1");
+    QRapidaQuelix.open({f.NomeTerminal});
+    if (QRapidaQuelix.rowCount() == 1) f.IdTerminalServerImpressao = QRapidaQuelix.fieldByName("Id").asString();
+
+    QRapidaQuelix.setSql("SELECT Id FROM terminais WHERE Microterminal = 'True' LIMIT 1");
+    QRapidaQuelix.open();
+    if (QRapidaQuelix.rowCount() == 1) f.TemMicroterminal = window::kTrue;
+
+    preselectUpdateSource(state_);
+  } catch (const std::exception& error) {
+    fail(std::string(texts::kVersionLoadError) + error.what());
+    return false;
+  }
+  return true;
+}
+
+void LocalState::readFeatureFlags() {
+  auto& f = state_.fields;
+  const std::pair<const char*, std::string*> flags[] = {
+      {"restaurante_miniimpressora", &f.RestauranteMiniImpressora},
+      {"UtilizaWhatsAPP", &f.UtilizaWhatsAPP},
+      {"UtilizaMobileForcaVendas", &f.UtilizaMobileForcaVendas},
+      {"Utilizaifood", &f.UtilizaIFood},
+      {"ExportaCardapioWEB", &f.ExportaCardapioWEB},
+      {"restaurante", &f.UtilizaMobileGarcon},
+      {"MesasServidorImpressao", &f.MesasServidorImpressao},
+  };
+  db::Query query(state_.ConexaoLocal);
+  for (const auto& [column, field] : flags) {
+    try {
+      query.setSql(std::string("SELECT ") + column + " FROM configuracoes ORDER BY id ASC LIMIT 1");
+      query.open();
+      if (query.rowCount() == 1) *field = query.fieldByName(column).asString();
+    } catch (const std::exception&) {
+      // an installation without the column keeps the default
+    }
+  }
+}
+
+void LocalState::readFiscalAndCardPayments() {
+  db::Query query(state_.ConexaoLocal);
+  try {
+    query.setSql("SELECT Id FROM configuracoes WHERE HabilitaNFe = 'S' OR HabilitaNFCe = 'S' LIMIT 1");
+    query.open();
+    if (query.rowCount() == 1) state_.fields.EmiteNotasFiscais = true;
+  } catch (const std::exception&) {
+    // fiscal packages stay off
+  }
+  try {
+    query.setSql("SELECT Id FROM configuracoes WHERE HabilitaTef = 'S' LIMIT 1");
+    query.open();
+    if (query.rowCount() == 1) state_.fields.UtilizaTef = true;
+  } catch (const std::exception&) {
+    // card-payment packages stay off
+  }
+}
+
+void LocalState::readCompanyName() {
+  try {
+    db::Query query(state_.ConexaoLocal);
+    query.setSql("SELECT Fantasia_empre FROM parametros WHERE Id = '1' LIMIT 1");
+    query.open();
+    if (query.rowCount() == 1) companyName_ = query.fieldByName("Fantasia_empre").asString();
+  } catch (const std::exception&) {
+    // no company name to show
+  }
+}
+
+void LocalState::fail(const std::string& text) {
+  state_.show(window::errorBox(text));
+  state_.requestTerminate();
+}
+
+}  // namespace app

@@ -1,0 +1,29 @@
+#include "app/main_window.h"
+
+#include "app/startup.h"
+
+namespace app {
+
+TF_AtualizadorBase::TF_AtualizadorBase(window::View& view, window::Platform platform, std::string applicationTitle)
+    : state_(view, std::move(platform)), applicationTitle_(std::move(applicationTitle)) {}
+
+TF_AtualizadorBase::~TF_AtualizadorBase() = default;
+
+bool TF_AtualizadorBase::fSys_AppIsRunning(bool ActivateIt) {
+  if (!guard_) guard_ = std::make_unique<sysutil::SingleInstance>(applicationTitle_, ActivateIt);
+  return guard_->alreadyRunning();
+}
+
+void TF_AtualizadorBase::FormCreate(const std::vector<std::string>& arguments, ScreenSize screen) {
+  StartUp(state_, [this] { return fSys_AppIsRunning(true); }).FormCreate(arguments, screen);
+}
+
+void TF_AtualizadorBase::WMMove(ScreenSize screen) { keepOnScreen(state_.controls.geometry, screen); }
+
+void TF_AtualizadorBase::checkActivationRequests() {
+  if (!guard_ || !guard_->takeActivationRequest()) return;
+  state_.view.restoreWindow();
+  state_.view.bringToFront();
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+// The main window `TF_AtualizadorBase`: its state (controls, fields,
+// components) and its handlers, each of which hands the work to the class of
+// its subsystem. Skins (the Qt window, the unattended console) only draw it
+// and forward clicks, keys and timer ticks to these handlers.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/window_geometry.h"
+#include "sysutil/single_instance.h"
+#include "window/window_state.h"
+
+namespace app {
+
+class TF_AtualizadorBase {
+ public:
+  // `applicationTitle` names the single-copy guard; tests give each window a title of its own.
+  TF_AtualizadorBase(window::View& view, window::Platform platform, std::string applicationTitle);
+  ~TF_AtualizadorBase();
+  TF_AtualizadorBase(const TF_AtualizadorBase&) = delete;
+  TF_AtualizadorBase& operator=(const TF_AtualizadorBase&) = delete;
+
+  window::WindowState& state() { return state_; }
+  const window::WindowState& state() const { return state_; }
+
+  // True when another copy of the program already runs; with `ActivateIt` that
+  // copy is asked to come forward.
+  bool fSys_AppIsRunning(bool ActivateIt);
+
+  // The whole start-up, run once when the window is created.
+  void FormCreate(const std::vector<std::string>& arguments, ScreenSize screen);
+  // The window has moved: keep it on the screen.
+  void WMMove(ScreenSize screen);
+  // A later copy asked this one forward: restore the window and bring it to the front.
+  void checkActivationRequests();
+  // The guard's socket, for a skin that waits on it (-1 when not listening).
+  int activationSocket() const { return guard_ ? guard_->listeningSocket() : -1; }
+
+ private:
+  window::WindowState state_;
+  std::string applicationTitle_;
+  std::unique_ptr<sysutil::SingleInstance> guard_;
+};
+
+}  // namespace app

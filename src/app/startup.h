@@ -1,0 +1,34 @@
+// The window's creation handler `FormCreate`: the whole start-up, in order,
+// with its early exits.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/window_geometry.h"
+#include "window/window_state.h"
+
+namespace app {
+
+class StartUp {
+ public:
+  // `alreadyRunning` is `fSys_AppIsRunning(True)`: asked once, at its step.
+  StartUp(window::WindowState& state, std::function<bool()> alreadyRunning)
+      : state_(state), alreadyRunning_(std::move(alreadyRunning)) {}
+
+  void FormCreate(const std::vector<std::string>& arguments, ScreenSize screen);
+
+ private:
+  void setFieldDefaults();
+  bool loadInstallationSettings();
+  bool readTerminal();
+  void readCommandLine(const std::vector<std::string>& arguments);
+  void setDatabaseOptionsByRole();
+  void fail(const std::string& text);
+
+  window::WindowState& state_;
+  std::function<bool()> alreadyRunning_;
+};
+
+}  // namespace app

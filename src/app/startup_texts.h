@@ -1,0 +1,29 @@
+// The operator's texts of the start-up, exactly as the suite shows them.
+#pragma once
+
+namespace app::texts {
+
+inline constexpr const char* kApplicationTitle = "Atualizador de Sistemas (ZOZ Solution)";
+inline constexpr const char* kBackgroundSwitch = "/SegundoPlano";
+inline constexpr const char* kServerTerminal = "Servidor";
+
+inline constexpr const char* kTerminalFileMissing = "Arquivo de Configuração do Terminal não localizado, Verifique ";
+inline constexpr const char* kServerFileMissing =
+    "Arquivo de Configuração do Servidor de Banco de Dados não Localizado (servidor.txt) !";
+inline constexpr const char* kLocalConnectionFailed =
+    "Não foi possivel fazer a conexão com o Servidor de Banco de Dados Local, Verifique o IP do Servidor !";
+inline constexpr const char* kLocalConnectionError =
+    "Não foi possivel fazer a conexão com o Servidor de Banco de Dados Local, Verifique o IP do Servidor ! erro: ";
+inline constexpr const char* kVersionLoadError =
+    "Não foi possivel carregar as configurações com a versão atual do sistema do sistema ! erro: ";
+
+// Our own, for inputs the suite never checked.
+inline constexpr const char* kServerFileIncomplete =
+    "Arquivo de Configuração do Servidor de Banco de Dados incompleto (servidor.txt): são necessárias quatro linhas "
+    "(servidor, usuário, senha e banco de dados) !";
+inline constexpr const char* kClientCodeInvalid =
+    "Código do cliente não configurado ou inválido (somente dígitos) em ";
+inline constexpr const char* kSettingsProblems = "Verifique as configurações do atualizador em ";
+inline constexpr const char* kCipherInvalid = "Alfabetos de decodificação inválidos nas configurações do atualizador: ";
+
+}  // namespace app::texts

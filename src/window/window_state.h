@@ -1,0 +1,79 @@
+// Everything the main window `TF_AtualizadorBase` owns, without its handlers:
+// controls, public fields, timers and components. Each subsystem receives the
+// parts it needs from here.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "db/connection.h"
+#include "journal/error_list.h"
+#include "journal/journal.h"
+#include "sysutil/clock.h"
+#include "sysutil/drive_map.h"
+#include "sysutil/files.h"
+#include "window/controls.h"
+#include "window/fields.h"
+#include "window/installation_settings.h"
+#include "window/message_boxes.h"
+#include "window/package_catalogue.h"
+#include "window/reopen_list.h"
+#include "window/settings_row.h"
+#include "window/timers.h"
+#include "window/view.h"
+
+namespace window {
+
+// What the window needs from the machine it runs on.
+struct Platform {
+  sysutil::Clock& clock;
+  sysutil::Files files;
+  sysutil::ProgramLocation program;  // the updater's own file, folder and drive, Windows form
+};
+
+class WindowState {
+ public:
+  WindowState(View& view, Platform platform);
+  WindowState(const WindowState&) = delete;
+  WindowState& operator=(const WindowState&) = delete;
+
+  View& view;
+  sysutil::Clock& clock;
+  sysutil::Files files;
+  sysutil::ProgramLocation program;
+
+  Controls controls;
+  Fields fields;
+  Timers timers;
+
+  journal::Journal TbAndamento;
+  journal::ErrorList mErros;
+  PackageCatalogue cdsArquivosAtualizar;
+  ReopenList cdsProgramasReAbrir;
+
+  db::Connection ConexaoLocal;
+  db::Connection ConexaoLocalWhats;
+  db::Connection ConexaoExterna;
+  std::optional<SettingsRow> LConfiguracoes;  // closed when empty
+
+  InstallationSettings settings;
+
+  // Lets the window process its pending messages.
+  void processMessages() { view.processMessages(); }
+  // A fixed wait that keeps the window alive.
+  void wait(std::chrono::milliseconds duration);
+  // Puts a text in the status line and lets it show before the next step blocks.
+  void setStatus(std::string text);
+
+  Answer show(const MessageBox& box) { return view.showMessage(box); }
+
+  // The application's terminate request: the current handler runs on to its end.
+  void requestTerminate();
+  bool terminateRequested() const { return terminateRequested_; }
+
+ private:
+  bool terminateRequested_ = false;
+};
+
+}  // namespace window

@@ -1,0 +1,228 @@
+// Start-up of the window against the real server: every early exit, the
+// terminal's role, the installed version and the installation's facts.
+#include <gtest/gtest.h>
+
+#include "app/startup_texts.h"
+#include "db/query.h"
+#include "startup_fixture.h"
+
+namespace apptest {
+namespace {
+
+using window::Page;
+
+class StartUp : public StartUpFixture {};
+
+TEST_F(StartUp, ServerTerminalReadsTheInstallation) {
+  start();
+  EXPECT_TRUE(view.boxes.empty()) << view.boxTexts().front();
+  EXPECT_EQ(view.endRequests, 0);
+  EXPECT_TRUE(state().ConexaoLocal.isOpen());
+  EXPECT_EQ(controls().LbCliente.caption, "007");
+  EXPECT_EQ(controls().LbTerminal.caption, "Servidor");
+  EXPECT_EQ(controls().LbVersaoAtual.caption, "000405");
+  EXPECT_EQ(fields().vVersaoAtual, 405);
+  EXPECT_EQ(fields().vStringUtils, "000405.txt");
+  EXPECT_EQ(fields().IdTerminalServerImpressao, "1");
+  EXPECT_EQ(fields().TemMicroterminal, "False");
+  EXPECT_EQ(controls().LbNomeEmpresa.caption, "Padaria São João");
+  EXPECT_EQ(controls().LbTempo.caption, "00:00");
+  EXPECT_EQ(controls().RbBuscaUnidadeLocal.caption, "Buscando na Unidade Local - (F:/)");
+  EXPECT_EQ(fields().vPathBuscar, "F:\\Atualizador\\");
+  EXPECT_EQ(controls().PageControl1, Page::TsAndamento);
+  EXPECT_TRUE(installation.files().directoryExists("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao"));
+  // Server terminal: scripts always run, the download choice is shown.
+  EXPECT_TRUE(controls().CbRodaScripts.checked);
+  EXPECT_FALSE(controls().GbAtualizaBD.visible);
+  EXPECT_TRUE(controls().GbTipoDownload.visible);
+  EXPECT_TRUE(controls().RbHttp.checked);
+  // Geometry: top-left, height from the screen, size fixed.
+  EXPECT_EQ(controls().geometry.height, 718);
+  EXPECT_EQ(controls().geometry.maxHeight, 718);
+  EXPECT_FALSE(state().timers.TmMinimizar.enabled);
+}
+
+struct EarlyExit {
+  const char* what;
+  std::function<void(StartUpFixture&)> arrange;
+  std::string expectedText;  // the box's text starts with it
+};
+
+class StartUpEarlyExit : public StartUpFixture {
+ public:
+  void expectFailedStart(const EarlyExit& c) {
+    SCOPED_TRACE(c.what);
+    c.arrange(*this);
+    start();
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].title, "Mensagem de erro");
+    EXPECT_EQ(view.boxes[0].icon, window::MessageIcon::Error);
+    EXPECT_EQ(view.boxes[0].text.substr(0, c.expectedText.size()), c.expectedText) << view.boxes[0].text;
+    EXPECT_EQ(view.endRequests, 1);
+    EXPECT_TRUE(state().terminateRequested());
+  }
+};
+
+TEST_F(StartUpEarlyExit, MissingTerminalFile) {
+  expectFailedStart({"terminal.txt missing",
+                     [](StartUpFixture& t) {
+                       std::filesystem::remove(t.installation.hostPath("C:\\VOZUzavevoz\\Quelix\\terminal.txt"));
+                     },
+                     app::texts::kTerminalFileMissing});
+  EXPECT_FALSE(state().ConexaoLocal.isOpen());
+}
+
+TEST_F(StartUpEarlyExit, MissingServerFileShowsTheJournalPage) {
+  expectFailedStart({"servidor.txt missing",
+                     [](StartUpFixture& t) {
+                       std::filesystem::remove(t.installation.hostPath("C:\\VOZUzavevoz\\Quelix\\servidor.txt"));
+                     },
+                     app::texts::kServerFileMissing});
+  EXPECT_EQ(controls().PageControl1, Page::TsAndamento);
+  EXPECT_FALSE(state().ConexaoLocal.isOpen());
+}
+
+TEST_F(StartUpEarlyExit, RefusedConnectionCarriesTheServersText) {
+  // A loopback port nobody listens on.
+  expectFailedStart({"refused", [](StartUpFixture& t) { t.writeServerFile(1, "root", "x"); },
+                     app::texts::kLocalConnectionError});
+  EXPECT_NE(view.boxes[0].text.find("Can't connect"), std::string::npos) << view.boxes[0].text;
+}
+
+TEST_F(StartUpEarlyExit, WrongPasswordCarriesTheServersText) {
+  expectFailedStart({"wrong password",
+                     [](StartUpFixture& t) { t.writeServerFile(test_support::testServer().port, "root", "errada"); },
+                     app::texts::kLocalConnectionError});
+  EXPECT_NE(view.boxes[0].text.find("Access denied"), std::string::npos) << view.boxes[0].text;
+}
+
+TEST_F(StartUpEarlyExit, IncompleteServerFile) {
+  expectFailedStart({"three lines",
+                     [](StartUpFixture& t) {
+                       t.installation.writeFile("C:\\VOZUzavevoz\\Quelix\\servidor.txt", "127.0.0.1\r\nroot\r\nx\r\n");
+                     },
+                     app::texts::kServerFileIncomplete});
+  EXPECT_FALSE(state().ConexaoLocal.isOpen());
+}
+
+TEST_F(StartUpEarlyExit, ClientCodeThatIsNotDigits) {
+  for (const char* settings : {"[Cliente]\nCodigo=7a\n", "[Cliente]\n"}) {
+    view.boxes.clear();
+    view.endRequests = 0;
+    expectFailedStart({settings, [&](StartUpFixture& t) { t.writeSettings(settings); }, app::texts::kClientCodeInvalid});
+  }
+}
+
+TEST_F(StartUpEarlyExit, VersionThatIsNoInteger) {
+  expectFailedStart({"abc", [](StartUpFixture& t) { t.sql("UPDATE quelix.configuracoes SET ultima_atualizacao = 'abc'"); },
+                     app::texts::kVersionLoadError});
+  EXPECT_NE(view.boxes[0].text.find("'abc' is not a valid integer value"), std::string::npos);
+}
+
+TEST_F(StartUp, NullVersionReadsAsZero) {
+  sql("UPDATE quelix.configuracoes SET ultima_atualizacao = NULL");
+  start();
+  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(controls().LbVersaoAtual.caption, "000000");
+  EXPECT_EQ(fields().vVersaoAtual, 0);
+  EXPECT_EQ(fields().vStringUtils, "000000.txt");
+}
+
+TEST_F(StartUp, TerminalFacts) {
+  sql("INSERT INTO quelix.terminais (Id, numero_terminal, Microterminal) VALUES (4, 'Caixa 2', 'True')");
+  writeTerminal("Caixa 2");
+  start();
+  EXPECT_EQ(fields().IdTerminalServerImpressao, "4");
+  EXPECT_EQ(fields().TemMicroterminal, "True");
+
+  writeTerminal("Caixa 9");
+  window.reset();
+  start();
+  EXPECT_EQ(fields().IdTerminalServerImpressao, "0");
+
+  // The name is used exactly as read: in another letter case, or with a blank, it is not the server terminal.
+  for (const char* name : {"servidor", " Servidor", "Servidor "}) {
+    writeTerminal(name);
+    window.reset();
+    start();
+    EXPECT_EQ(fields().NomeTerminal, name);
+    EXPECT_FALSE(controls().GbTipoDownload.visible) << name;
+    EXPECT_TRUE(controls().GbAtualizaBD.visible) << name;
+  }
+  EXPECT_TRUE(view.boxes.empty());
+}
+
+TEST_F(StartUp, EmptyTerminalFileIsAClientTerminalWithoutName) {
+  installation.writeFile("C:\\VOZUzavevoz\\Quelix\\terminal.txt", "");
+  start();
+  EXPECT_EQ(fields().NomeTerminal, "");
+  EXPECT_EQ(controls().LbTerminal.caption, "");
+  EXPECT_EQ(view.endRequests, 0);
+}
+
+TEST_F(StartUp, FeatureFlagsFiscalCardAndCompany) {
+  sql("UPDATE quelix.configuracoes SET UtilizaWhatsAPP = NULL, Utilizaifood = 'True', restaurante = 'True',"
+      " MesasServidorImpressao = 3, HabilitaNFCe = 'S', HabilitaTef = 'S'");
+  sql("DELETE FROM quelix.parametros");
+  start();
+  EXPECT_EQ(fields().UtilizaWhatsAPP, "");  // neither "True" nor "False"
+  EXPECT_EQ(fields().UtilizaIFood, "True");
+  EXPECT_EQ(fields().UtilizaMobileGarcon, "True");
+  EXPECT_EQ(fields().RestauranteMiniImpressora, "False");
+  EXPECT_EQ(fields().MesasServidorImpressao, "3");
+  EXPECT_TRUE(fields().EmiteNotasFiscais);
+  EXPECT_TRUE(fields().UtilizaTef);
+  EXPECT_EQ(controls().LbNomeEmpresa.caption, "");
+}
+
+TEST_F(StartUp, MissingFlagColumnKeepsItsDefault) {
+  sql("ALTER TABLE quelix.configuracoes DROP COLUMN ExportaCardapioWEB, DROP COLUMN HabilitaTef");
+  start();
+  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(fields().ExportaCardapioWEB, "False");
+  EXPECT_FALSE(fields().UtilizaTef);
+}
+
+TEST_F(StartUp, BackgroundSwitchIsExactAndStartsTheMinimiseTimer) {
+  start({"/usr/bin/RADOvidadevoze", "/segundoplano"});
+  EXPECT_FALSE(fields().SegundoPlano);
+  EXPECT_FALSE(state().timers.TmMinimizar.enabled);
+  window.reset();
+  start({"/usr/bin/RADOvidadevoze", "/x", "/SegundoPlano"});
+  EXPECT_TRUE(fields().SegundoPlano);
+  EXPECT_TRUE(state().timers.TmMinimizar.enabled);
+}
+
+TEST_F(StartUp, SecondCopyBringsTheFirstForwardAndTouchesNothing) {
+  start();
+  auto first = std::move(window);
+
+  testsupport::TempInstallation other;
+  testsupport::ScriptedView otherView(clock);
+  window::Platform platform{clock, other.files(), {"F:\\RADOvidadevoze.exe", "F:\\", "F:"}};
+  app::TF_AtualizadorBase second(otherView, std::move(platform), title);
+  second.FormCreate({}, {1366, 768});
+
+  EXPECT_EQ(otherView.endRequests, 1);
+  EXPECT_TRUE(otherView.boxes.empty());
+  EXPECT_FALSE(second.state().ConexaoLocal.isOpen());
+  EXPECT_FALSE(other.files().directoryExists("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao"));
+
+  first->checkActivationRequests();
+  EXPECT_EQ(view.bringToFrontCalls, 1);
+  EXPECT_EQ(view.restoreCalls, 1);
+}
+
+TEST_F(StartUp, SettingsReadableByOthersAreReported) {
+  const auto file = installation.writeFile(window::kSettingsFile, "[Cliente]\nCodigo=12\n");
+  ::chmod(file.c_str(), 0644);
+  start();
+  ASSERT_EQ(view.boxes.size(), 1u);
+  EXPECT_EQ(view.boxes[0].title, "Mensagem de aviso");
+  EXPECT_NE(view.boxes[0].text.find("outros usuários"), std::string::npos);
+  EXPECT_EQ(view.endRequests, 0);
+  EXPECT_EQ(controls().LbCliente.caption, "012");
+}
+
+}  // namespace
+}  // namespace apptest
