@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "db/query.h"
-#include "startup_fixture.h"
+#include "support/started_window.h"
 
-namespace apptest {
 namespace {
 
-class MessagingDefaults : public StartUpFixture {
+class MessagingDefaults : public testsupport::StartedWindow {
  protected:
   std::size_t rows() {
     db::Connection root(test_support::rootSettings("doveriroverazi"));
@@ -72,4 +71,3 @@ TEST_F(MessagingDefaults, MissingDatabaseIsSilent) {
 }
 
 }  // namespace
-}  // namespace apptest

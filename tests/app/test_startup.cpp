@@ -4,14 +4,13 @@
 
 #include "app/startup_texts.h"
 #include "db/query.h"
-#include "startup_fixture.h"
+#include "support/started_window.h"
 
-namespace apptest {
 namespace {
 
 using window::Page;
 
-class StartUp : public StartUpFixture {};
+class StartUp : public testsupport::StartedWindow {};
 
 TEST_F(StartUp, ServerTerminalReadsTheInstallation) {
   start();
@@ -44,11 +43,11 @@ TEST_F(StartUp, ServerTerminalReadsTheInstallation) {
 
 struct EarlyExit {
   const char* what;
-  std::function<void(StartUpFixture&)> arrange;
+  std::function<void(testsupport::StartedWindow&)> arrange;
   std::string expectedText;  // the box's text starts with it
 };
 
-class StartUpEarlyExit : public StartUpFixture {
+class StartUpEarlyExit : public testsupport::StartedWindow {
  public:
   void expectFailedStart(const EarlyExit& c) {
     SCOPED_TRACE(c.what);
@@ -65,7 +64,7 @@ class StartUpEarlyExit : public StartUpFixture {
 
 TEST_F(StartUpEarlyExit, MissingTerminalFile) {
   expectFailedStart({"terminal.txt missing",
-                     [](StartUpFixture& t) {
+                     [](testsupport::StartedWindow& t) {
                        std::filesystem::remove(t.installation.hostPath("C:\\VOZUzavevoz\\Quelix\\terminal.txt"));
                      },
                      app::texts::kTerminalFileMissing});
@@ -74,7 +73,7 @@ TEST_F(StartUpEarlyExit, MissingTerminalFile) {
 
 TEST_F(StartUpEarlyExit, MissingServerFileShowsTheJournalPage) {
   expectFailedStart({"servidor.txt missing",
-                     [](StartUpFixture& t) {
+                     [](testsupport::StartedWindow& t) {
                        std::filesystem::remove(t.installation.hostPath("C:\\VOZUzavevoz\\Quelix\\servidor.txt"));
                      },
                      app::texts::kServerFileMissing});
@@ -84,21 +83,21 @@ TEST_F(StartUpEarlyExit, MissingServerFileShowsTheJournalPage) {
 
 TEST_F(StartUpEarlyExit, RefusedConnectionCarriesTheServersText) {
   // A loopback port nobody listens on.
-  expectFailedStart({"refused", [](StartUpFixture& t) { t.writeServerFile(1, "root", "x"); },
+  expectFailedStart({"refused", [](testsupport::StartedWindow& t) { t.writeServerFile(1, "root", "x"); },
                      app::texts::kLocalConnectionError});
   EXPECT_NE(view.boxes[0].text.find("Can't connect"), std::string::npos) << view.boxes[0].text;
 }
 
 TEST_F(StartUpEarlyExit, WrongPasswordCarriesTheServersText) {
   expectFailedStart({"wrong password",
-                     [](StartUpFixture& t) { t.writeServerFile(test_support::testServer().port, "root", "errada"); },
+                     [](testsupport::StartedWindow& t) { t.writeServerFile(test_support::testServer().port, "root", "errada"); },
                      app::texts::kLocalConnectionError});
   EXPECT_NE(view.boxes[0].text.find("Access denied"), std::string::npos) << view.boxes[0].text;
 }
 
 TEST_F(StartUpEarlyExit, IncompleteServerFile) {
   expectFailedStart({"three lines",
-                     [](StartUpFixture& t) {
+                     [](testsupport::StartedWindow& t) {
                        t.installation.writeFile("C:\\VOZUzavevoz\\Quelix\\servidor.txt", "127.0.0.1\r\nroot\r\nx\r\n");
                      },
                      app::texts::kServerFileIncomplete});
@@ -109,12 +108,12 @@ TEST_F(StartUpEarlyExit, ClientCodeThatIsNotDigits) {
   for (const char* settings : {"[Cliente]\nCodigo=7a\n", "[Cliente]\n"}) {
     view.boxes.clear();
     view.endRequests = 0;
-    expectFailedStart({settings, [&](StartUpFixture& t) { t.writeSettings(settings); }, app::texts::kClientCodeInvalid});
+    expectFailedStart({settings, [&](testsupport::StartedWindow& t) { t.writeSettings(settings); }, app::texts::kClientCodeInvalid});
   }
 }
 
 TEST_F(StartUpEarlyExit, VersionThatIsNoInteger) {
-  expectFailedStart({"abc", [](StartUpFixture& t) { t.sql("UPDATE quelix.configuracoes SET ultima_atualizacao = 'abc'"); },
+  expectFailedStart({"abc", [](testsupport::StartedWindow& t) { t.sql("UPDATE quelix.configuracoes SET ultima_atualizacao = 'abc'"); },
                      app::texts::kVersionLoadError});
   EXPECT_NE(view.boxes[0].text.find("'abc' is not a valid integer value"), std::string::npos);
 }
@@ -225,4 +224,3 @@ TEST_F(StartUp, SettingsReadableByOthersAreReported) {
 }
 
 }  // namespace
-}  // namespace apptest

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "db/query.h"
-#include "startup_fixture.h"
+#include "support/started_window.h"
 
-namespace apptest {
 namespace {
 
-class TerminalRole : public StartUpFixture {
+class TerminalRole : public testsupport::StartedWindow {
  protected:
   bool triggerTestExists() {
     db::Connection root(test_support::rootSettings("quelix"));
@@ -101,4 +100,3 @@ TEST_F(TerminalRole, FailedTriggerTestLeavesTheOptionsOfTheName) {
 }
 
 }  // namespace
-}  // namespace apptest

@@ -2,9 +2,8 @@
 // when it carries the next script, and from C: only on a validation machine.
 #include <gtest/gtest.h>
 
-#include "startup_fixture.h"
+#include "support/started_window.h"
 
-namespace apptest {
 namespace {
 
 struct SourceCase {
@@ -17,7 +16,7 @@ struct SourceCase {
   bool expectDriveEnabled;
 };
 
-class UpdateSource : public StartUpFixture {};
+class UpdateSource : public testsupport::StartedWindow {};
 
 TEST_F(UpdateSource, PreselectionRules) {
   const SourceCase cases[] = {
@@ -50,4 +49,3 @@ TEST_F(UpdateSource, PreselectionRules) {
 }
 
 }  // namespace
-}  // namespace apptest

@@ -20,9 +20,9 @@
 #include "window/installation_settings.h"
 #include "window/password_cipher.h"
 
-namespace apptest {
+namespace testsupport {
 
-class StartUpFixture : public ::testing::Test {
+class StartedWindow : public ::testing::Test {
  public:
   void SetUp() override {
     test_support::reloadFixedSchemas();
@@ -34,7 +34,7 @@ class StartUpFixture : public ::testing::Test {
   }
 
   std::string encipher(const std::string& plain) const {
-    return testsupport::encipherForTest(plain, window::kDefaultSourceAlphabet, window::kDefaultTargetAlphabet);
+    return encipherForTest(plain, window::kDefaultSourceAlphabet, window::kDefaultTargetAlphabet);
   }
 
   void writeSettings(const std::string& text) {
@@ -71,11 +71,11 @@ class StartUpFixture : public ::testing::Test {
   window::Controls& controls() { return window->state().controls; }
   window::Fields& fields() { return window->state().fields; }
 
-  testsupport::TempInstallation installation;
+  TempInstallation installation;
   sysutil::VirtualClock clock;
-  testsupport::ScriptedView view{clock};
+  ScriptedView view{clock};
   std::string title = "Atualizador de Sistemas (teste " + std::to_string(::getpid()) + ")";
   std::unique_ptr<app::TF_AtualizadorBase> window;
 };
 
-}  // namespace apptest
+}  // namespace testsupport
