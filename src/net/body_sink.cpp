@@ -23,15 +23,13 @@ constexpr std::int64_t kMaxReserve = std::int64_t{1} << 30;
 void MemoryBody::expect(std::int64_t announcedLength) {
   if (announcedLength <= 0 || announcedLength > kMaxReserve) return;
   try {
-    bytes_.reserve(bytes_.size() + static_cast<std::size_t>(announcedLength));
+    buffer_.reserve(buffer_.size() + static_cast<std::size_t>(announcedLength));
   } catch (const std::bad_alloc&) {
     // Growing block by block still works, only slower.
   }
 }
 
-void MemoryBody::append(const char* data, std::size_t size) { bytes_.append(data, size); }
-
-void MemoryBody::release() { std::string().swap(bytes_); }
+void MemoryBody::append(const char* data, std::size_t size) { buffer_.append(data, size); }
 
 FileBody::FileBody(const std::filesystem::path& hostPath) : path_(hostPath) {
   fd_ = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

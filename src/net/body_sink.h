@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+#include "net/large_buffer.h"
 
 namespace net {
 
@@ -25,13 +28,13 @@ class MemoryBody final : public BodySink {
   void expect(std::int64_t announcedLength) override;
   void append(const char* data, std::size_t size) override;
 
-  const std::string& bytes() const { return bytes_; }
-  std::size_t size() const { return bytes_.size(); }
+  std::string_view bytes() const { return buffer_.view(); }
+  std::size_t size() const { return buffer_.size(); }
   // Frees the buffer (a package's buffer is dropped as soon as the package ends).
-  void release();
+  void release() { buffer_.release(); }
 
  private:
-  std::string bytes_;
+  LargeBuffer buffer_;
 };
 
 // A file created empty (or emptied) when the object is made, as the download

@@ -76,7 +76,8 @@ TEST_F(HttpClientTest, WorkEventsRunFromTheAnnouncedLengthToTheEnd) {
 TEST_F(HttpClientTest, BodyWithoutALengthAnnouncesZero) {
   for (Framing framing : {Framing::Chunked, Framing::CloseDelimited}) {
     SCOPED_TRACE(framing == Framing::Chunked ? "chunked" : "close-delimited");
-    const std::string content = sampleContent(300'000, 7);
+    // Large enough that the memory body has to grow more than once.
+    const std::string content = sampleContent(5 * 1024 * 1024 + 3, 7);
     server.serveText(kPackage, content);
     server.clearFaults(kPackage);
     server.addFault(kPackage, Fault::framing(framing));
