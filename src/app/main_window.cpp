@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/startup.h"
+#include "app/window_buttons.h"
 
 namespace app {
 
@@ -17,6 +18,10 @@ bool TF_AtualizadorBase::fSys_AppIsRunning(bool ActivateIt) {
 void TF_AtualizadorBase::FormCreate(const std::vector<std::string>& arguments, ScreenSize screen) {
   StartUp(state_, [this] { return fSys_AppIsRunning(true); }).FormCreate(arguments, screen);
 }
+
+void TF_AtualizadorBase::BtnCancelarClick() { WindowButtons(state_).BtnCancelarClick(); }
+void TF_AtualizadorBase::BtnFecharClick() { WindowButtons(state_).BtnFecharClick(); }
+void TF_AtualizadorBase::BtnSalvarClick() { WindowButtons(state_).BtnSalvarClick(); }
 
 void TF_AtualizadorBase::WMMove(ScreenSize screen) { keepOnScreen(state_.controls.geometry, screen); }
 

@@ -31,6 +31,11 @@ class TF_AtualizadorBase {
 
   // The whole start-up, run once when the window is created.
   void FormCreate(const std::vector<std::string>& arguments, ScreenSize screen);
+  // The window's buttons.
+  void BtnCancelarClick();
+  void BtnFecharClick();
+  void BtnSalvarClick();
+
   // The window has moved: keep it on the screen.
   void WMMove(ScreenSize screen);
   // A later copy asked this one forward: restore the window and bring it to the front.

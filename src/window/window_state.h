@@ -59,6 +59,11 @@ class WindowState {
 
   InstallationSettings settings;
 
+  // An update run is working (its handler has not returned yet).
+  bool runInProgress = false;
+  // "Fechar Atualizador" was confirmed during a run: end once the run has stopped.
+  bool endWhenRunStops = false;
+
   // Lets the window process its pending messages.
   void processMessages() { view.processMessages(); }
   // A fixed wait that keeps the window alive.
