@@ -28,7 +28,8 @@ constexpr std::size_t kFileSize = std::size_t{256} * 1024 * 1024;
 constexpr int kRounds = 7;
 
 struct RunResult {
-  double seconds = 0;
+  double seconds = 0;     // wall time
+  double cpuSeconds = 0;  // user + system time of the process
   long peakKiB = 0;
 };
 
@@ -63,7 +64,9 @@ RunResult timeRun(const std::vector<std::string>& arguments) {
   }
   const auto end = std::chrono::steady_clock::now();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(arguments[0] + " failed");
-  return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+  const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return {std::chrono::duration<double>(end - start).count(), cpu(usage.ru_utime) + cpu(usage.ru_stime),
+          usage.ru_maxrss};
 }
 
 void writeSample(const std::filesystem::path& file) {
@@ -139,16 +142,19 @@ int main() {
     const double reference = median(curlTimes);
     for (const Contender& contender : contenders) {
       std::vector<double> times;
+      std::vector<double> cpuTimes;
       double fastest = contender.runs.front().seconds;
       long peak = 0;
       for (const RunResult& run : contender.runs) {
         times.push_back(run.seconds);
+        cpuTimes.push_back(run.cpuSeconds);
         fastest = std::min(fastest, run.seconds);
         peak = std::max(peak, run.peakKiB);
       }
       const double ratio = median(times) / reference;
-      std::printf("  %-34s median %6.3f s (fastest %6.3f s)  ratio %.3f  peak memory %6.1f MiB\n",
-                  contender.name.c_str(), median(times), fastest, ratio, static_cast<double>(peak) / 1024.0);
+      std::printf("  %-34s median %6.3f s (fastest %6.3f s, cpu %6.3f s)  ratio %.3f  peak memory %6.1f MiB\n",
+                  contender.name.c_str(), median(times), fastest, median(cpuTimes), ratio,
+                  static_cast<double>(peak) / 1024.0);
       if (&contender != &contenders[0] && ratio > 1.10) exitCode = 3;
     }
     std::printf("target: ratio at most 1.10 -> %s\n", exitCode == 0 ? "met" : "NOT met");
