@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -19,6 +20,25 @@ constexpr bool isSpaceByte(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
+enum class ByteClass : unsigned char { Other, Space, Word, Dash, Hash, Slash, Quote, BackQuote };
+
+constexpr std::array<ByteClass, 256> byteClasses() {
+  std::array<ByteClass, 256> classes{};
+  for (unsigned c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    classes[c] = isSpaceByte(byte) ? ByteClass::Space : isWordByte(byte) ? ByteClass::Word : ByteClass::Other;
+  }
+  classes['-'] = ByteClass::Dash;
+  classes['#'] = ByteClass::Hash;
+  classes['/'] = ByteClass::Slash;
+  classes['\''] = ByteClass::Quote;
+  classes['"'] = ByteClass::Quote;
+  classes['`'] = ByteClass::BackQuote;
+  return classes;
+}
+
+constexpr auto kByteClass = byteClasses();
+
 // The words that matter for finding where a routine or trigger definition ends.
 enum class Keyword : unsigned char {
   None, Aggregate, Algorithm, Atomic, Begin, Call, Case, Character, Create, CurrentUser, Declare, Definer, Delete,
@@ -27,43 +47,77 @@ enum class Keyword : unsigned char {
   Undefined, Update, Values, While, With
 };
 
-struct KeywordName {
-  std::string_view name;
+// A word of up to 16 bytes, upper-cased and packed into two integers, so that
+// looking it up costs a few integer comparisons.
+struct PackedWord {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+
+  constexpr bool operator<(const PackedWord& other) const {
+    return low != other.low ? low < other.low : high < other.high;
+  }
+  constexpr bool operator==(const PackedWord& other) const { return low == other.low && high == other.high; }
+};
+
+constexpr std::size_t kLongestKeyword = 16;
+
+constexpr PackedWord pack(std::string_view word) {
+  PackedWord packed;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    auto c = static_cast<unsigned char>(word[i]);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    if (i < 8) {
+      packed.low |= std::uint64_t{c} << (8 * i);
+    } else {
+      packed.high |= std::uint64_t{c} << (8 * (i - 8));
+    }
+  }
+  return packed;
+}
+
+struct KeywordEntry {
+  PackedWord key;
   Keyword keyword;
 };
 
-// Sorted by name for the binary search below.
-constexpr std::array<KeywordName, 46> kKeywords{{
-    {"AGGREGATE", Keyword::Aggregate}, {"ALGORITHM", Keyword::Algorithm}, {"ATOMIC", Keyword::Atomic},
-    {"BEGIN", Keyword::Begin},         {"CALL", Keyword::Call},           {"CASE", Keyword::Case},
-    {"CHARACTER", Keyword::Character}, {"CREATE", Keyword::Create},       {"CURRENT_USER", Keyword::CurrentUser},
-    {"DECLARE", Keyword::Declare},     {"DEFINER", Keyword::Definer},     {"DELETE", Keyword::Delete},
-    {"DO", Keyword::Do},               {"EACH", Keyword::Each},           {"ELSE", Keyword::Else},
-    {"END", Keyword::End},             {"EVENT", Keyword::Event},         {"FOLLOWS", Keyword::Follows},
-    {"FOR", Keyword::For},             {"FUNCTION", Keyword::Function},   {"IF", Keyword::If},
-    {"INSERT", Keyword::Insert},       {"INVOKER", Keyword::Invoker},     {"LOOP", Keyword::Loop},
-    {"MERGE", Keyword::Merge},         {"NOT", Keyword::Not},             {"OR", Keyword::Or},
-    {"PRECEDES", Keyword::Precedes},   {"PROCEDURE", Keyword::Procedure}, {"REPEAT", Keyword::Repeat},
-    {"REPLACE", Keyword::Replace},     {"RETURN", Keyword::Return},       {"ROW", Keyword::Row},
-    {"SECURITY", Keyword::Security},   {"SELECT", Keyword::Select},       {"SET", Keyword::Set},
-    {"SIGNAL", Keyword::Signal},       {"SQL", Keyword::Sql},             {"TEMPTABLE", Keyword::Temptable},
-    {"THEN", Keyword::Then},           {"TRIGGER", Keyword::Trigger},     {"UNDEFINED", Keyword::Undefined},
-    {"UPDATE", Keyword::Update},       {"VALUES", Keyword::Values},       {"WHILE", Keyword::While},
-    {"WITH", Keyword::With},
-}};
+constexpr std::array<KeywordEntry, 46> sortedKeywords() {
+  std::array<KeywordEntry, 46> entries{{
+      {pack("AGGREGATE"), Keyword::Aggregate}, {pack("ALGORITHM"), Keyword::Algorithm},
+      {pack("ATOMIC"), Keyword::Atomic},       {pack("BEGIN"), Keyword::Begin},
+      {pack("CALL"), Keyword::Call},           {pack("CASE"), Keyword::Case},
+      {pack("CHARACTER"), Keyword::Character}, {pack("CREATE"), Keyword::Create},
+      {pack("CURRENT_USER"), Keyword::CurrentUser}, {pack("DECLARE"), Keyword::Declare},
+      {pack("DEFINER"), Keyword::Definer},     {pack("DELETE"), Keyword::Delete},
+      {pack("DO"), Keyword::Do},               {pack("EACH"), Keyword::Each},
+      {pack("ELSE"), Keyword::Else},           {pack("END"), Keyword::End},
+      {pack("EVENT"), Keyword::Event},         {pack("FOLLOWS"), Keyword::Follows},
+      {pack("FOR"), Keyword::For},             {pack("FUNCTION"), Keyword::Function},
+      {pack("IF"), Keyword::If},               {pack("INSERT"), Keyword::Insert},
+      {pack("INVOKER"), Keyword::Invoker},     {pack("LOOP"), Keyword::Loop},
+      {pack("MERGE"), Keyword::Merge},         {pack("NOT"), Keyword::Not},
+      {pack("OR"), Keyword::Or},               {pack("PRECEDES"), Keyword::Precedes},
+      {pack("PROCEDURE"), Keyword::Procedure}, {pack("REPEAT"), Keyword::Repeat},
+      {pack("REPLACE"), Keyword::Replace},     {pack("RETURN"), Keyword::Return},
+      {pack("ROW"), Keyword::Row},             {pack("SECURITY"), Keyword::Security},
+      {pack("SELECT"), Keyword::Select},       {pack("SET"), Keyword::Set},
+      {pack("SIGNAL"), Keyword::Signal},       {pack("SQL"), Keyword::Sql},
+      {pack("TEMPTABLE"), Keyword::Temptable}, {pack("THEN"), Keyword::Then},
+      {pack("TRIGGER"), Keyword::Trigger},     {pack("UNDEFINED"), Keyword::Undefined},
+      {pack("UPDATE"), Keyword::Update},       {pack("VALUES"), Keyword::Values},
+      {pack("WHILE"), Keyword::While},         {pack("WITH"), Keyword::With},
+  }};
+  std::sort(entries.begin(), entries.end(), [](const KeywordEntry& a, const KeywordEntry& b) { return a.key < b.key; });
+  return entries;
+}
+
+constexpr auto kKeywords = sortedKeywords();
 
 Keyword keywordOf(std::string_view word) {
-  constexpr std::size_t kLongest = 12;
-  if (word.size() < 2 || word.size() > kLongest) return Keyword::None;
-  char upper[kLongest];
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    const char c = word[i];
-    upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  const std::string_view key(upper, word.size());
+  if (word.size() < 2 || word.size() > kLongestKeyword) return Keyword::None;
+  const PackedWord key = pack(word);
   const auto* found = std::lower_bound(kKeywords.begin(), kKeywords.end(), key,
-                                       [](const KeywordName& k, std::string_view w) { return k.name < w; });
-  return (found != kKeywords.end() && found->name == key) ? found->keyword : Keyword::None;
+                                       [](const KeywordEntry& e, const PackedWord& k) { return e.key < k; });
+  return (found != kKeywords.end() && found->key == key) ? found->keyword : Keyword::None;
 }
 
 bool equalsIgnoringCase(std::string_view word, std::string_view upperCase) {
@@ -397,11 +451,12 @@ class Splitter {
   explicit Splitter(std::string_view script) : s_(script) {}
 
   std::vector<Statement> run() {
+    reserveStatements();
     const std::size_t n = s_.size();
     const char* p = s_.data();
     while (pos_ < n) {
       const auto c = static_cast<unsigned char>(p[pos_]);
-      if (c == static_cast<unsigned char>(delimiter_[0]) && delimiterAt(pos_)) {
+      if (c == delimiterFirst_ && delimiterAt(pos_)) {
         if (customDelimiter_ || tracker_.semicolonEndsStatement()) {
           finishStatement();
         } else {
@@ -411,40 +466,40 @@ class Splitter {
         pos_ += delimiter_.size();
         continue;
       }
-      if (isSpaceByte(c)) {
-        ++pos_;
-        continue;
-      }
-      switch (c) {
-        case '-':
+      switch (kByteClass[c]) {
+        case ByteClass::Space:
+          // No delimiter starts with a blank, so a run of blanks is skipped whole.
+          do {
+            ++pos_;
+          } while (pos_ < n && kByteClass[static_cast<unsigned char>(p[pos_])] == ByteClass::Space);
+          continue;
+        case ByteClass::Word:
+          word();
+          continue;
+        case ByteClass::Dash:
           if (pos_ + 1 < n && p[pos_ + 1] == '-' &&
               (pos_ + 2 >= n || static_cast<unsigned char>(p[pos_ + 2]) <= ' ')) {
             pos_ = endOfLine(pos_);
             continue;
           }
           break;
-        case '#':
+        case ByteClass::Hash:
           pos_ = endOfLine(pos_);
           continue;
-        case '/':
+        case ByteClass::Slash:
           if (pos_ + 1 < n && p[pos_ + 1] == '*') {
             skipBlockComment();
             continue;
           }
           break;
-        case '\'':
-        case '"':
+        case ByteClass::Quote:
           opaque(endOfQuoted(pos_, static_cast<char>(c)));
           continue;
-        case '`':
+        case ByteClass::BackQuote:
           opaque(endOfBackQuoted(pos_));
           continue;
-        default:
+        case ByteClass::Other:
           break;
-      }
-      if (isWordByte(c)) {
-        word();
-        continue;
       }
       markSignificant(pos_, pos_ + 1);
       if (tracker_.tracking()) tracker_.onPunctuation(static_cast<char>(c), pos_ + 1 < n ? p[pos_ + 1] : '\0');
@@ -455,6 +510,14 @@ class Splitter {
   }
 
  private:
+  // Most scripts end nearly every statement with `;`: their count, bounded so
+  // that a script of semicolons cannot ask for much more than its own size,
+  // saves growing the list many times over.
+  void reserveStatements() {
+    const auto semicolons = static_cast<std::size_t>(std::count(s_.begin(), s_.end(), ';'));
+    out_.reserve(std::min(semicolons + 1, s_.size() / 32 + 16));
+  }
+
   bool delimiterAt(std::size_t at) const {
     return delimiter_.size() == 1 || s_.compare(at, delimiter_.size(), delimiter_) == 0;
   }
@@ -476,12 +539,11 @@ class Splitter {
     std::size_t e = pos_ + 1;
     if (customDelimiter_) {
       // A delimiter such as $$ may follow a word without a space: END$$
-      const auto first = static_cast<unsigned char>(delimiter_[0]);
       while (e < n && isWordByte(static_cast<unsigned char>(p[e])) &&
-             !(static_cast<unsigned char>(p[e]) == first && delimiterAt(e)))
+             !(static_cast<unsigned char>(p[e]) == delimiterFirst_ && delimiterAt(e)))
         ++e;
     } else {
-      while (e < n && isWordByte(static_cast<unsigned char>(p[e]))) ++e;
+      while (e < n && kByteClass[static_cast<unsigned char>(p[e])] == ByteClass::Word) ++e;
     }
     const std::string_view text = s_.substr(pos_, e - pos_);
     if (start_ == npos && (e == n || p[e] == ' ' || p[e] == '\t') && equalsIgnoringCase(text, "DELIMITER")) {
@@ -503,6 +565,7 @@ class Splitter {
     while (e < n && !isSpaceByte(static_cast<unsigned char>(s_[e]))) ++e;
     if (e > b) {
       delimiter_.assign(s_.substr(b, e - b));
+      delimiterFirst_ = static_cast<unsigned char>(delimiter_[0]);
       customDelimiter_ = delimiter_ != ";";
     }
     pos_ = endOfLine(e);
@@ -532,6 +595,8 @@ class Splitter {
     const char* p = s_.data();
     std::size_t i = open + 1;
     while (i < n) {
+      while (i < n && p[i] != quote && p[i] != '\\') ++i;
+      if (i >= n) break;
       const char c = p[i];
       if (c == '\\') {
         i += 2;
@@ -577,6 +642,7 @@ class Splitter {
   std::string_view s_;
   std::size_t pos_ = 0;
   std::string delimiter_ = ";";
+  unsigned char delimiterFirst_ = ';';
   bool customDelimiter_ = false;
   std::size_t start_ = npos;
   std::size_t end_ = 0;
