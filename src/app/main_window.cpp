@@ -6,7 +6,11 @@
 namespace app {
 
 TF_AtualizadorBase::TF_AtualizadorBase(window::View& view, window::Platform platform, std::string applicationTitle)
-    : state_(view, std::move(platform)), applicationTitle_(std::move(applicationTitle)) {}
+    : state_(view, std::move(platform)), applicationTitle_(std::move(applicationTitle)) {
+  state_.IdHTTP1.setWorkEvents({[this](std::int64_t announced) { IdHTTP1WorkBegin(announced); },
+                                [this](std::int64_t count) { IdHTTP1Work(count); }, [this] { IdHTTP1WorkEnd(); }});
+  state_.whileTransferring = [this] { transferWatch_.whileTransferring(); };
+}
 
 TF_AtualizadorBase::~TF_AtualizadorBase() = default;
 
@@ -22,6 +26,10 @@ void TF_AtualizadorBase::FormCreate(const std::vector<std::string>& arguments, S
 void TF_AtualizadorBase::BtnCancelarClick() { WindowButtons(state_).BtnCancelarClick(); }
 void TF_AtualizadorBase::BtnFecharClick() { WindowButtons(state_).BtnFecharClick(); }
 void TF_AtualizadorBase::BtnSalvarClick() { WindowButtons(state_).BtnSalvarClick(); }
+
+void TF_AtualizadorBase::FormKeyDown(int key, bool ctrl, bool shift, bool alt) {
+  if (key == 'R' || key == 'r') transferWatch_.restartKey(ctrl, shift, alt);
+}
 
 void TF_AtualizadorBase::WMMove(ScreenSize screen) { keepOnScreen(state_.controls.geometry, screen); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/window_geometry.h"
+#include "release/transfer_watch.h"
 #include "sysutil/single_instance.h"
 #include "window/window_state.h"
 
@@ -36,6 +37,16 @@ class TF_AtualizadorBase {
   void BtnFecharClick();
   void BtnSalvarClick();
 
+  // The transfer: progress events, the one-second watchdog tick, the stop image.
+  void IdHTTP1WorkBegin(std::int64_t announced) { transferWatch_.IdHTTP1WorkBegin(announced); }
+  void IdHTTP1Work(std::int64_t AWorkCount) { transferWatch_.IdHTTP1Work(AWorkCount); }
+  void IdHTTP1WorkEnd() { transferWatch_.IdHTTP1WorkEnd(); }
+  void TimerDownloadTimer() { transferWatch_.TimerDownloadTimer(); }
+  void BtnPararClick() { transferWatch_.BtnPararClick(); }
+
+  // Every key while the window is active; only Ctrl+R means something (restart the transfer).
+  void FormKeyDown(int key, bool ctrl, bool shift, bool alt);
+
   // The window has moved: keep it on the screen.
   void WMMove(ScreenSize screen);
   // A later copy asked this one forward: restore the window and bring it to the front.
@@ -45,6 +56,7 @@ class TF_AtualizadorBase {
 
  private:
   window::WindowState state_;
+  release::TransferWatch transferWatch_{state_};
   std::string applicationTitle_;
   std::unique_ptr<sysutil::SingleInstance> guard_;
 };

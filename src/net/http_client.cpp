@@ -232,6 +232,16 @@ class HttpClient::Session {
       failure_ = HttpError(HttpErrorKind::HttpStatus, statusMessage(status_), code);
       return 0;
     }
+    // The body's length is known once its headers are in: announce it now, so a
+    // watchdog can act on a server that then sends nothing at all.
+    if (!interim && !redirected && body_ != nullptr && !begun_ && !failure_ && !handlerException_) {
+      try {
+        beginWork();
+      } catch (...) {
+        handlerException_ = std::current_exception();
+        return 0;
+      }
+    }
     return line.size();
   }
 

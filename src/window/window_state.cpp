@@ -1,5 +1,6 @@
 #include "window/window_state.h"
 
+#include "journal/elapsed_time.h"
 #include "sysutil/message_pump.h"
 
 namespace window {
@@ -9,7 +10,11 @@ WindowState::WindowState(View& v, Platform platform)
       clock(platform.clock),
       files(std::move(platform.files)),
       program(std::move(platform.program)),
-      TbAndamento(platform.clock) {}
+      TbAndamento(platform.clock),
+      IdHTTP1(platform.clock, [this] {
+        processMessages();
+        if (whileTransferring) whileTransferring();
+      }) {}
 
 void WindowState::wait(std::chrono::milliseconds duration) {
   sysutil::waitProcessingMessages(clock, duration, [this] { processMessages(); });
@@ -23,6 +28,17 @@ void WindowState::setStatus(std::string text) {
 void WindowState::requestTerminate() {
   terminateRequested_ = true;
   view.requestEnd();
+}
+
+}  // namespace window
+
+namespace window {
+
+void WindowState::AtualizaTempoCorrido() {
+  const auto display = journal::refreshElapsedTime(fields.InicioExecucao, clock);
+  if (!display) return;
+  fields.FimExecucao = display->FimExecucao;
+  controls.LbTempo.caption = display->LbTempo;
 }
 
 }  // namespace window

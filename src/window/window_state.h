@@ -4,12 +4,14 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "db/connection.h"
 #include "journal/error_list.h"
 #include "journal/journal.h"
+#include "net/http_client.h"
 #include "sysutil/clock.h"
 #include "sysutil/drive_map.h"
 #include "sysutil/files.h"
@@ -56,6 +58,10 @@ class WindowState {
   db::Connection ConexaoLocalWhats;
   db::Connection ConexaoExterna;
   std::optional<SettingsRow> LConfiguracoes;  // closed when empty
+  net::HttpClient IdHTTP1;
+  // Runs whenever the window processes messages while a transfer waits (the
+  // transfer watch honours a stop request there, without waiting for a byte).
+  std::function<void()> whileTransferring;
 
   InstallationSettings settings;
 
@@ -70,6 +76,9 @@ class WindowState {
   void wait(std::chrono::milliseconds duration);
   // Puts a text in the status line and lets it show before the next step blocks.
   void setStatus(std::string text);
+
+  // `AtualizaTempoCorrido`: the elapsed time of the run in `LbTempo` (unchanged before the first run).
+  void AtualizaTempoCorrido();
 
   Answer show(const MessageBox& box) { return view.showMessage(box); }
 

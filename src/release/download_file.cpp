@@ -1,0 +1,57 @@
+#include "release/download_file.h"
+
+#include <filesystem>
+
+#include "net/body_sink.h"
+#include "release/transfer_texts.h"
+
+namespace release {
+namespace {
+
+// Scripts of the release server are optional downloads: their failures are not shown.
+bool isReleaseServerScript(const window::WindowState& state, const std::string& url) {
+  if (!state.LConfiguracoes) return false;
+  const std::string host = urlHost(state.LConfiguracoes->FtpAtualizacoes);
+  return !host.empty() && url.find(host + "/AtualizacaoSistema/scripts/") != std::string::npos;
+}
+
+}  // namespace
+
+std::string urlHost(const std::string& url) {
+  const auto scheme = url.find("://");
+  if (scheme == std::string::npos) return {};
+  const auto start = scheme + 3;
+  const auto end = url.find_first_of("/?#", start);
+  std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  const auto at = authority.rfind('@');
+  return at == std::string::npos ? authority : authority.substr(at + 1);
+}
+
+bool DownloadFile(window::WindowState& state, const std::string& SourceFile, const std::string& FromFile) {
+  const std::filesystem::path target = state.files.hostPath(FromFile);
+  net::FileBody file(target);
+  state.controls.BarraAtual.position = 0;
+  state.processMessages();
+
+  bool completed = false;
+  std::string failure;
+  try {
+    state.IdHTTP1.setSilenceLimit(std::chrono::seconds(state.settings.transferSilenceSeconds));
+    state.IdHTTP1.get(SourceFile, file);
+    file.close();
+    completed = true;
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  state.IdHTTP1.disconnect();
+  if (completed) return true;
+
+  std::error_code ignored;
+  std::filesystem::remove(target, ignored);
+  if (failure.find("404") == std::string::npos && !isReleaseServerScript(state, SourceFile)) {
+    state.show(window::errorBox(std::string(texts::kDownloadFailed) + "\n\n" + SourceFile + "\n\nErro: " + failure));
+  }
+  return false;
+}
+
+}  // namespace release

@@ -1,0 +1,17 @@
+// How a step of the update run ends: the run goes on, or it stops here (the
+// step has already told the operator why).
+#pragma once
+
+#include "window/window_state.h"
+
+namespace release {
+
+enum class StepResult { GoOn, Stop };
+
+// The run takes its release information from the release server; otherwise
+// from the removable drive the updater was started from.
+inline bool releaseServerSelected(const window::WindowState& state) {
+  return state.controls.RbBuscaServidorZoz.checked;
+}
+
+}  // namespace release

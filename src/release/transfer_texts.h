@@ -1,0 +1,14 @@
+// The operator's texts of the transfers, exactly as the suite shows them.
+#pragma once
+
+namespace release::texts {
+
+inline constexpr const char* kCancelledByOperator = "Cancelado pelo Usuário";
+inline constexpr const char* kDownloadCancelledNotice = "DOWNLOAD CANCELADO pelo Usuário !";
+inline constexpr const char* kRestarting = "Reiniciando";
+inline constexpr const char* kRestartingPrefix = "(Reiniciando) ";
+inline constexpr const char* kStopTitle = "Parar Atualização";
+inline constexpr const char* kStopQuestion = "Deseja realmente encerrar a atualização do sistema ?";
+inline constexpr const char* kDownloadFailed = "Não foi possivel fazer o download do arquivo, Verifique. ";
+
+}  // namespace release::texts

@@ -1,0 +1,152 @@
+#include "release/transfer_watch.h"
+
+#include "release/transfer_texts.h"
+
+namespace release {
+namespace {
+
+constexpr std::int64_t percentOf(std::int64_t part, std::int64_t whole) {
+  if (part <= 0 || whole <= 0) return 0;
+  const std::int64_t percent = part * 100 / whole;
+  return percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+}
+
+}  // namespace
+
+void TransferWatch::IdHTTP1WorkBegin(std::int64_t announced) {
+  received_ = 0;
+  state_.fields.FBytesToTransfer = announced;
+  state_.controls.BarraAtual.maximum = announced;
+  state_.controls.BarraAtual.position = 0;
+  state_.controls.LbSize.caption = "0 %";
+  state_.processMessages();
+}
+
+void TransferWatch::IdHTTP1WorkEnd() {
+  state_.controls.BarraAtual.position = 0;
+  state_.fields.FBytesToTransfer = 0;
+  state_.processMessages();
+}
+
+void TransferWatch::IdHTTP1Work(std::int64_t AWorkCount) {
+  auto& f = state_.fields;
+  received_ = AWorkCount;
+  if (f.FBytesToTransfer == 0) return;
+
+  if (f.vCancelar == 1 && state_.IdHTTP1.connected()) {
+    cutForStopRequest();
+    return;
+  }
+  if (stalled(AWorkCount)) {
+    cutPass();
+    return;
+  }
+
+  auto& c = state_.controls;
+  c.BarraAtual.position = AWorkCount;
+  c.LbSize.caption = std::to_string(percentOf(AWorkCount, f.FBytesToTransfer)) + " %";
+  state_.AtualizaTempoCorrido();
+  state_.processMessages();
+}
+
+// Past the limit of its pass and still short of 80 % of the announced length;
+// the fifth pass is never cut.
+bool TransferWatch::stalled(std::int64_t received) const {
+  const auto& f = state_.fields;
+  const std::int64_t eightyPercent = f.FBytesToTransfer > 0 ? f.FBytesToTransfer * 80 / 100 : 0;
+  return f.InicioDownload > 0 && f.LimiteTempoDownload > 0 && f.InicioDownload > f.LimiteTempoDownload &&
+         f.ContadorGet < 5 && received < eightyPercent;
+}
+
+void TransferWatch::TimerDownloadTimer() {
+  auto& f = state_.fields;
+  ++f.InicioDownload;
+  if (f.InicioDownload > f.LimiteTempoDownload) state_.timers.TimerDownload.enabled = false;
+  // A pass that receives nothing raises no progress event: the tick cuts it.
+  if (state_.IdHTTP1.connected() && f.FBytesToTransfer > 0 && stalled(received_)) cutPass();
+}
+
+void TransferWatch::whileTransferring() {
+  if (state_.fields.vCancelar == 1 && state_.IdHTTP1.connected()) cutForStopRequest();
+}
+
+void TransferWatch::cutForStopRequest() {
+  auto& c = state_.controls;
+  state_.IdHTTP1.disconnect();
+  c.BarraAtual.position = 0;
+  c.LbGeral.caption = texts::kCancelledByOperator;
+  c.BtnCancelar.enabled = false;
+  c.BtnAtualizar.enabled = true;
+  c.BtnFechar.enabled = true;
+  c.BtnSalvar.enabled = true;
+  c.LbSize.caption = "0 %";
+  state_.AtualizaTempoCorrido();
+  state_.view.bringToFront();
+  state_.processMessages();
+  if (!state_.fields.JaMostrou) {
+    state_.fields.JaMostrou = true;
+    state_.show(window::noticeBox(texts::kDownloadCancelledNotice));
+  }
+  c.PnGridAndamento.enabled = true;
+}
+
+void TransferWatch::cutPass() {
+  auto& f = state_.fields;
+  state_.IdHTTP1.disconnect();
+  state_.timers.TimerDownload.enabled = false;
+  ++f.ContadorGet;
+  f.InicioDownload = 0;
+  refreshAfterCut();
+}
+
+void TransferWatch::restartKey(bool ctrl, bool shift, bool alt) {
+  if (!ctrl || shift || alt || !state_.IdHTTP1.connected()) return;
+  auto& f = state_.fields;
+  state_.IdHTTP1.disconnect();
+  state_.timers.TimerDownload.enabled = false;
+  f.ContadorGet = 2;
+  f.InicioDownload = 0;
+  refreshAfterCut();
+}
+
+void TransferWatch::refreshAfterCut() {
+  state_.controls.BarraAtual.position = 0;
+  state_.controls.LbSize.caption = "0 %";
+  prefixRestarting();
+  state_.AtualizaTempoCorrido();
+  state_.view.bringToFront();
+  state_.processMessages();
+}
+
+void TransferWatch::prefixRestarting() {
+  std::string& status = state_.controls.LbGeral.caption;
+  if (status.find(texts::kRestarting) == std::string::npos) status = texts::kRestartingPrefix + status;
+}
+
+void TransferWatch::BtnPararClick() {
+  if (state_.show(window::questionBox(texts::kStopQuestion, texts::kStopTitle)) == window::Answer::No) return;
+  auto& c = state_.controls;
+  state_.fields.vCancelar = 1;
+  c.BarraAtual.position = 0;
+  c.LbGeral.caption = texts::kCancelledByOperator;
+  c.BtnCancelar.enabled = false;
+  c.BtnAtualizar.enabled = true;
+  c.BtnFechar.enabled = true;
+  c.BtnSalvar.enabled = true;
+  c.PnGridAndamento.enabled = true;
+  c.LbSize.caption = "0 %";
+  state_.view.bringToFront();
+  state_.processMessages();
+  state_.AtualizaTempoCorrido();
+}
+
+void TransferWatch::resetForNextPackage() {
+  auto& f = state_.fields;
+  state_.timers.TimerDownload.enabled = false;
+  f.InicioDownload = 0;
+  f.ContadorGet = 0;
+  f.FBytesToTransfer = 0;
+  received_ = 0;
+}
+
+}  // namespace release

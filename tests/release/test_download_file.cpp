@@ -1,0 +1,91 @@
+// `DownloadFile` against the test HTTP server.
+#include "release/download_file.h"
+
+#include <gtest/gtest.h>
+
+#include "transfer_fixture.h"
+
+namespace {
+
+using releasetest::TransferFixture;
+using testhttp::Fault;
+
+constexpr const char* kTarget = "C:\\VOZUzavevoz\\Quelix\\7zG.exe";
+
+class DownloadFile : public TransferFixture {};
+
+TEST_F(DownloadFile, WritesTheFileAndSendsTheSuitesHeaders) {
+  const auto source = makeFile("7zG.exe", 300'000);
+  server.serveFile("/AtualizacaoSistema/7zG.exe", source);
+  EXPECT_TRUE(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
+  std::ifstream original(source, std::ios::binary);
+  const std::string expected((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(installation.readFile(kTarget), expected);
+  EXPECT_TRUE(view.boxes.empty());
+  const auto requests = server.requestsFor("/AtualizacaoSistema/7zG.exe");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].header("User-Agent"), "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36");
+  EXPECT_EQ(state.controls.BarraAtual.position, 0);
+  EXPECT_EQ(state.fields.FBytesToTransfer, 0);
+}
+
+TEST_F(DownloadFile, NotFoundFailsWithoutABoxAndLeavesNoFile) {
+  server.addFault("/AtualizacaoSistema/7zG.exe", Fault::status(404));
+  EXPECT_FALSE(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
+  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_FALSE(installation.files().fileExists(kTarget));
+}
+
+TEST_F(DownloadFile, RefusedConnectionShowsTheUrlAndTheError) {
+  const std::string url = "http://127.0.0.1:" + std::to_string(testhttp::unusedLoopbackPort()) + "/AtualizacaoSistema/7z.dll";
+  EXPECT_FALSE(release::DownloadFile(state, url, kTarget));
+  ASSERT_EQ(view.boxes.size(), 1u);
+  EXPECT_EQ(view.boxes[0].title, "Mensagem de erro");
+  EXPECT_EQ(view.boxes[0].icon, window::MessageIcon::Error);
+  const std::string& text = view.boxes[0].text;
+  EXPECT_EQ(text.rfind("Não foi possivel fazer o download do arquivo, Verifique. \n\n" + url + "\n\nErro: ", 0), 0u)
+      << text;
+  EXPECT_GT(text.size(), text.find("Erro: ") + 6);
+  EXPECT_FALSE(installation.files().fileExists(kTarget));
+}
+
+TEST_F(DownloadFile, FailedScriptOfTheReleaseServerIsNotShown) {
+  window::SettingsRow settings;
+  settings.FtpAtualizacoes = server.baseUrl() + "/";
+  state.LConfiguracoes = settings;
+  server.addFault("/AtualizacaoSistema/scripts/000406.txt", Fault::status(500));
+  EXPECT_FALSE(release::DownloadFile(state, server.url("/AtualizacaoSistema/scripts/000406.txt"), kTarget));
+  EXPECT_TRUE(view.boxes.empty());
+
+  server.addFault("/AtualizacaoSistema/outros/x.txt", Fault::status(500));
+  EXPECT_FALSE(release::DownloadFile(state, server.url("/AtualizacaoSistema/outros/x.txt"), kTarget));
+  EXPECT_EQ(view.boxes.size(), 1u);
+}
+
+TEST_F(DownloadFile, CutConnectionLeavesNoPartialFile) {
+  server.serveFile("/AtualizacaoSistema/Scripts.7z", makeFile("Scripts.7z", 200'000));
+  server.addFault("/AtualizacaoSistema/Scripts.7z", Fault::cutAfter(50'000));
+  EXPECT_FALSE(release::DownloadFile(state, server.url("/AtualizacaoSistema/Scripts.7z"), kTarget));
+  ASSERT_EQ(view.boxes.size(), 1u);
+  EXPECT_NE(view.boxes[0].text.find("Connection Closed Gracefully."), std::string::npos) << view.boxes[0].text;
+  EXPECT_FALSE(installation.files().fileExists(kTarget));
+}
+
+TEST_F(DownloadFile, SilentServerIsGivenUpAfterTheSilenceLimit) {
+  server.serveFile("/AtualizacaoSistema/7zG.exe", makeFile("7zG.exe", 100'000));
+  server.addFault("/AtualizacaoSistema/7zG.exe", Fault::stall());
+  step = std::chrono::milliseconds(500);
+  EXPECT_FALSE(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
+  EXPECT_GE(clock.elapsed(), std::chrono::seconds(60));
+  EXPECT_EQ(view.boxes.size(), 1u);
+}
+
+TEST_F(DownloadFile, MissingFolderIsTheCallersError) {
+  server.serveFile("/AtualizacaoSistema/7zG.exe", makeFile("7zG.exe", 10));
+  EXPECT_THROW(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"), "C:\\Nao\\Existe\\7zG.exe"),
+               std::system_error);
+  EXPECT_TRUE(server.requests().empty());
+}
+
+}  // namespace
