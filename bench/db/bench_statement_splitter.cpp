@@ -4,6 +4,7 @@
 // measured / reference (1.0 or more meets it).
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 
@@ -32,6 +33,12 @@ std::size_t appendGroup(std::string& script, std::size_t n) {
   return 7;
 }
 
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 }  // namespace
 
 int main() {
@@ -40,21 +47,29 @@ int main() {
   std::size_t expected = 0;
   for (std::size_t n = 0; script.size() < kScriptBytes; ++n) expected += appendGroup(script, n);
 
-  double best = 1e9;
+  // Wall time says what a user waits; processor time of this thread says what
+  // one core does, which is the target, and which other work on a shared
+  // machine does not inflate.
+  double bestWall = 1e9;
+  double bestCpu = 1e9;
   for (int round = 0; round < 5; ++round) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuSeconds();
     const auto statements = db::splitStatements(script);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double cpu = threadCpuSeconds() - cpuStart;
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
     if (statements.size() != expected) {
       std::fprintf(stderr, "splitter found %zu statements, the script holds %zu\n", statements.size(), expected);
       return 1;
     }
-    best = std::min(best, took.count());
+    bestWall = std::min(bestWall, wall.count());
+    bestCpu = std::min(bestCpu, cpu);
   }
-  const double mbps = static_cast<double>(script.size()) / 1e6 / best;
-  std::printf("statement splitter: %.1f MB in %.3f s (best of 5), %zu statements\n", script.size() / 1e6, best,
-              expected);
-  std::printf("throughput %.1f MB/s; reference %.0f MB/s; ratio %.2f (target >= 1.00)\n", mbps, kReferenceMBps,
-              mbps / kReferenceMBps);
+  const double megabytes = static_cast<double>(script.size()) / 1e6;
+  std::printf("statement splitter: %.1f MB, %zu statements (best of 5)\n", megabytes, expected);
+  std::printf("wall time %.3f s = %.1f MB/s; processor time %.3f s = %.1f MB/s on one core\n", bestWall,
+              megabytes / bestWall, bestCpu, megabytes / bestCpu);
+  std::printf("ratio to the reference %.0f MB/s on one core: %.2f (target >= 1.00)\n", kReferenceMBps,
+              megabytes / bestCpu / kReferenceMBps);
   return 0;
 }

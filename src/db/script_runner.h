@@ -43,7 +43,8 @@ class ScriptRunner {
   std::function<ErrorAction(const Statement& statement, const Error& error)> onError;
 
   // Runs the statements in order until the end or a break. Throws Error when
-  // the connection is not open, and the errors onError does not take.
+  // the connection is not open, and the errors onError does not take. The
+  // events must not replace the SQL while it runs.
   void execute();
   // Stops the running execute() once the event that calls it returns.
   void breakExecution() { breakRequested_ = true; }
