@@ -1,0 +1,205 @@
+#include "sysutil/command.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace sysutil {
+
+namespace {
+
+std::string systemMessage(int error) { return std::strerror(error); }
+
+std::string boundExceededMessage(const std::string& program, std::chrono::milliseconds bound) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(bound.count()) / 1000.0);
+  return "The program " + program + " did not end within " + seconds + " s and was ended.";
+}
+
+// The spawn attributes and file actions, released on every way out.
+class SpawnSetup {
+ public:
+  explicit SpawnSetup(bool silent) {
+    posix_spawnattr_init(&attributes_);
+    posix_spawn_file_actions_init(&actions_);
+    // Its own process group, so a bound that runs out ends what it started too.
+    const short flags = POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    // Our blocked and ignored signals are no business of the program we start.
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes_, &signals);
+    sigfillset(&signals);
+    sigdelset(&signals, SIGKILL);
+    sigdelset(&signals, SIGSTOP);
+    posix_spawnattr_setsigdefault(&attributes_, &signals);
+    posix_spawnattr_setflags(&attributes_, flags);
+    if (silent) {
+      posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+  posix_spawn_file_actions_t actions_;
+};
+
+int exitStatusOf(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+pid_t startProgram(const std::vector<std::string>& arguments, bool silent) {
+  if (arguments.empty() || arguments.front().empty()) throw CommandError(systemMessage(ENOENT), ENOENT);
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const SpawnSetup setup(silent);
+  pid_t pid = 0;
+  const int error = posix_spawnp(&pid, argv.front(), setup.actions(), setup.attributes(), argv.data(), environ);
+  if (error != 0) throw CommandError(systemMessage(error), error);
+  return pid;
+}
+
+void endProcessGroup(pid_t pid) {
+  ::kill(-pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+  }
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+CommandError::CommandError(const std::string& message, int systemError)
+    : std::runtime_error(message), systemError_(systemError) {}
+
+int runProgram(const std::vector<std::string>& arguments, const ProgramRun& run) {
+  const pid_t pid = startProgram(arguments, run.silent);
+  const auto deadline = std::chrono::steady_clock::now() + run.bound;
+  const auto pollInterval = std::max(run.pollInterval, std::chrono::milliseconds(1));
+  for (;;) {
+    int status = 0;
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return exitStatusOf(status);
+    if (ended == -1 && errno != EINTR) return -1;  // reaped elsewhere: nothing left to wait for
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      endProcessGroup(pid);
+      throw CommandError(boundExceededMessage(arguments.front(), run.bound), 0);
+    }
+    if (run.processMessages) run.processMessages();
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pollInterval, deadline - now));
+  }
+}
+
+void ExecutarComand(const std::vector<std::string>& arguments, const ProcessMessages& processMessages,
+                    std::chrono::milliseconds bound) {
+  ProgramRun run;
+  run.processMessages = processMessages;
+  run.bound = bound;
+  runProgram(arguments, run);
+}
+
+void ExecutarComand(std::string_view aCommando, const ProcessMessages& processMessages,
+                    std::chrono::milliseconds bound) {
+  ExecutarComand(splitWindowsCommandLine(trimBlanks(aCommando)), processMessages, bound);
+}
+
+std::vector<std::string> splitWindowsCommandLine(std::string_view commandLine) {
+  std::vector<std::string> arguments;
+  if (commandLine.empty()) return arguments;
+  std::size_t i = 0;
+  const std::size_t size = commandLine.size();
+
+  // The program name knows no escapes: a quoted one ends at the next quote, whatever follows it.
+  std::string program;
+  if (commandLine[0] == '"') {
+    for (++i; i < size && commandLine[i] != '"'; ++i) program += commandLine[i];
+    if (i < size) ++i;
+  } else {
+    for (; i < size && static_cast<unsigned char>(commandLine[i]) > ' '; ++i) program += commandLine[i];
+  }
+  arguments.push_back(std::move(program));
+  while (i < size && isBlank(commandLine[i])) ++i;
+  if (i == size) return arguments;
+
+  std::string current;
+  int quotes = 0;  // odd: inside a quoted part; counts a run of quotes, the opening one included
+  std::size_t backslashes = 0;
+  while (i < size) {
+    const char c = commandLine[i];
+    if (isBlank(c) && quotes == 0) {
+      arguments.push_back(std::move(current));
+      current.clear();
+      backslashes = 0;
+      while (i < size && isBlank(commandLine[i])) ++i;
+      if (i == size) return arguments;
+      continue;
+    }
+    if (c == '\\') {
+      current += c;
+      ++backslashes;
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      current.resize(current.size() - backslashes / 2);
+      if (backslashes % 2 == 0) {
+        ++quotes;
+      } else {
+        current.back() = '"';  // the odd backslash escapes the quote
+      }
+      backslashes = 0;
+      // A run of quotes, counted with the quote that opened the part: every third one is a
+      // literal quote and leaves the part; a count of two just closes it.
+      for (++i; i < size && commandLine[i] == '"'; ++i) {
+        if (++quotes == 3) {
+          current += '"';
+          quotes = 0;
+        }
+      }
+      if (quotes == 2) quotes = 0;
+      continue;
+    }
+    current += c;
+    backslashes = 0;
+    ++i;
+  }
+  arguments.push_back(std::move(current));
+  return arguments;
+}
+
+}  // namespace sysutil

@@ -1,0 +1,19 @@
+// Program names are compared the way the suite's Windows programs compare them:
+// only the ASCII letters a-z are upper-cased, accented letters stay as they are.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sysutil {
+
+// `text` with a-z turned into A-Z; every other byte (UTF-8 sequences included) unchanged.
+std::string upperCaseAsciiLetters(std::string_view text);
+
+// True when both names are equal after upper-casing their ASCII letters.
+bool sameProgramName(std::string_view left, std::string_view right);
+
+// The file-name part of a path, split at '/' or '\' so Windows paths split too.
+std::string_view programFileName(std::string_view path);
+
+}  // namespace sysutil
