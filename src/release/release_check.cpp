@@ -1,0 +1,65 @@
+#include "release/release_check.h"
+
+#include <exception>
+
+#include "release/catalogue_filling.h"
+#include "release/drive_scripts.h"
+#include "release/portal_connection.h"
+#include "release/release_check_texts.h"
+#include "sysutil/text_helpers.h"
+#include "window/message_boxes.h"
+
+namespace release {
+namespace {
+
+std::string sixDigits(const std::string& version) { return sysutil::CompletaStringsEsquerda(version, "0", 6); }
+
+}  // namespace
+
+StepResult ReleaseCheck::consultPortal() {
+  row_.reset();
+  try {
+    connectToPortal(state_);
+  } catch (const std::exception&) {
+    // The connector's message names the account and the address: it is not shown.
+    if (!releaseServerSelected(state_)) return StepResult::GoOn;
+    stopWith(texts::kPortalUnreachable);
+    return StepResult::Stop;
+  }
+  if (!state_.ConexaoExterna.isOpen()) return StepResult::GoOn;
+
+  row_ = readReleaseRow(state_.ConexaoExterna, state_.fields.CodigoCliente);
+  if (!row_) {
+    state_.ConexaoExterna.close();
+    stopWith(texts::kNoReleaseBefore + sysutil::CompletaStringsEsquerda(state_.fields.CodigoCliente, "0", 3) +
+             texts::kNoReleaseAfter);
+    return StepResult::Stop;
+  }
+  state_.fields.ScriptsRodar = scriptLines(row_->ScriptRodar);
+  return StepResult::GoOn;
+}
+
+void ReleaseCheck::prepareCatalogueAndReleasedVersion() {
+  if (portalAnswered() && !state_.fields.SegundoPlano) fillCatalogueFromPortal(state_);
+  setReleasedVersion();
+  if (!releaseServerSelected(state_) && !state_.fields.BaixouListaArq) fillCatalogueFromBuiltInList(state_);
+}
+
+void ReleaseCheck::setReleasedVersion() {
+  window::Fields& f = state_.fields;
+  if (releaseServerSelected(state_)) {
+    if (!row_) return;
+    f.VersaoLiberado = row_->versao_bd;
+  } else {
+    const int firstMissing = searchDriveScripts(state_);
+    f.VersaoLiberado = sixDigits(std::to_string(f.BaixouScripts ? firstMissing - 1 : firstMissing));
+  }
+  state_.controls.LbVersaoLiberada.caption = sixDigits(f.VersaoLiberado);
+}
+
+void ReleaseCheck::stopWith(const std::string& text) {
+  state_.show(window::errorBox(text));
+  state_.controls.PnGridAndamento.enabled = true;
+}
+
+}  // namespace release

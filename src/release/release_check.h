@@ -1,0 +1,46 @@
+// The release check of an update run: which database version the maker has
+// released for this installation and which extra SQL it wants run, from the
+// release portal or from the removable drive, and the package catalogue that
+// goes with it.
+#pragma once
+
+#include <optional>
+
+#include "release/release_row.h"
+#include "release/step_result.h"
+#include "window/window_state.h"
+
+namespace release {
+
+class ReleaseCheck {
+ public:
+  explicit ReleaseCheck(window::WindowState& state) : state_(state) {}
+
+  // Connects to the portal and reads this client's release row into
+  // `ScriptsRodar`. An unreachable portal stops a release-server run with an
+  // error box; a removable-drive run goes on without it. A portal without a
+  // row for the client stops the run in both modes, its connection closed.
+  StepResult consultPortal();
+
+  // The client's release row was read by consultPortal.
+  bool portalAnswered() const { return row_.has_value(); }
+
+  // Fills the catalogue from the portal (when it answered, except in a run
+  // started in background mode, which keeps the pre-download's catalogue),
+  // sets the released version, and in a removable-drive run without a portal
+  // list fills the catalogue from the built-in list.
+  void prepareCatalogueAndReleasedVersion();
+
+  // `VersaoLiberado` and `LbVersaoLiberada`: the portal's `versao_bd` in a
+  // release-server run; in a removable-drive run the last script found on the
+  // drive from the installed version on, else the installed version.
+  void setReleasedVersion();
+
+ private:
+  void stopWith(const std::string& text);
+
+  window::WindowState& state_;
+  std::optional<ReleaseRow> row_;
+};
+
+}  // namespace release
