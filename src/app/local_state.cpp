@@ -1,6 +1,5 @@
 #include "app/local_state.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 #include "app/servidor_account.h"
@@ -9,6 +8,7 @@
 #include "db/query.h"
 #include "db/script_runner.h"
 #include "sysutil/text_file.h"
+#include "sysutil/text_helpers.h"
 #include "window/installation_paths.h"
 #include "window/password_cipher.h"
 
@@ -30,25 +30,6 @@ void splitServerAddress(const std::string& line, db::ConnectionSettings& setting
 }
 
 }  // namespace
-
-std::string sixDigits(long long version) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%06lld", version);
-  return text;
-}
-
-long long toInteger(const std::string& text) {
-  std::size_t used = 0;
-  long long value = 0;
-  const bool digitsOnly = !text.empty() && text.find_first_not_of("+-0123456789") == std::string::npos;
-  try {
-    if (digitsOnly) value = std::stoll(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (!digitsOnly || used != text.size()) throw std::invalid_argument("'" + text + "' is not a valid integer value");
-  return value;
-}
 
 bool LocalState::load() {
   if (!connect()) return false;
@@ -146,10 +127,10 @@ bool LocalState::readVersionAndTerminal() {
         " FROM configuracoes ORDER BY id ASC LIMIT 1");
     QRapidaQuelix.open();
     if (QRapidaQuelix.rowCount() == 1) {
-      const long long version = toInteger(QRapidaQuelix.fieldByName("ultima_atualizacao").asString());
-      c.LbVersaoAtual.caption = sixDigits(version);
+      const long long version = sysutil::toInteger(QRapidaQuelix.fieldByName("ultima_atualizacao").asString());
+      c.LbVersaoAtual.caption = sysutil::sixDigits(version);
       f.vVersaoAtual = static_cast<int>(version);
-      f.vStringUtils = sixDigits(version) + ".txt";
+      f.vStringUtils = sysutil::sixDigits(version) + ".txt";
     }
 
     QRapidaQuelix.setSql("SELECT Id FROM terminais WHERE numero_terminal = ? LIMIT 1");

@@ -31,11 +31,4 @@ class LocalState {
   std::string companyName_;
 };
 
-// "000405": a version as six digits with leading zeros.
-std::string sixDigits(long long version);
-
-// The text as an integer, as the suite converts it; throws std::invalid_argument
-// ("'abc' is not a valid integer value") otherwise.
-long long toInteger(const std::string& text);
-
 }  // namespace app

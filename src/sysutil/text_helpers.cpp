@@ -2,6 +2,9 @@
 
 #include "sysutil/codepage.h"
 
+#include <cstdio>
+#include <stdexcept>
+
 namespace sysutil {
 
 std::string DeixaSoNumero(std::string_view texto) {
@@ -22,6 +25,27 @@ std::string CompletaStringsEsquerda(std::string_view Texto, std::string_view Com
     length += fillerLength;
   }
   return result;
+}
+
+long long toInteger(std::string_view text) {
+  const std::string value(text);
+  const bool wellFormed = !value.empty() && value.find_first_not_of("+-0123456789") == std::string::npos &&
+                          value.find_first_of("+-", 1) == std::string::npos && value.find_first_of("0123456789") != std::string::npos;
+  std::size_t used = 0;
+  long long number = 0;
+  try {
+    if (wellFormed) number = std::stoll(value, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (!wellFormed || used != value.size()) throw std::invalid_argument("'" + value + "' is not a valid integer value");
+  return number;
+}
+
+std::string sixDigits(long long number) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%06lld", number);
+  return text;
 }
 
 std::string trimmed(std::string_view text) {

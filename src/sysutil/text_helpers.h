@@ -13,6 +13,13 @@ std::string DeixaSoNumero(std::string_view texto);
 // Never cuts; an empty filler returns the text unchanged.
 std::string CompletaStringsEsquerda(std::string_view Texto, std::string_view Completador, int Tamanho);
 
+// The text as an integer, as the suite converts it (optional sign, digits only);
+// throws std::invalid_argument "'abc' is not a valid integer value" otherwise.
+long long toInteger(std::string_view text);
+
+// "000405": a number with at least six digits, leading zeros.
+std::string sixDigits(long long number);
+
 // `text` without leading and trailing blanks, line breaks and other control characters.
 std::string trimmed(std::string_view text);
 

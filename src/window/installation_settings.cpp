@@ -40,6 +40,19 @@ Setter positive(int InstallationSettings::*member) {
   };
 }
 
+bool setServiceManager(InstallationSettings& s, const std::string& value) {
+  if (value == "automatico") {
+    s.serviceManager = sysutil::ServiceManager::automatic;
+  } else if (value == "systemd") {
+    s.serviceManager = sysutil::ServiceManager::systemd;
+  } else if (value == "scripts") {
+    s.serviceManager = sysutil::ServiceManager::initScripts;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // "section.key" (lower case) -> how the value is stored.
 const std::map<std::string, Setter>& knownKeys() {
   static const std::map<std::string, Setter> keys = {
@@ -59,6 +72,7 @@ const std::map<std::string, Setter>& knownKeys() {
       {"atualizacao.silenciodownloadsegundos", positive(&InstallationSettings::transferSilenceSeconds)},
       {"servicos.esperasegundos", positive(&InstallationSettings::serviceWaitSeconds)},
       {"servicos.pastascripts", text(&InstallationSettings::initScriptFolder)},
+      {"servicos.gerenciador", setServiceManager},
   };
   return keys;
 }
@@ -101,6 +115,14 @@ SettingsLoad parseInstallationSettings(const std::string& text) {
     }
   }
   return load;
+}
+
+sysutil::ServiceSettings serviceSettings(const InstallationSettings& settings) {
+  sysutil::ServiceSettings service;
+  service.manager = settings.serviceManager;
+  service.initScriptFolder = settings.initScriptFolder;
+  service.waitBound = std::chrono::seconds(settings.serviceWaitSeconds);
+  return service;
 }
 
 SettingsLoad loadInstallationSettings(const std::filesystem::path& hostPath) {

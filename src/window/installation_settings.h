@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sysutil/services.h"
 #include "window/password_cipher.h"
 
 namespace window {
@@ -36,7 +37,11 @@ struct InstallationSettings {
   int serviceWaitSeconds = 60;
   int transferSilenceSeconds = 60;
   std::string initScriptFolder = "/etc/init.d";
+  sysutil::ServiceManager serviceManager = sysutil::ServiceManager::automatic;
 };
+
+// How the suite's services are stopped and started on this machine.
+sysutil::ServiceSettings serviceSettings(const InstallationSettings& settings);
 
 struct SettingsLoad {
   InstallationSettings settings;

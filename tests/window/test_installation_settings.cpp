@@ -18,7 +18,7 @@ TEST(InstallationSettings, ReadsEveryKnownKeyWhateverItsLetterCase) {
       "[Servidor]\r\nSenha=xyz\r\n"
       "[Atualizacao]\r\nEnderecoBase=http://127.0.0.1:8080/\r\nDescompactador=/usr/bin/7zz\r\n"
       "EsperaDescompactadorMinutos=5\r\nSilencioDownloadSegundos=90\r\n"
-      "[Servicos]\r\nEsperaSegundos=15\r\nPastaScripts=/tmp/init.d\r\n");
+      "[Servicos]\r\nEsperaSegundos=15\r\nPastaScripts=/tmp/init.d\r\nGerenciador=scripts\r\n");
   EXPECT_TRUE(load.problems.empty());
   const auto& s = load.settings;
   EXPECT_EQ(s.CodigoCliente, "0042");
@@ -37,6 +37,10 @@ TEST(InstallationSettings, ReadsEveryKnownKeyWhateverItsLetterCase) {
   EXPECT_EQ(s.transferSilenceSeconds, 90);
   EXPECT_EQ(s.serviceWaitSeconds, 15);
   EXPECT_EQ(s.initScriptFolder, "/tmp/init.d");
+  const sysutil::ServiceSettings service = window::serviceSettings(s);
+  EXPECT_EQ(service.manager, sysutil::ServiceManager::initScripts);
+  EXPECT_EQ(service.initScriptFolder, "/tmp/init.d");
+  EXPECT_EQ(service.waitBound, std::chrono::seconds(15));
 }
 
 TEST(InstallationSettings, DefaultsWhereTheFileIsSilent) {
@@ -51,8 +55,9 @@ TEST(InstallationSettings, DefaultsWhereTheFileIsSilent) {
 
 TEST(InstallationSettings, ProblemsAreListedAndBadNumbersKeepTheDefault) {
   const auto load = window::parseInstallationSettings(
-      "[Atualizacao]\nEsperaDescompactadorMinutos=abc\nSilencioDownloadSegundos=0\n[X]\nY=1\nsem igual\n");
-  EXPECT_EQ(load.problems.size(), 4u);
+      "[Atualizacao]\nEsperaDescompactadorMinutos=abc\nSilencioDownloadSegundos=0\n[X]\nY=1\nsem igual\n"
+      "[Servicos]\nGerenciador=windows\n");
+  EXPECT_EQ(load.problems.size(), 5u);
   EXPECT_EQ(load.settings.archiverWaitMinutes, 30);
   EXPECT_EQ(load.settings.transferSilenceSeconds, 60);
 }

@@ -1,0 +1,16 @@
+// The cancel stop of an update run: where the run tests the stop flag before a
+// step (the scripts archive, each numbered script), a set flag ends the run here.
+#pragma once
+
+#include "window/window_state.h"
+
+namespace update {
+
+// True when the operator asked the run to stop (`vCancelar` is 1).
+inline bool stopRequested(const window::WindowState& state) { return state.fields.vCancelar == 1; }
+
+// Restores the buttons, shows "CANCELADO pelo Usuário !" once per run and
+// leaves the programs and services as the run left them.
+void cancelStop(window::WindowState& state);
+
+}  // namespace update

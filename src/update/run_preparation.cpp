@@ -1,0 +1,143 @@
+#include "update/run_preparation.h"
+
+#include "release/download_file.h"
+#include "release/drive_scripts.h"
+#include "release/system_settings.h"
+#include "sysutil/files.h"
+#include "sysutil/text_helpers.h"
+#include "update/run_texts.h"
+#include "window/installation_paths.h"
+
+namespace update {
+
+using release::StepResult;
+
+StepResult RunPreparation::reset() {
+  auto& c = state_.controls;
+  auto& f = state_.fields;
+  c.PageControl1 = window::Page::TsAndamento;
+  f.vCancelar = 0;
+  state_.timers.TimerBalao.enabled = false;
+  state_.timers.TimerPanelAviso.enabled = false;
+  c.img01.visible = false;
+  c.PnAvisoClique.visible = false;
+  f.JaMostrou = false;
+  c.BtnAtualizar.fontColor = window::FontColor::Blue;
+  state_.processMessages();
+
+  if (!state_.ConexaoLocal.isOpen()) {
+    state_.show(window::errorBox(texts::kLocalDatabaseClosed));
+    return StepResult::Stop;
+  }
+
+  // A run started from the background notice keeps what the pre-download built.
+  if (!f.SegundoPlano) {
+    state_.cdsArquivosAtualizar.clear();
+    f.BaixouListaArq = false;
+    f.BaixouScripts = false;
+  }
+  state_.cdsProgramasReAbrir.clear();
+  f.ConectadoRemoto = false;
+  f.VersaoLiberado.clear();
+  c.LbTempo.caption = "00:00";
+  state_.TbAndamento.clear();
+  return StepResult::GoOn;
+}
+
+StepResult RunPreparation::checkRemovableDrive() {
+  if (release::releaseServerSelected(state_)) return StepResult::GoOn;
+  auto& c = state_.controls;
+  const auto selectServerMode = [&] {
+    c.RbBuscaServidorZoz.checked = true;
+    c.RbBuscaUnidadeLocal.checked = false;
+  };
+  if (state_.program.drive == "C:" && !state_.files.fileExists(window::paths::kValidationMarker)) {
+    state_.show(window::errorBox(texts::kRunFromRemovableDrive));
+    selectServerMode();
+    return StepResult::Stop;
+  }
+  release::searchDriveScripts(state_);
+  if (!state_.fields.BaixouScripts && state_.fields.NomeTerminal == "Servidor") {
+    state_.show(window::errorBox(texts::kDriveScriptsMissing));
+    selectServerMode();
+    return StepResult::Stop;
+  }
+  return StepResult::GoOn;
+}
+
+StepResult RunPreparation::checkSettings() {
+  if (!state_.LConfiguracoes) release::BuscaConfiguracoesQuelix(state_);
+  const window::SettingsRow row = state_.LConfiguracoes.value_or(window::SettingsRow{});
+  const std::pair<const std::string*, const char*> required[] = {
+      {&row.FtpAtualizacoes, texts::kReleaseHostMissing},
+      {&row.ConsultaServerIP, texts::kPortalHostMissing},
+      {&row.ConsultaServerUsuario, texts::kPortalAccountMissing},
+      {&row.ConsultaServerSenha, texts::kPortalPasswordMissing},
+  };
+  for (const auto& [value, message] : required) {
+    if (sysutil::trimmed(*value).empty()) return stopWithError(message);
+  }
+  return StepResult::GoOn;
+}
+
+StepResult RunPreparation::fetchArchiver() {
+  if (fetchArchiverFile("7zG.exe", window::paths::kArchiverProgram) == StepResult::Stop) return StepResult::Stop;
+  return fetchArchiverFile("7z.dll", window::paths::kArchiverLibrary);
+}
+
+// The suite's own archiver files are kept as the installation expects them,
+// although on Linux the distribution's 7-Zip does the work.
+StepResult RunPreparation::fetchArchiverFile(const std::string& name, const std::string& target) {
+  if (state_.files.fileExists(target)) return StepResult::GoOn;
+  state_.setStatus("Baixando descompactador de arquivos (" + name + ")");
+  sysutil::DeleteIECache();
+  state_.controls.PnGridAndamento.enabled = false;
+
+  state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption, target);
+  const std::string url = state_.LConfiguracoes->FtpAtualizacoes + "AtualizacaoSistema/" + name;
+  const bool downloaded = release::DownloadFile(state_, url, target);
+  state_.TbAndamento.close(downloaded ? journal::situacao::Sucesso : journal::situacao::Falha);
+
+  if (state_.files.fileExists(target)) return StepResult::GoOn;
+  state_.controls.LbGeral.caption = "Falha ao baixar (" + name + ")";
+  return stopWithError("Não foi possivel fazer o download (" + name + "), verifique sua internet para continuar ");
+}
+
+StepResult RunPreparation::confirmVersion() {
+  state_.setStatus(texts::kWaitingConfirmation);
+  const long long installed = sysutil::toInteger(state_.controls.LbVersaoAtual.caption);
+  const long long released = sysutil::toInteger(state_.fields.VersaoLiberado);
+  if (installed <= released) return StepResult::GoOn;
+  state_.setStatus(texts::kAlreadyUpToDate);
+  if (state_.show(window::questionBox(texts::kContinueAnyway)) == window::Answer::No) {
+    state_.controls.PnGridAndamento.enabled = true;
+    state_.requestTerminate();
+    return StepResult::Stop;
+  }
+  return StepResult::GoOn;
+}
+
+void RunPreparation::selectAndStart() {
+  if (state_.controls.RbSelecionar.checked) state_.view.selectPackages(state_.cdsArquivosAtualizar);
+  state_.setStatus(texts::kStarting);
+  state_.fields.InicioExecucao = state_.clock.localNow().timeText();
+}
+
+void RunPreparation::showRunControls() {
+  auto& c = state_.controls;
+  c.BtnAtualizar.enabled = false;
+  c.BtnFechar.enabled = false;
+  c.BtnSalvar.enabled = false;
+  c.BtnCancelar.enabled = true;
+  c.BarraAtual.position = 0;
+  state_.mErros.clear();
+  state_.AtualizaTempoCorrido();
+}
+
+StepResult RunPreparation::stopWithError(const std::string& text) {
+  state_.show(window::errorBox(text));
+  state_.controls.PnGridAndamento.enabled = true;
+  return StepResult::Stop;
+}
+
+}  // namespace update

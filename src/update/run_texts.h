@@ -1,0 +1,29 @@
+// The operator's texts of the update run's own steps, exactly as the suite shows them.
+#pragma once
+
+namespace update::texts {
+
+inline constexpr const char* kLocalDatabaseClosed = "Não foi possivel conectar ao banco de dados do sistema, Verifique ";
+inline constexpr const char* kRunFromRemovableDrive = "Atualizador deve ser executado a partir de uma UNIDADE REMOVÍVEL";
+inline constexpr const char* kDriveScriptsMissing =
+    "Scripts de atualização do sistema não localizados, Atualize na opção: \"Buscando no Servidor VOZUzavevoz\"";
+inline constexpr const char* kReleaseHostMissing = "Host do Servidor de arquivos ZOZ não parametrizado nas Configurações ";
+inline constexpr const char* kPortalHostMissing = "Host para Conexão com o Servidor ZOZ não parametrizado nas Configurações ";
+inline constexpr const char* kPortalAccountMissing =
+    "Usuário para Conexão com o Servidor ZOZ não parametrizado nas Configurações ";
+inline constexpr const char* kPortalPasswordMissing =
+    "Senha para Conexão com o Servidor ZOZ não parametrizado nas Configurações ";
+inline constexpr const char* kWaitingConfirmation = "Aguardando confirmação";
+inline constexpr const char* kAlreadyUpToDate = "Versão Local já está atualizada";
+inline constexpr const char* kContinueAnyway =
+    "Versão do sistema nesse terminal já está atualizada, deseja continuar mesmo assim ? ";
+inline constexpr const char* kStarting = "Iniciando Atualização";
+inline constexpr const char* kDownloadingPackages = "Baixando novos executáveis do servidor";
+inline constexpr const char* kCopyingFromDrive = "Conectando na unidade local para copiar novos executáveis";
+
+// Ours: the removable-drive install is not part of this version.
+inline constexpr const char* kDriveInstallUnavailable =
+    "Instalação dos executáveis a partir da unidade local ainda não disponível nesta versão do atualizador; "
+    "nenhum executável foi copiado.";
+
+}  // namespace update::texts
