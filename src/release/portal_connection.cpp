@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "db/error.h"
 #include "release/release_check_texts.h"
 #include "release/system_settings.h"
 
@@ -47,7 +48,11 @@ void connectToPortal(window::WindowState& state) {
   state.setStatus(texts::kConnectingTo + portal.settings().server);
   state.wait(std::chrono::milliseconds(300));
 
-  if (!portal.isOpen()) portal.open();
+  if (!portal.isOpen()) {
+    // The connector would take an empty address for this machine's own server.
+    if (portal.settings().server.empty()) throw db::ConnectionError(0, "portal address not set");
+    portal.open();
+  }
   if (portal.isOpen()) state.fields.ConectadoRemoto = true;
 }
 
