@@ -17,18 +17,6 @@ namespace {
 
 constexpr const char* kTriggerDenied = "TRIGGER command denied to user";
 
-// "host" or "host:port" of the first line of servidor.txt.
-void splitServerAddress(const std::string& line, db::ConnectionSettings& settings) {
-  const auto colon = line.rfind(':');
-  if (colon != std::string::npos && colon + 1 < line.size() &&
-      line.find_first_not_of("0123456789", colon + 1) == std::string::npos && line.find(':') == colon) {
-    settings.server = line.substr(0, colon);
-    settings.port = static_cast<unsigned>(std::stoul(line.substr(colon + 1)));
-  } else {
-    settings.server = line;
-  }
-}
-
 }  // namespace
 
 bool LocalState::load() {
@@ -55,7 +43,7 @@ bool LocalState::connect() {
 
   const window::PasswordCipher cipher(state_.settings.sourceAlphabet, state_.settings.targetAlphabet);
   db::ConnectionSettings settings;
-  splitServerAddress(lines[0], settings);
+  db::setServerAddress(settings, lines[0]);
   settings.account = lines[1];
   settings.password = cipher.DescriptografaSenha(lines[2]);
   settings.database = lines[3];

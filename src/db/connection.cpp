@@ -83,4 +83,17 @@ std::string Connection::quote(std::string_view text) {
   return quoted;
 }
 
+void setServerAddress(ConnectionSettings& settings, const std::string& address) {
+  const auto colon = address.rfind(':');
+  const bool hasPort = colon != std::string::npos && colon + 1 < address.size() && address.find(':') == colon &&
+                       address.size() - colon - 1 <= 5 &&
+                       address.find_first_not_of("0123456789", colon + 1) == std::string::npos;
+  if (!hasPort) {
+    settings.server = address;
+    return;
+  }
+  settings.server = address.substr(0, colon);
+  settings.port = static_cast<unsigned>(std::stoul(address.substr(colon + 1)));
+}
+
 }  // namespace db

@@ -22,6 +22,10 @@ struct ConnectionSettings {
   std::chrono::seconds connectTimeout{1};
 };
 
+// Sets server and port from "host" or "host:port" (the installation files may
+// name a server on a port of its own); a plain host keeps the port as it is.
+void setServerAddress(ConnectionSettings& settings, const std::string& address);
+
 class Connection {
  public:
   Connection() = default;
