@@ -1,0 +1,203 @@
+#include "update/database_update_phase.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "release/drive_scripts.h"
+#include "sysutil/text_helpers.h"
+#include "update/cancel_stop.h"
+#include "update/script_texts.h"
+
+namespace update {
+
+using release::StepResult;
+namespace texts = script_texts;
+
+namespace {
+
+constexpr int kFirstCleanedScript = 350;  // older script files are left where they are
+
+bool allDigits(std::string_view text) { return text.find_first_not_of("0123456789") == std::string_view::npos; }
+
+}  // namespace
+
+bool databaseUpdateWanted(const window::WindowState& state) {
+  return state.controls.CbRodaScripts.checked &&
+         sysutil::toInteger(state.controls.LbVersaoAtual.caption) <= sysutil::toInteger(state.fields.VersaoLiberado);
+}
+
+std::string scriptLabel(const std::string& vScripNumero) {
+  if (!vScripNumero.empty() && allDigits(vScripNumero)) return sysutil::CompletaStringsEsquerda(vScripNumero, "0", 6);
+  return vScripNumero;
+}
+
+DatabaseUpdatePhase::DatabaseUpdatePhase(window::WindowState& state)
+    : state_(state), Script(state.ConexaoLocal, [&state] { state.processMessages(); }) {
+  Script.beforeExecute = [this](const db::Statement&, bool& skip) { ScriptBeforeExecute(skip); };
+  Script.afterExecute = [this](const db::Statement&) { ScriptAfterExecute(); };
+  Script.onError = [this](const db::Statement& statement, const db::Error& error) {
+    return ScriptError(statement, error);
+  };
+}
+
+StepResult DatabaseUpdatePhase::run() {
+  const auto& f = state_.fields;
+  if (databaseUpdateWanted(state_) && (f.BaixouScripts || f.NomeTerminal == "Servidor")) {
+    if (runNumberedScripts() == StepResult::Stop) return StepResult::Stop;
+  }
+  runPortalSql();
+  return StepResult::GoOn;
+}
+
+bool DatabaseUpdatePhase::serverMode() const { return release::releaseServerSelected(state_); }
+
+StepResult DatabaseUpdatePhase::runNumberedScripts() {
+  auto& f = state_.fields;
+  auto& c = state_.controls;
+  f.vPathBuscar = c.RbBuscaUnidadeLocal.checked ? state_.program.folder : std::string(texts::kScriptsArchiveFolder);
+
+  // The scripts run up to the first missing number; a gap ends the series.
+  int Contador = f.vVersaoAtual;
+  while (state_.files.fileExists(f.vPathBuscar + release::scriptFileName(Contador))) ++Contador;
+  const int vVersaoMaior = Contador - 1;
+
+  c.LbGeral.caption = std::string(texts::kCompiling) + c.LbVersaoAtual.caption + " de " +
+                      c.LbVersaoLiberada.caption + ")";
+
+  for (Contador = f.vVersaoAtual; Contador <= vVersaoMaior; ++Contador) {
+    if (stopRequested(state_)) {
+      cancelStop(state_);
+      return StepResult::Stop;
+    }
+    f.vStringUtils = f.vPathBuscar + release::scriptFileName(Contador);
+    loadScript(f.vStringUtils);
+    const std::string number = sysutil::CompletaStringsEsquerda(std::to_string(Contador), "0", 6);
+    c.LbGeral.caption = std::string(texts::kCompiling) + number + "  de  " + c.LbVersaoLiberada.caption + ")";
+
+    const ScriptEnd end = executeScript(std::string(texts::kCompiling) + number + ")", std::to_string(Contador),
+                                        f.vStringUtils);
+    if (end == ScriptEnd::Empty) {
+      return scriptStop("Script: " + std::to_string(Contador) + texts::kScriptNotFound);
+    }
+    if (end == ScriptEnd::BrokenOff) brokenOffScript_ = Contador;
+    state_.AtualizaTempoCorrido();
+    state_.processMessages();
+  }
+
+  if (serverMode()) deleteOldScripts(vVersaoMaior);
+
+  if (runTriggersAndProcedures() == StepResult::Stop) return StepResult::Stop;
+  state_.AtualizaTempoCorrido();
+  state_.processMessages();
+  return StepResult::GoOn;
+}
+
+void DatabaseUpdatePhase::deleteOldScripts(int vVersaoMaior) {
+  const auto& folder = state_.fields.vPathBuscar;
+  for (int number = kFirstCleanedScript; number <= vVersaoMaior; ++number) {
+    if (brokenOffScript_ == number) continue;
+    const std::string file = folder + release::scriptFileName(number);
+    if (state_.files.fileExists(file)) state_.files.deleteFile(file);
+  }
+}
+
+StepResult DatabaseUpdatePhase::runTriggersAndProcedures() {
+  auto& f = state_.fields;
+  const std::string file = f.vPathBuscar + texts::kTriggersFile;
+  if (!state_.files.fileExists(file)) return StepResult::GoOn;
+  loadScript(file);
+  state_.controls.LbGeral.caption = texts::kCompilingTriggers;
+  if (executeScript(texts::kCompilingTriggers, texts::kTriggersFile, file) == ScriptEnd::Empty) {
+    return scriptStop("Script: (" + f.vPathBuscar + texts::kTriggersFile + ")" + texts::kScriptNotFound);
+  }
+  return StepResult::GoOn;
+}
+
+void DatabaseUpdatePhase::runPortalSql() {
+  // The portal's SQL is a courtesy of the maker: nothing in it may stop the run.
+  try {
+    if (!state_.ConexaoExterna.isOpen()) return;
+    std::string text;
+    for (const auto& line : state_.fields.ScriptsRodar) text += line + "\n";
+    if (sysutil::trimmed(text).empty()) return;
+    Script.setSql(text);
+    state_.controls.BarraAtual.position = 0;
+    state_.controls.BarraAtual.maximum = static_cast<std::int64_t>(Script.statementCount());
+    state_.fields.vScripNumero = texts::kPortalSqlLabel;
+    Script.execute();
+  } catch (const std::exception&) {
+    // ignored: its statement errors are already in the error list
+  }
+}
+
+void DatabaseUpdatePhase::loadScript(const std::string& windowsPath) {
+  Script.clear();
+  if (state_.files.fileExists(windowsPath)) {
+    try {
+      Script.loadFromFile(state_.files.hostPath(windowsPath));
+    } catch (const std::exception&) {
+      // A file that cannot be read counts as missing: the script stop names it.
+      Script.clear();
+    }
+  }
+  state_.controls.BarraAtual.position = 0;
+  state_.controls.BarraAtual.maximum = static_cast<std::int64_t>(Script.statementCount());
+}
+
+DatabaseUpdatePhase::ScriptEnd DatabaseUpdatePhase::executeScript(const std::string& action, const std::string& label,
+                                                                  const std::string& file) {
+  state_.TbAndamento.open(journal::tipo::script, action, texts::kUpdatingDatabase);
+  if (Script.sql().empty()) return ScriptEnd::Empty;  // the script stop closes the row
+  try {
+    state_.fields.vScripNumero = label;
+    brokenOff_ = false;
+    Script.execute();
+    // A script the stop broke off is not applied in full: the next run needs its file.
+    if (brokenOff_) {
+      state_.TbAndamento.close(journal::situacao::Falha);
+      return ScriptEnd::BrokenOff;
+    }
+    if (serverMode()) state_.files.deleteFile(file);
+    state_.TbAndamento.close(journal::situacao::Sucesso);
+    return ScriptEnd::Executed;
+  } catch (const std::exception&) {
+    state_.TbAndamento.close(journal::situacao::Falha);
+    return ScriptEnd::Failed;
+  }
+}
+
+StepResult DatabaseUpdatePhase::scriptStop(const std::string& missingLine) {
+  auto& c = state_.controls;
+  state_.mErros.addEntry(missingLine, texts::kUpdateCancelledLine);
+  state_.TbAndamento.close(journal::situacao::Falha);
+  state_.show(window::noticeBox(texts::kUpdateCancelledNotice));
+  c.BtnCancelar.enabled = false;
+  c.BtnAtualizar.enabled = true;
+  c.BtnFechar.enabled = true;
+  c.BtnSalvar.enabled = true;
+  state_.AtualizaTempoCorrido();
+  c.PnGridAndamento.enabled = true;
+  return StepResult::Stop;
+}
+
+void DatabaseUpdatePhase::ScriptBeforeExecute(bool& /*skip*/) {
+  if (state_.fields.vCancelar != 1) return;
+  brokenOff_ = true;
+  Script.breakExecution();
+}
+
+// The runner lets the window process its messages after every statement itself.
+void DatabaseUpdatePhase::ScriptAfterExecute() { ++state_.controls.BarraAtual.position; }
+
+db::ErrorAction DatabaseUpdatePhase::ScriptError(const db::Statement& statement, const db::Error& error) {
+  const std::string message = error.what();
+  for (const char* phrase : texts::kAlreadyApplied) {
+    if (message.find(phrase) != std::string::npos) return db::ErrorAction::Continue;
+  }
+  state_.mErros.addEntry(texts::kScriptErrorPrefix + scriptLabel(state_.fields.vScripNumero) +
+                             texts::kScriptErrorMessage + message,
+                         texts::kStatementPrefix + std::string(statement.text));
+  return db::ErrorAction::Continue;
+}
+
+}  // namespace update

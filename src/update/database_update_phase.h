@@ -1,0 +1,61 @@
+// Phase 15 of an update run: the numbered scripts from the installed version up
+// to the last one present, "TriggersProcedures.sql", then the extra SQL the
+// portal names for this client, all on the local database.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "db/script_runner.h"
+#include "release/step_result.h"
+#include "window/window_state.h"
+
+namespace update {
+
+// "Atualizar Banco" is ticked and the installed version is not above the
+// released one (both read as integers; a text that is no number throws
+// std::invalid_argument, which ends the run).
+bool databaseUpdateWanted(const window::WindowState& state);
+
+class DatabaseUpdatePhase {
+ public:
+  explicit DatabaseUpdatePhase(window::WindowState& state);
+  DatabaseUpdatePhase(const DatabaseUpdatePhase&) = delete;
+  DatabaseUpdatePhase& operator=(const DatabaseUpdatePhase&) = delete;
+
+  // Stop after a cancel at the start of a numbered script, or after the
+  // script stop (a script file without content); otherwise GoOn.
+  release::StepResult run();
+
+ private:
+  enum class ScriptEnd { Executed, BrokenOff, Failed, Empty };
+
+  release::StepResult runNumberedScripts();
+  release::StepResult runTriggersAndProcedures();
+  void runPortalSql();
+  void deleteOldScripts(int vVersaoMaior);
+
+  // Loads the file into the runner (nothing when it is missing or unreadable)
+  // and sets the progress bar to its statements.
+  void loadScript(const std::string& windowsPath);
+  // Runs what loadScript put in the runner under the journal row it opens;
+  // in server mode an executed script's file is deleted.
+  ScriptEnd executeScript(const std::string& action, const std::string& label, const std::string& file);
+  // A script with no content: three error-list lines, a notice, the buttons back; the run ends.
+  release::StepResult scriptStop(const std::string& missingLine);
+  bool serverMode() const;
+
+  void ScriptBeforeExecute(bool& skip);
+  void ScriptAfterExecute();
+  db::ErrorAction ScriptError(const db::Statement& statement, const db::Error& error);
+
+  window::WindowState& state_;
+  db::ScriptRunner Script;
+  bool brokenOff_ = false;              // the stop flag broke off the running script
+  std::optional<int> brokenOffScript_;      // its number: the file stays for the next run
+};
+
+// The label of a script in its error lines: a number is written with six digits.
+std::string scriptLabel(const std::string& vScripNumero);
+
+}  // namespace update

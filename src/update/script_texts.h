@@ -1,0 +1,37 @@
+// The operator's texts of the database update: the scripts archive, the
+// numbered scripts, the triggers file and their error-list lines.
+#pragma once
+
+namespace update::script_texts {
+
+inline constexpr const char* kScriptsArchiveFolder = "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\";
+inline constexpr const char* kScriptsArchivePath = "AtualizacaoSistema/Scripts.7z";
+
+inline constexpr const char* kDownloadingScripts = "Baixando scripts de atualização";
+inline constexpr const char* kScriptsDownloaded = "Scripts baixados com sucesso";
+inline constexpr const char* kScriptsDownloadFailed = "Falha ao baixar os scripts";
+inline constexpr const char* kExtractingScripts = "Descompactando Scripts de Atualização e TriggersProcedures";
+inline constexpr const char* kUnzipLocation = "(UnZip) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\";
+inline constexpr const char* kScriptsExtracted = "Scripts extraídos com sucesso";
+inline constexpr const char* kErrorPrefix = "Erro: ";
+
+inline constexpr const char* kCompiling = "Compilando scripts: (";
+inline constexpr const char* kUpdatingDatabase = "Atualizando Banco de Dados";
+inline constexpr const char* kTriggersFile = "TriggersProcedures.sql";
+inline constexpr const char* kCompilingTriggers = "Compilando scripts: (Triggers E Procedures.sql)";
+
+inline constexpr const char* kScriptErrorPrefix = "Erro no script: ";
+inline constexpr const char* kScriptErrorMessage = " - Mensagem de erro: ";
+inline constexpr const char* kStatementPrefix = "SQL: ";
+inline constexpr const char* kScriptNotFound = " - Não encontrado !";
+inline constexpr const char* kUpdateCancelledLine = "Atualização cancelada !";
+inline constexpr const char* kUpdateCancelledNotice = "Atualização CANCELADA ! Por favor verifique os erros na lista !";
+
+// Ours: the label of the error lines of the extra SQL the portal names for this client.
+inline constexpr const char* kPortalSqlLabel = "SQL do servidor";
+
+// Statement errors that say the change is already in the database (case-sensitive, in this order).
+inline constexpr const char* kAlreadyApplied[] = {"Duplicate column", "create database", "Duplicate entry",
+                                                  "Duplicate key", "already exists"};
+
+}  // namespace update::script_texts

@@ -1,0 +1,118 @@
+#include "update/scripts_archive_phase.h"
+
+#include <chrono>
+
+#include "release/download_file.h"
+#include "sysutil/files.h"
+#include "update/cancel_stop.h"
+#include "update/database_update_phase.h"
+#include "update/script_texts.h"
+#include "window/installation_paths.h"
+
+namespace update {
+
+using release::StepResult;
+using namespace std::chrono_literals;
+namespace texts = script_texts;
+
+namespace {
+
+constexpr int kDownloadAttempts = 2;
+
+}  // namespace
+
+StepResult ScriptsArchivePhase::run() {
+  if (applies()) {
+    sysutil::DeleteIECache();
+    state_.setStatus(texts::kDownloadingScripts);
+    if (stopRequested(state_)) {
+      cancelStop(state_);
+      return StepResult::Stop;
+    }
+    if (!obtainArchive()) return stopWithoutArchive();
+    extractArchive();
+    removeArchive(100ms);
+    state_.AtualizaTempoCorrido();
+  }
+  resetForDatabaseUpdate();
+  return StepResult::GoOn;
+}
+
+bool ScriptsArchivePhase::applies() const {
+  return release::releaseServerSelected(state_) && databaseUpdateWanted(state_);
+}
+
+bool ScriptsArchivePhase::obtainArchive() {
+  auto& journal = state_.TbAndamento;
+  journal.open(journal::tipo::download, state_.controls.LbGeral.caption, window::paths::kScriptsArchive);
+
+  bool obtained = false;
+  // The background download already fetched this archive for the run it announced.
+  if (state_.fields.SegundoPlano && state_.files.fileExists(window::paths::kScriptsArchive)) {
+    obtained = true;
+  } else {
+    obtained = downloadArchive();
+  }
+
+  journal.close(obtained ? journal::situacao::Sucesso : journal::situacao::Falha);
+  state_.AtualizaTempoCorrido();
+  state_.wait(500ms);
+  return state_.fields.BaixouScripts && state_.files.fileExists(window::paths::kScriptsArchive);
+}
+
+bool ScriptsArchivePhase::downloadArchive() {
+  const std::string base = state_.LConfiguracoes ? state_.LConfiguracoes->FtpAtualizacoes : std::string();
+  for (int attempt = 1; attempt <= kDownloadAttempts; ++attempt) {
+    removeArchive(500ms);
+    if (release::DownloadFile(state_, base + texts::kScriptsArchivePath, window::paths::kScriptsArchive)) {
+      state_.fields.BaixouScripts = true;
+      state_.controls.BarraAtual.position = state_.controls.BarraAtual.maximum;
+      state_.controls.LbGeral.caption = texts::kScriptsDownloaded;
+      return true;
+    }
+  }
+  state_.controls.LbGeral.caption = texts::kScriptsDownloadFailed;
+  return false;
+}
+
+void ScriptsArchivePhase::removeArchive(std::chrono::milliseconds waitAfterDelete) {
+  const char* archive = window::paths::kScriptsArchive;
+  if (!state_.files.fileExists(archive)) return;
+  if (state_.files.deleteFile(archive) || state_.files.ForceDeleteFile(archive)) state_.wait(waitAfterDelete);
+}
+
+StepResult ScriptsArchivePhase::stopWithoutArchive() {
+  auto& c = state_.controls;
+  c.LbGeral.caption = texts::kScriptsDownloadFailed;
+  state_.AtualizaTempoCorrido();
+  c.PnGridAndamento.enabled = true;
+  c.BtnCancelar.enabled = false;
+  c.BtnAtualizar.enabled = true;
+  c.BtnFechar.enabled = true;
+  c.BtnSalvar.enabled = true;
+  return StepResult::Stop;
+}
+
+void ScriptsArchivePhase::extractArchive() {
+  state_.setStatus(texts::kExtractingScripts);
+  try {
+    archiver_.extractScripts();
+    state_.TbAndamento.addInstant(journal::tipo::rar, state_.controls.LbGeral.caption, texts::kUnzipLocation,
+                                  journal::situacao::Sucesso);
+    state_.controls.LbGeral.caption = texts::kScriptsExtracted;
+    state_.wait(500ms);
+  } catch (const std::exception& error) {
+    // The run goes on: it finds no new script files unless earlier ones are there.
+    state_.TbAndamento.discardOpenRow();
+    state_.TbAndamento.addInstant(journal::tipo::atencao, state_.controls.LbGeral.caption,
+                                  std::string(texts::kErrorPrefix) + error.what(), journal::situacao::Falha);
+  }
+}
+
+void ScriptsArchivePhase::resetForDatabaseUpdate() {
+  state_.TbAndamento.discardOpenRow();
+  state_.controls.BarraAtual.position = 0;
+  state_.fields.vPathBuscar.clear();
+}
+
+}  // namespace update

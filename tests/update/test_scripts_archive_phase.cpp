@@ -1,0 +1,185 @@
+// The scripts archive of an update run against the test HTTP server and the
+// distribution's 7-Zip: download, retry, background reuse, extraction, clean-up.
+#include "update/scripts_archive_phase.h"
+
+#include <gtest/gtest.h>
+
+#include "database_update_fixture.h"
+#include "support/http/http_fault.h"
+
+namespace {
+
+using release::StepResult;
+using testhttp::Fault;
+using updatetest::kDownloadFolder;
+using updatetest::kScriptsUrlPath;
+
+constexpr const char* kArchive = "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Scripts.7z";
+
+class ScriptsArchive : public updatetest::DatabaseUpdateFixture {
+ public:
+  StepResult runPhase() {
+    update::Archiver archiver(state());
+    update::ScriptsArchivePhase phase(state(), archiver);
+    return phase.run();
+  }
+};
+
+TEST_F(ScriptsArchive, DownloadsReplacesAStaleArchiveExtractsAndDeletesIt) {
+  installation.writeFile(kArchive, "an archive of an earlier run");
+  serveScriptsArchive({{"000405.txt", "SELECT 405;"}, {"TriggersProcedures.sql", "SELECT 1;"}});
+  controls().BarraAtual.position = 3;
+
+  EXPECT_EQ(runPhase(), StepResult::GoOn);
+
+  EXPECT_EQ(server.requestsFor(kScriptsUrlPath).size(), 1u);
+  EXPECT_TRUE(fields().BaixouScripts);
+  EXPECT_EQ(installation.readFile(std::string(kDownloadFolder) + "000405.txt"), "SELECT 405;");
+  EXPECT_TRUE(exists(std::string(kDownloadFolder) + "TriggersProcedures.sql"));
+  EXPECT_FALSE(exists(kArchive));
+
+  ASSERT_EQ(rows().size(), 2u);
+  EXPECT_EQ(rows()[0].Tipo, "download");
+  EXPECT_EQ(rows()[0].AcaoExecutada, "Baixando scripts de atualização");
+  EXPECT_EQ(rows()[0].LocalSalvamento, kArchive);
+  EXPECT_EQ(rows()[0].Situacao, "Sucesso");
+  EXPECT_EQ(rows()[1].Tipo, "rar");
+  EXPECT_EQ(rows()[1].AcaoExecutada, "Descompactando Scripts de Atualização e TriggersProcedures");
+  EXPECT_EQ(rows()[1].LocalSalvamento, "(UnZip) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\");
+  EXPECT_EQ(rows()[1].Situacao, "Sucesso");
+  EXPECT_EQ(rows()[1].HoraInicio, rows()[1].HoraTermino);
+
+  EXPECT_EQ(controls().LbGeral.caption, "Scripts extraídos com sucesso");
+  // Ready for the database update.
+  EXPECT_EQ(controls().BarraAtual.position, 0);
+  EXPECT_TRUE(fields().vPathBuscar.empty());
+  EXPECT_FALSE(state().TbAndamento.openRowIndex().has_value());
+  EXPECT_TRUE(view.boxes.empty());
+}
+
+TEST_F(ScriptsArchive, SecondAttemptFollowsAFailedFirst) {
+  serveScriptsArchive({{"000405.txt", "SELECT 405;"}});
+  server.addFault(kScriptsUrlPath, Fault::status(404).onlyFor(1));
+
+  EXPECT_EQ(runPhase(), StepResult::GoOn);
+
+  EXPECT_EQ(server.requestsFor(kScriptsUrlPath).size(), 2u);
+  ASSERT_FALSE(rows().empty());
+  EXPECT_EQ(rows()[0].Situacao, "Sucesso");
+  EXPECT_TRUE(exists(std::string(kDownloadFolder) + "000405.txt"));
+}
+
+TEST_F(ScriptsArchive, TwoFailedAttemptsStopTheRun) {
+  server.addFault(kScriptsUrlPath, Fault::status(404));
+
+  EXPECT_EQ(runPhase(), StepResult::Stop);
+
+  EXPECT_EQ(server.requestsFor(kScriptsUrlPath).size(), 2u);
+  EXPECT_FALSE(fields().BaixouScripts);
+  EXPECT_EQ(controls().LbGeral.caption, "Falha ao baixar os scripts");
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows()[0].Tipo, "download");
+  EXPECT_EQ(rows()[0].Situacao, "Falha");
+  EXPECT_FALSE(rows()[0].HoraTermino.empty());
+  // No box of its own (a 404 shows none either); the buttons are back.
+  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_TRUE(controls().PnGridAndamento.enabled);
+  EXPECT_FALSE(controls().BtnCancelar.enabled);
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+  EXPECT_TRUE(controls().BtnFechar.enabled);
+  EXPECT_TRUE(controls().BtnSalvar.enabled);
+}
+
+TEST_F(ScriptsArchive, BackgroundRunTakesThePreDownloadedArchive) {
+  const auto archive = installation.hostPath(kArchive);
+  testsupport::make7zOfTexts(archive, {{"000405.txt", "SELECT 'pre-downloaded';"}});
+  fields().SegundoPlano = true;
+  fields().BaixouScripts = true;
+
+  EXPECT_EQ(runPhase(), StepResult::GoOn);
+
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_EQ(installation.readFile(std::string(kDownloadFolder) + "000405.txt"), "SELECT 'pre-downloaded';");
+  ASSERT_EQ(rows().size(), 2u);
+  EXPECT_EQ(rows()[0].Situacao, "Sucesso");
+  EXPECT_FALSE(exists(kArchive));
+}
+
+TEST_F(ScriptsArchive, BackgroundRunWithoutTheArchiveDownloadsIt) {
+  serveScriptsArchive({{"000405.txt", "SELECT 405;"}});
+  fields().SegundoPlano = true;
+
+  EXPECT_EQ(runPhase(), StepResult::GoOn);
+  EXPECT_EQ(server.requestsFor(kScriptsUrlPath).size(), 1u);
+  EXPECT_TRUE(exists(std::string(kDownloadFolder) + "000405.txt"));
+}
+
+TEST_F(ScriptsArchive, StopRequestedBeforeTheDownloadIsTheCancelStop) {
+  serveScriptsArchive({{"000405.txt", "SELECT 405;"}});
+  fields().vCancelar = 1;
+
+  EXPECT_EQ(runPhase(), StepResult::Stop);
+
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(view.boxTexts(), std::vector<std::string>{"CANCELADO pelo Usuário !"});
+  EXPECT_EQ(controls().LbGeral.caption, "Cancelado pelo Usuário");
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+  EXPECT_FALSE(controls().BtnCancelar.enabled);
+}
+
+TEST_F(ScriptsArchive, ArchiverThatCannotStartLeavesAnAttentionRowAndGoesOn) {
+  serveScriptsArchive({{"000405.txt", "SELECT 405;"}});
+  state().settings.archiverProgram = (installation.root() / "no-such-7zz").string();
+
+  EXPECT_EQ(runPhase(), StepResult::GoOn);
+
+  ASSERT_EQ(rows().size(), 2u);
+  EXPECT_EQ(rows()[1].Tipo, "atencao");
+  EXPECT_EQ(rows()[1].AcaoExecutada, "Descompactando Scripts de Atualização e TriggersProcedures");
+  EXPECT_EQ(rows()[1].LocalSalvamento.rfind("Erro: ", 0), 0u) << rows()[1].LocalSalvamento;
+  EXPECT_GT(rows()[1].LocalSalvamento.size(), 6u);
+  EXPECT_EQ(rows()[1].Situacao, "Falha");
+  EXPECT_FALSE(exists(std::string(kDownloadFolder) + "000405.txt"));
+  EXPECT_FALSE(exists(kArchive));
+}
+
+struct NotApplying {
+  const char* what;
+  void (*arrange)(ScriptsArchive&);
+};
+
+TEST_F(ScriptsArchive, DoesNothingButTheResetWhenItDoesNotApply) {
+  const NotApplying cases[] = {
+      {"removable-drive mode", [](ScriptsArchive& t) { t.selectDriveMode(); }},
+      {"\"Atualizar Banco\" not ticked", [](ScriptsArchive& t) { t.controls().CbRodaScripts.checked = false; }},
+      {"installed above released", [](ScriptsArchive& t) { t.setReleased(404); }},
+  };
+  serveScriptsArchive({{"000405.txt", "SELECT 405;"}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    controls().RbBuscaServidorZoz.checked = true;
+    controls().RbBuscaUnidadeLocal.checked = false;
+    controls().CbRodaScripts.checked = true;
+    setReleased(407);
+    c.arrange(*this);
+    controls().BarraAtual.position = 5;
+    fields().vPathBuscar = "F:\\Atualizador\\";
+
+    EXPECT_EQ(runPhase(), StepResult::GoOn);
+
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(controls().BarraAtual.position, 0);
+    EXPECT_TRUE(fields().vPathBuscar.empty());
+  }
+}
+
+TEST_F(ScriptsArchive, EqualVersionsStillDownload) {
+  serveScriptsArchive({{"000405.txt", "SELECT 405;"}});
+  setReleased(405);
+  EXPECT_EQ(runPhase(), StepResult::GoOn);
+  EXPECT_EQ(server.requestsFor(kScriptsUrlPath).size(), 1u);
+}
+
+}  // namespace
