@@ -7,6 +7,7 @@
 #include "sysutil/text_helpers.h"
 #include "update/cancel_stop.h"
 #include "update/script_texts.h"
+#include "window/installation_paths.h"
 
 namespace update {
 
@@ -54,7 +55,7 @@ bool DatabaseUpdatePhase::serverMode() const { return release::releaseServerSele
 StepResult DatabaseUpdatePhase::runNumberedScripts() {
   auto& f = state_.fields;
   auto& c = state_.controls;
-  f.vPathBuscar = c.RbBuscaUnidadeLocal.checked ? state_.program.folder : std::string(texts::kScriptsArchiveFolder);
+  f.vPathBuscar = c.RbBuscaUnidadeLocal.checked ? state_.program.folder : std::string(window::paths::kDownloadFolder);
 
   // The scripts run up to the first missing number; a gap ends the series.
   int Contador = f.vVersaoAtual;

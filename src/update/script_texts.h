@@ -4,7 +4,6 @@
 
 namespace update::script_texts {
 
-inline constexpr const char* kScriptsArchiveFolder = "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\";
 inline constexpr const char* kScriptsArchivePath = "AtualizacaoSistema/Scripts.7z";
 
 inline constexpr const char* kDownloadingScripts = "Baixando scripts de atualização";
