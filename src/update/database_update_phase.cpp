@@ -80,7 +80,7 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
     if (end == ScriptEnd::Empty) {
       return scriptStop("Script: " + std::to_string(Contador) + texts::kScriptNotFound);
     }
-    if (end == ScriptEnd::BrokenOff) brokenOffScript_ = Contador;
+    if (end == ScriptEnd::BrokenOff || end == ScriptEnd::Failed) keptScripts_.insert(Contador);
     state_.AtualizaTempoCorrido();
     state_.processMessages();
   }
@@ -96,7 +96,7 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
 void DatabaseUpdatePhase::deleteOldScripts(int vVersaoMaior) {
   const auto& folder = state_.fields.vPathBuscar;
   for (int number = kFirstCleanedScript; number <= vVersaoMaior; ++number) {
-    if (brokenOffScript_ == number) continue;
+    if (keptScripts_.count(number) != 0) continue;
     const std::string file = folder + release::scriptFileName(number);
     if (state_.files.fileExists(file)) state_.files.deleteFile(file);
   }
@@ -161,7 +161,9 @@ DatabaseUpdatePhase::ScriptEnd DatabaseUpdatePhase::executeScript(const std::str
     if (serverMode()) state_.files.deleteFile(file);
     state_.TbAndamento.close(journal::situacao::Sucesso);
     return ScriptEnd::Executed;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    // Not applied: the run must not end "COM SUCESSO" as if it had been.
+    state_.mErros.addEntry(texts::kScriptErrorPrefix + scriptLabel(label) + texts::kScriptErrorMessage + error.what());
     state_.TbAndamento.close(journal::situacao::Falha);
     return ScriptEnd::Failed;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "db/script_runner.h"
@@ -52,7 +53,7 @@ class DatabaseUpdatePhase {
   window::WindowState& state_;
   db::ScriptRunner Script;
   bool brokenOff_ = false;              // the stop flag broke off the running script
-  std::optional<int> brokenOffScript_;      // its number: the file stays for the next run
+  std::set<int> keptScripts_;  // numbers broken off or failed: their files stay for the next run
 };
 
 // The label of a script in its error lines: a number is written with six digits.

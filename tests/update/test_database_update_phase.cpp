@@ -361,6 +361,12 @@ TEST_F(DatabaseUpdate, AClosedLocalDatabaseFailsEachScriptWithoutStopping) {
   EXPECT_EQ(scriptRowActions(),
             (std::vector<std::string>{"Compilando scripts: (000405) Falha", "Compilando scripts: (000406) Falha"}));
   EXPECT_TRUE(view.boxes.empty());
+  // Nothing was applied: the list says so for each script, and their files stay for the next run.
+  const auto& lines = state().mErros.lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1].rfind("Erro no script: 000405 - Mensagem de erro: ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[3].rfind("Erro no script: 000406 - Mensagem de erro: ", 0), 0u) << lines[3];
+  EXPECT_TRUE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\atualizacoes\\000405.txt"));
 }
 
 }  // namespace
