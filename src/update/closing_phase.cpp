@@ -1,0 +1,78 @@
+#include "update/closing_phase.h"
+
+#include <array>
+#include <exception>
+
+#include "journal/journal_row.h"
+#include "sysutil/processes.h"
+#include "sysutil/services.h"
+#include "update/kill_task.h"
+#include "window/message_boxes.h"
+
+namespace update {
+namespace {
+
+constexpr const char* kBackOfficeOpenQuestion =
+    "O Sistema Principal (Retaguarda) está aberto e deve ser fechado pelo usuário para continuar a atualização, "
+    "deseja fechar agora ?";
+constexpr const char* kClosingStatus = "Fechando aplicações e serviços abertos";
+constexpr const char* kClosingLocation = "Processamento ...";
+
+// In the order they are ended; the end of the run reopens them in the same order.
+constexpr std::array<const char*, 12> kSuitePrograms = {
+    "Quelix.exe",   "Dravon.exe",            "ZEREzevezoRovidu.exe", "REVEvorive.exe",
+    "VOViZida.exe", "ImpressorComandas.exe", "BandejaAviso.exe",     "VodivoRIvur.exe",
+    "VIVOve.exe",   "ZEVIdi.exe",            "DOZEdivuvuzedAvizi.exe", "DEREzorodivaZezev.exe",
+};
+
+constexpr const char* kLocalMachine = "127.0.0.1";
+constexpr std::array<const char*, 2> kSuiteServices = {"RAVAravud", "RODUvoruze"};
+
+}  // namespace
+
+release::StepResult ClosingPhase::run() {
+  if (!operatorLetsBackOfficeClose()) {
+    auto& c = state_.controls;
+    c.BtnAtualizar.enabled = true;
+    c.BtnFechar.enabled = true;
+    c.BtnSalvar.enabled = true;
+    state_.AtualizaTempoCorrido();
+    c.PnGridAndamento.enabled = true;
+    return release::StepResult::Stop;
+  }
+  closeProgramsAndServices();
+  return release::StepResult::GoOn;
+}
+
+bool ClosingPhase::operatorLetsBackOfficeClose() {
+  const bool backOfficeOpen = sysutil::VerificaAppAberto("Quelix.exe") || sysutil::VerificaAppAberto("Dravon.exe");
+  if (!backOfficeOpen) return true;
+  return state_.show(window::questionBox(kBackOfficeOpenQuestion)) != window::Answer::No;
+}
+
+void ClosingPhase::closeProgramsAndServices() {
+  auto& c = state_.controls;
+  c.GbTempo.visible = true;
+  c.GbSelecao.visible = false;
+  c.BtnParar.visible = true;
+
+  state_.setStatus(kClosingStatus);
+  c.PnGridAndamento.enabled = false;
+  state_.TbAndamento.open(journal::tipo::fechando, c.LbGeral.caption, kClosingLocation);
+
+  std::string_view result = journal::situacao::Sucesso;
+  try {
+    for (const char* program : kSuitePrograms) KillTask(state_, program);
+    // The service waits do not process messages; the hourglass says the window is busy.
+    state_.view.setHourglass(true);
+    const auto services = window::serviceSettings(state_.settings);
+    for (const char* service : kSuiteServices) sysutil::PararServico(kLocalMachine, service, services);
+    state_.view.setHourglass(false);
+  } catch (const std::exception&) {
+    // What was left of the list stays as it is; the run goes on regardless.
+    result = journal::situacao::Falha;
+  }
+  state_.TbAndamento.close(result);
+}
+
+}  // namespace update

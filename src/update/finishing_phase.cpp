@@ -1,0 +1,184 @@
+#include "update/finishing_phase.h"
+
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+#include "db/query.h"
+#include "journal/journal_export.h"
+#include "journal/journal_row.h"
+#include "release/system_settings.h"
+#include "sysutil/detached_start.h"
+#include "sysutil/services.h"
+#include "sysutil/text_helpers.h"
+#include "window/installation_paths.h"
+#include "window/message_boxes.h"
+
+namespace update {
+namespace {
+
+constexpr const char* kFinished = "Atualização Finalizada";
+constexpr const char* kFinishedWithSuccess = "Finalizada (COM SUCESSO)";
+constexpr const char* kFinishedWithErrors = "Finalizada (COM ERROS)";
+constexpr const char* kCheckTheList = "Atualização FINALIZADA com erros, por favor verifique na lista !";
+// Ours: a run the operator stopped did not install everything, so it must not pass for a clean one.
+constexpr const char* kStoppedByOperator = "Atualização interrompida pelo usuário antes de instalar todos os pacotes !";
+// Ours: the journal row of a version that could not be read back.
+constexpr const char* kReadingVersion = "Leitura da versão atual do banco de dados";
+constexpr const char* kSettingsUnreadable = "as configurações do sistema não puderam ser lidas";
+
+constexpr const char* kDravon = "Dravon";
+constexpr const char* kDravonProgram = "C:\\VOZUzavevoz\\Quelix\\Dravon.exe";
+constexpr const char* kDravonUpdatedArgument = "/UpdateSucess";
+constexpr const char* kDelivery = "VodivoRIvur";
+
+constexpr const char* kLocalMachine = "127.0.0.1";
+constexpr std::array<const char*, 2> kSuiteServices = {"RAVAravud", "RODUvoruze"};
+constexpr std::chrono::milliseconds kPauseBeforeEnd{2000};
+
+// The settings' version text as an integer, as the suite converts it: digits with an
+// optional sign and nothing else.
+long long versionNumber(const std::string& text) {
+  long long value = 0;
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (begin == end || error != std::errc() || stop != end) {
+    throw std::invalid_argument("'" + text + "' is not a valid integer value");
+  }
+  return value;
+}
+
+std::string sixDigits(long long version) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%06lld", version);
+  return text;
+}
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+void FinishingPhase::run() {
+  showInstalledVersion();
+  startServices();
+  restoreControls();
+
+  state_.TbAndamento.discardOpenRow();
+  state_.TbAndamento.open(journal::tipo::processo, kFinished, "");
+
+  reopenPrograms();
+  clearTerminalFlags();
+  deleteReleaseMarker();
+  recordResult();
+}
+
+void FinishingPhase::showInstalledVersion() {
+  // A version that cannot be read back must not keep the services down and the
+  // programs closed: the rest of the phase goes on.
+  try {
+    release::BuscaConfiguracoesQuelix(state_);
+    if (!state_.LConfiguracoes) throw std::runtime_error(kSettingsUnreadable);
+    const long long version = versionNumber(state_.LConfiguracoes->ultima_atualizacao);
+    state_.controls.LbVersaoAtual.caption = sixDigits(version);
+    state_.fields.vVersaoAtual = static_cast<int>(version);
+  } catch (const std::exception& error) {
+    state_.TbAndamento.discardOpenRow();
+    state_.TbAndamento.addInstant(journal::tipo::atencao, kReadingVersion, std::string("Erro: ") + error.what(),
+                                  journal::situacao::Falha);
+  }
+}
+
+void FinishingPhase::startServices() {
+  state_.view.setHourglass(true);
+  const auto services = window::serviceSettings(state_.settings);
+  for (const char* service : kSuiteServices) sysutil::IniciarServico(kLocalMachine, service, services);
+  state_.view.setHourglass(false);
+}
+
+void FinishingPhase::restoreControls() {
+  auto& c = state_.controls;
+  c.BarraAtual.position = c.BarraAtual.maximum;
+  c.LbGeral.caption = kFinished;
+  c.PnGridAndamento.enabled = true;
+  const bool stoppedByOperator = state_.fields.vCancelar == 1;
+  c.BtnAtualizar.enabled = stoppedByOperator;
+  c.BtnParar.visible = !stoppedByOperator;
+  c.BtnCancelar.enabled = false;
+  c.BtnFechar.enabled = true;
+  c.BtnSalvar.enabled = true;
+  state_.AtualizaTempoCorrido();
+}
+
+void FinishingPhase::reopenPrograms() {
+  for (const std::string& NomePrograma : state_.cdsProgramasReAbrir.names()) reopen(NomePrograma);
+}
+
+void FinishingPhase::reopen(const std::string& NomePrograma) {
+  // A program that cannot be started again is passed over in silence, as on Windows.
+  const std::string installed = window::paths::kInstallFolder + NomePrograma;
+  const std::string delivery = window::paths::kDeliveryFolder + NomePrograma;
+  try {
+    if (state_.files.fileExists(installed)) {
+      if (contains(NomePrograma, kDravon)) {
+        sysutil::startDetached({state_.files.hostPath(kDravonProgram).string(), kDravonUpdatedArgument});
+      } else {
+        sysutil::startDetached({state_.files.hostPath(installed).string()});
+      }
+    } else if (contains(NomePrograma, kDelivery) && state_.files.fileExists(delivery)) {
+      sysutil::startDetached({state_.files.hostPath(delivery).string()});
+    }
+  } catch (const std::exception&) {
+    // a name no path can be made of: nothing to start
+  }
+}
+
+void FinishingPhase::clearTerminalFlags() {
+  const std::string& NomeTerminal = state_.fields.NomeTerminal;
+  if (sysutil::trimmed(NomeTerminal).empty()) return;
+  try {
+    db::Query QRapidaQuelix(state_.ConexaoLocal);
+    QRapidaQuelix.setSql("UPDATE terminais SET BaixarVersaoNova = 'False' WHERE numero_terminal = ?");
+    QRapidaQuelix.execute({NomeTerminal});
+    QRapidaQuelix.setSql("UPDATE terminais SET Mensagem = NULL WHERE numero_terminal = ?");
+    QRapidaQuelix.execute({NomeTerminal});
+  } catch (const std::exception&) {
+    // flags that cannot be written change nothing of the result
+  }
+}
+
+void FinishingPhase::deleteReleaseMarker() {
+  if (state_.files.fileExists(window::paths::kReleaseMarker)) state_.files.deleteFile(window::paths::kReleaseMarker);
+}
+
+void FinishingPhase::recordResult() {
+  if (state_.fields.vCancelar == 1 && state_.mErros.isEmptyTrimmed()) state_.mErros.addEntry(kStoppedByOperator);
+
+  if (state_.mErros.isEmptyTrimmed()) {
+    state_.TbAndamento.setLocalSalvamento(kFinishedWithSuccess);
+    state_.TbAndamento.close(journal::situacao::Sucesso);
+    state_.wait(kPauseBeforeEnd);
+    state_.requestTerminate();
+    return;
+  }
+
+  state_.TbAndamento.setLocalSalvamento(kFinishedWithErrors);
+  state_.TbAndamento.close(journal::situacao::Falha);
+  state_.controls.BtnFechar.visible = true;
+  try {
+    journal::writeRunLog(state_.files.hostPath(window::paths::kLogsFolder), state_.mErros, state_.clock);
+  } catch (const std::exception& error) {
+    // The list stays in the window; the operator is told why the log is missing.
+    state_.show(window::errorBox(error.what()));
+    return;
+  }
+  state_.show(window::noticeBox(kCheckTheList));
+  state_.controls.PageControl1 = window::Page::TsLogs;
+  state_.processMessages();
+}
+
+}  // namespace update
