@@ -1,13 +1,14 @@
 #include "sysutil/processes.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -28,9 +29,25 @@ struct ProcessEntry {
 
 constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
 
+// A process may end while its files are read: that reads as an empty file, never as an error.
 std::string readWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string content;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      content.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      if (got < 0) content.clear();
+      break;
+    }
+  }
+  ::close(fd);
+  return content;
 }
 
 std::optional<pid_t> pidOfEntry(const std::string& name) {
