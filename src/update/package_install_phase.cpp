@@ -1,0 +1,151 @@
+#include "update/package_install_phase.h"
+
+#include <exception>
+#include <optional>
+
+#include "journal/journal_row.h"
+#include "release/package_eligibility.h"
+#include "release/package_files.h"
+#include "release/package_safety.h"
+#include "update/package_install_texts.h"
+#include "update/package_paths.h"
+#include "update/run_texts.h"
+
+namespace update {
+namespace {
+
+namespace t = install_texts;
+using journal::situacao::Falha;
+using journal::situacao::Sucesso;
+
+constexpr int kAttemptsWithoutAsking = 3;
+// The watchdog's limit for the first passes of every package.
+constexpr int kStallLimitSeconds = 45;
+
+// What the package row names: the program's file name, or the whole folder.
+std::string packageName(const window::PackageRecord& package) {
+  if (!targetIsFile(package)) return package.CaminhoLocal;
+  const auto separator = package.CaminhoLocal.find_last_of("\\/:");
+  return separator == std::string::npos ? package.CaminhoLocal : package.CaminhoLocal.substr(separator + 1);
+}
+
+// The background pre-download left this package's archive in the download folder.
+bool preDownloaded(const window::Fields& fields, const window::PackageRecord& package) {
+  return fields.SegundoPlano && package.Baixou2Plano == window::kTrue;
+}
+
+}  // namespace
+
+void PackageInstallPhase::run() {
+  state_.controls.BtnCancelar.enabled = true;
+  ContadorDown = 1;
+  state_.setStatus(texts::kDownloadingPackages);
+
+  auto& records = state_.cdsArquivosAtualizar.records();
+  ArquivoDownload = records.empty() ? std::string() : records.front().Arquivo;
+  std::size_t index = 0;
+  while (index < records.size()) {
+    const window::PackageRecord package = records[index];
+    if (!selected(package)) {
+      ++index;
+      continue;
+    }
+    if (installPackage(package) == After::NextRecord) ++index;
+  }
+}
+
+bool PackageInstallPhase::selected(const window::PackageRecord& package) {
+  if (package.Arquivo != ArquivoDownload) {
+    ContadorDown = 1;
+    ArquivoDownload = package.Arquivo;
+  }
+  if (!release::installFromReleaseServer(package, state_.fields, release::PackageFiles(state_.files))) return false;
+  // A record from the portal decides what is deleted, written and extracted:
+  // one that points outside the installation is never touched.
+  if (const auto problem = release::packageRecordProblem(package)) {
+    state_.mErros.addEntry(release::refusedPackageMessage(package, *problem));
+    return false;
+  }
+  return true;
+}
+
+PackageInstallPhase::After PackageInstallPhase::installPackage(const window::PackageRecord& package) {
+  auto& f = state_.fields;
+  auto& journal = state_.TbAndamento;
+  ContinuaUpdate = false;
+  journal.addInstant(journal::tipo::processo, t::kPackageAction + packageName(package) + t::kPackageActionEnd,
+                     t::kPackageStarting, Sucesso);
+  state_.AtualizaTempoCorrido();
+
+  After after = After::NextRecord;
+  std::optional<std::size_t> downloadRow;
+  try {
+    state_.setStatus(t::kDownloadingStatus + package.Arquivo + t::kDownloadingStatusEnd);
+    const std::string stored = storedArchive(package);
+    downloadRow = journal.open(journal::tipo::download,
+                               t::kDownloadAction + package.CaminhoRemoto + t::kDownloadActionEnd, stored);
+    f.LimiteTempoDownload = kStallLimitSeconds;
+    f.ContadorGet = 1;
+    bool MesmoTamanho = false;
+    const bool reuseStoredCopy =
+        f.SegundoPlano && package.Baixou2Plano != window::kFalse && state_.files.fileExists(stored);
+    if (!reuseStoredCopy) MesmoTamanho = transfer_.fetch(package.CaminhoRemoto);
+    state_.AtualizaTempoCorrido();
+
+    if (MesmoTamanho || preDownloaded(f, package)) {
+      journal.close(Sucesso);
+      downloadRow.reset();
+      ContinuaUpdate = steps_.install(package, transfer_.bytes(), MesmoTamanho, preDownloaded(f, package));
+    } else {
+      after = notObtained(package);
+    }
+  } catch (const std::exception& error) {
+    // The download row is still open only when the transfer itself failed.
+    if (downloadRow && journal.openRowIndex() != downloadRow) downloadRow.reset();
+    const std::string message = error.what();
+    state_.mErros.addEntry(t::kCopyFailed + package.CaminhoRemoto + t::kCopyFailedException + message);
+    if (message.find(t::kConnectionClosed) != std::string::npos) {
+      if (downloadRow) {
+        journal.setLocalSalvamento(t::kConnectionFailedLocation);
+        journal.close(Falha);
+      }
+      after = retryRule(package, t::kRetryConnectionFailed);
+    }
+    ContinuaUpdate = false;  // no status text after an exception
+  }
+  endPackage(package);
+  return after;
+}
+
+PackageInstallPhase::After PackageInstallPhase::notObtained(const window::PackageRecord& package) {
+  state_.mErros.addEntry(t::kNotDownloaded + package.CaminhoRemoto + t::kNotDownloadedEnd);
+  state_.TbAndamento.setLocalSalvamento(t::kNotDownloadedLocation);
+  state_.TbAndamento.close(Falha);
+  return retryRule(package, t::kRetryNotDownloaded);
+}
+
+PackageInstallPhase::After PackageInstallPhase::retryRule(const window::PackageRecord& package,
+                                                          const char* questionStart) {
+  // After the operator's stop no package is tried again, so nothing is asked.
+  if (state_.fields.vCancelar == 1) return After::NextRecord;
+  if (ContadorDown < kAttemptsWithoutAsking) {
+    ++ContadorDown;
+    return After::SameRecordAgain;
+  }
+  const std::string question = questionStart + std::to_string(ContadorDown) + t::kRetryAttempts + t::kRetryBreak +
+                               t::kRetryFile + package.CaminhoRemoto + t::kRetryBreak + t::kRetryQuestion;
+  const auto answer = state_.show(window::questionBox(question, t::kRetryTitle));
+  return answer == window::Answer::No ? After::NextRecord : After::SameRecordAgain;
+}
+
+void PackageInstallPhase::endPackage(const window::PackageRecord& package) {
+  // However the package ended, its watchdog must not cut a later transfer.
+  watch_.resetForNextPackage();
+  transfer_.release();
+  if (ContinuaUpdate) state_.controls.LbGeral.caption = package.Arquivo + t::kInstalled;
+  state_.processMessages();
+  state_.AtualizaTempoCorrido();
+  state_.processMessages();
+}
+
+}  // namespace update

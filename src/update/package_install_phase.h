@@ -1,0 +1,47 @@
+// The package install from the release server: every catalogue record this
+// terminal needs is downloaded, stored, backed up and extracted in place of
+// the installed version, one after the other; failures go to the error list
+// and never stop the phase.
+#pragma once
+
+#include <string>
+
+#include "release/transfer_watch.h"
+#include "update/archiver.h"
+#include "update/package_steps.h"
+#include "update/package_transfer.h"
+#include "window/package_catalogue.h"
+#include "window/window_state.h"
+
+namespace update {
+
+class PackageInstallPhase {
+ public:
+  PackageInstallPhase(window::WindowState& state, Archiver& archiver, release::TransferWatch& watch)
+      : state_(state), watch_(watch), transfer_(state), steps_(state, archiver) {}
+
+  // Walks the whole catalogue once, retrying a package as the operator and the
+  // retry rule decide. Returns when the catalogue ends, stop request or not.
+  void run();
+
+ private:
+  enum class After { NextRecord, SameRecordAgain };
+
+  bool selected(const window::PackageRecord& package);
+  After installPackage(const window::PackageRecord& package);
+  After notObtained(const window::PackageRecord& package);
+  After transferFailed(const window::PackageRecord& package, const std::string& message);
+  After retryRule(const window::PackageRecord& package, const char* questionStart);
+  void endPackage(const window::PackageRecord& package);
+
+  window::WindowState& state_;
+  release::TransferWatch& watch_;
+  PackageTransfer transfer_;
+  PackageSteps steps_;
+
+  int ContadorDown = 1;
+  std::string ArquivoDownload;
+  bool ContinuaUpdate = false;
+};
+
+}  // namespace update

@@ -1,0 +1,62 @@
+// The operator's texts of the package install from the release server, exactly
+// as the suite shows them, and the few this updater adds (marked below).
+#pragma once
+
+namespace update::install_texts {
+
+inline constexpr const char* kPackageAction = "** ATUALIZANDO: ";
+inline constexpr const char* kPackageActionEnd = " **";
+inline constexpr const char* kPackageStarting = "** INICIANDO **";
+
+inline constexpr const char* kDownloadingStatus = "Baixando ";
+inline constexpr const char* kDownloadingStatusEnd = " do servidor...";
+inline constexpr const char* kDownloadAction = "Baixando (";
+inline constexpr const char* kDownloadActionEnd = ")";
+inline constexpr const char* kNotDownloadedLocation = "Arquivo não baixado corretamente";
+inline constexpr const char* kConnectionFailedLocation = "Falha de Conexão (Connection Closed Gracefully)";
+inline constexpr const char* kConnectionClosed = "Connection Closed Gracefully";
+
+inline constexpr const char* kDeleting = "Apagando: ";
+inline constexpr const char* kDeletingOldBackup = "Apagando backup antigo: ";
+inline constexpr const char* kSaving = "Salvando arquivo: ";
+inline constexpr const char* kBackingUp = "Compactando e salvando versão atual: ";
+inline constexpr const char* kExtracting = "Descompactando versão baixada: ";
+inline constexpr const char* kDeleteLocation = "(Del) ";
+inline constexpr const char* kSaveLocation = "(Save) ";
+inline constexpr const char* kZipLocation = "(Zip) ";
+inline constexpr const char* kUnZipLocation = "(UnZip) ";
+inline constexpr const char* kErrorLocation = "Erro: ";
+
+inline constexpr const char* kCannotDelete = "Não foi possível APAGAR o arquivo: ";
+inline constexpr const char* kCannotCreate = "Não foi possível CRIAR o arquivo: ";
+inline constexpr const char* kCannotSave = "Não foi possível SALVAR o arquivo: ";
+inline constexpr const char* kCannotExtract = "Não foi possível EXTRAIR o arquivo: ";
+inline constexpr const char* kCannotExtractTo = " PARA ";
+
+inline constexpr const char* kNotDownloaded = "01) O arquivo: ";
+inline constexpr const char* kNotDownloadedEnd = " - Não pode foi baixado corretamente !";
+inline constexpr const char* kCopyFailed = "02) Não foi possível copiar o arquivo: ";
+inline constexpr const char* kCopyFailedException = " - Exceção: ";
+
+inline constexpr const char* kRetryTitle = "Confirmação de Download";
+inline constexpr const char* kRetryNotDownloaded =
+    "01) O Arquivo abaixo não foi baixado corretamente. Foram realizadas (";
+inline constexpr const char* kRetryConnectionFailed =
+    "02) A Conexão para baixar o arquivo abaixo falhou. Foram realizadas (";
+inline constexpr const char* kRetryAttempts = ") tentativas de download.";
+inline constexpr const char* kRetryFile = "Arquivo: ";
+inline constexpr const char* kRetryQuestion = "Deseja tentar baixa-lo novamente ?";
+// The two carriage returns between the parts of the question, as line breaks the screen shows.
+inline constexpr const char* kRetryBreak = "\n\n";
+
+inline constexpr const char* kInstalled = " Atualizado com sucesso";
+
+// Ours: a failed step of an install that the suite left out of the error list,
+// and the way back to the installed version when an install removed it.
+inline constexpr const char* kStepFailed = " - Erro: ";
+inline constexpr const char* kCannotDeleteFolder = "Não foi possível APAGAR a pasta: ";
+inline constexpr const char* kRestoring = "Restaurando versão anterior: ";
+inline constexpr const char* kCannotRestore = "Não foi possível RESTAURAR a versão anterior: ";
+inline constexpr const char* kCannotRestoreBackup = " - backup: ";
+
+}  // namespace update::install_texts

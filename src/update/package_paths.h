@@ -1,0 +1,33 @@
+// Where a package's archive is stored and backed up, and whether its target is
+// installed: the names every install step tests and shows.
+#pragma once
+
+#include <string>
+
+#include "sysutil/files.h"
+#include "window/installation_paths.h"
+#include "window/package_catalogue.h"
+
+namespace update {
+
+// "C:\VOZUzavevoz\Quelix\atualizacoes\" + Arquivo
+inline std::string storedArchive(const window::PackageRecord& package) {
+  return window::paths::kDownloadFolder + package.Arquivo;
+}
+
+// "C:\VOZUzavevoz\Quelix\BackupAtualizacao\" + Arquivo
+inline std::string backupArchive(const window::PackageRecord& package) {
+  return std::string(window::paths::kBackupFolder) + "\\" + package.Arquivo;
+}
+
+// The target is one file ("Exe"); otherwise it is a folder.
+inline bool targetIsFile(const window::PackageRecord& package) { return package.ExePasta == "Exe"; }
+
+// `ValidaExePasta`: the file of an "Exe" package or the folder of a "Pasta" package is there.
+inline bool targetPresent(const sysutil::Files& files, const window::PackageRecord& package) {
+  if (package.ExePasta == "Exe") return files.fileExists(package.CaminhoLocal);
+  if (package.ExePasta == "Pasta") return files.directoryExists(package.CaminhoLocal);
+  return false;
+}
+
+}  // namespace update

@@ -1,0 +1,250 @@
+// The transfer side of the package install from the release server: error
+// statuses, connections the server cuts, bodies without their length, the
+// watchdog's passes, the operator's stop, and the watchdog left behind.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+#include "package_install_fixture.h"
+#include "release/download_file.h"
+
+namespace {
+
+using testhttp::Fault;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using updatetest::kDownloads;
+using updatetest::kQuelix;
+using updatetest::PackageInstallSetup;
+using window::Answer;
+
+using PackageTransfer = updatetest::PackageInstallFixture;
+
+// Bytes that 7-Zip cannot shrink, so an archive's size is the content's size.
+std::string incompressible(std::size_t size) {
+  std::mt19937 generator(20261215);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xff);
+  return bytes;
+}
+
+std::string retryQuestion(const std::string& start, const std::string& url) {
+  return start + "Foram realizadas (3) tentativas de download.\n\nArquivo: " + url +
+         "\n\nDeseja tentar baixa-lo novamente ?";
+}
+
+TEST_F(PackageTransfer, ErrorStatusEndsThePackageWithoutRetryAndLeavesItsDownloadRowOpen) {
+  const auto quelix = publish("Quelix.7z", {{"Quelix.exe", "nova"}});
+  server.addFault(packagePath("Quelix.7z"), Fault::status(404));
+  const auto novo = publish("Novo.7z", {{"Novo.exe", "nova"}});
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", quelix);
+  addPackage("Novo.7z", kQuelix + "Novo.exe", "Exe", novo);
+
+  runPhase();
+
+  const auto journal = rows();
+  ASSERT_EQ(journal.size(), 7u);
+  EXPECT_EQ(journal[0], "processo | ** ATUALIZANDO: Quelix.exe ** | ** INICIANDO ** | Sucesso");
+  EXPECT_EQ(journal[1], "download | Baixando (" + quelix + ") | " + kDownloads + "Quelix.7z | ");
+  EXPECT_EQ(state->TbAndamento.row(1).HoraTermino, "");
+  EXPECT_EQ(journal[2], "processo | ** ATUALIZANDO: Novo.exe ** | ** INICIANDO ** | Sucesso");
+  EXPECT_THAT(errorEntries(),
+              ElementsAre("02) Não foi possível copiar o arquivo: " + quelix + " - Exceção: HTTP/1.1 404 Not Found"));
+  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(requests("Quelix.7z", "HEAD") + requests("Quelix.7z", "GET"), 1u);
+  EXPECT_FALSE(exists(kQuelix + "Quelix.exe"));
+  EXPECT_EQ(file(kQuelix + "Novo.exe"), "nova");
+}
+
+TEST_F(PackageTransfer, CutConnectionIsRetriedThreeTimesThenTheOperatorIsAsked) {
+  const auto quelix = publish("Quelix.7z", {{"Quelix.exe", "nova"}});
+  server.addFault(packagePath("Quelix.7z"), Fault::cutAfter(40).onlyFor(3));
+  const auto novo = publish("Novo.7z", {{"Novo.exe", "nova"}});
+  server.addFault(packagePath("Novo.7z"), Fault::cutAfter(40));
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", quelix);
+  addPackage("Novo.7z", kQuelix + "Novo.exe", "Exe", novo);
+  view.answerNext(Answer::Yes);  // Quelix.7z, after its third attempt: the fourth gets through
+  view.answerNext(Answer::No);   // Novo.7z, after its third attempt: given up
+
+  runPhase();
+
+  const std::string start = "02) A Conexão para baixar o arquivo abaixo falhou. ";
+  ASSERT_EQ(view.boxes.size(), 2u);
+  EXPECT_EQ(view.boxes[0].text, retryQuestion(start, quelix));
+  EXPECT_EQ(view.boxes[1].text, retryQuestion(start, novo));
+  for (const auto& box : view.boxes) {
+    EXPECT_EQ(box.title, "Confirmação de Download");
+    EXPECT_EQ(box.icon, window::MessageIcon::Information);
+    EXPECT_EQ(box.buttons, window::MessageButtons::YesNo);
+  }
+  EXPECT_EQ(requests("Quelix.7z", "GET"), 4u);
+  EXPECT_EQ(requests("Novo.7z", "GET"), 3u);
+
+  std::vector<std::string> packageRows, failedDownloads;
+  for (const auto& row : state->TbAndamento.rows()) {
+    if (row.Tipo == "processo") packageRows.push_back(row.AcaoExecutada);
+    if (row.Tipo == "download" && row.Situacao == "Falha") failedDownloads.push_back(row.LocalSalvamento);
+  }
+  std::vector<std::string> attempts(4, "** ATUALIZANDO: Quelix.exe **");
+  attempts.insert(attempts.end(), 3, "** ATUALIZANDO: Novo.exe **");
+  EXPECT_EQ(packageRows, attempts);
+  EXPECT_EQ(failedDownloads.size(), 6u);
+  EXPECT_THAT(failedDownloads, Each(std::string("Falha de Conexão (Connection Closed Gracefully)")));
+
+  const auto entries = errorEntries();
+  ASSERT_EQ(entries.size(), 6u);
+  EXPECT_EQ(entries[0],
+            "02) Não foi possível copiar o arquivo: " + quelix + " - Exceção: Connection Closed Gracefully.");
+  EXPECT_EQ(entries[5], "02) Não foi possível copiar o arquivo: " + novo + " - Exceção: Connection Closed Gracefully.");
+  // The retry that succeeded installs, but the run keeps its errors.
+  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "nova");
+  EXPECT_FALSE(exists(kQuelix + "Novo.exe"));
+}
+
+TEST_F(PackageTransfer, BodyWithoutItsLengthIsNotObtainedAndShowsNoSuccess) {
+  const auto quelix = publish("Quelix.7z", {{"Quelix.exe", "nova"}});
+  const auto novo = publish("Novo.7z", {{"Novo.exe", "nova"}});
+  server.addFault(packagePath("Novo.7z"), Fault::framing(testhttp::Framing::Chunked));
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", quelix);
+  addPackage("Novo.7z", kQuelix + "Novo.exe", "Exe", novo);
+  view.answerNext(Answer::No);
+
+  runPhase();
+
+  // Five passes in each of the three attempts.
+  EXPECT_EQ(requests("Novo.7z", "GET"), 15u);
+  EXPECT_EQ(requests("Novo.7z", "HEAD"), 15u);
+  ASSERT_EQ(view.boxes.size(), 1u);
+  EXPECT_EQ(view.boxes[0].text, retryQuestion("01) O Arquivo abaixo não foi baixado corretamente. ", novo));
+  const std::string entry = "01) O arquivo: " + novo + " - Não pode foi baixado corretamente !";
+  EXPECT_THAT(errorEntries(), ElementsAre(entry, entry, entry));
+  const auto journal = rows();
+  EXPECT_EQ(journal.back(), "download | Baixando (" + novo + ") | Arquivo não baixado corretamente | Falha");
+  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "nova");
+  // The package before it was installed; this one was not.
+  EXPECT_EQ(state->controls.LbGeral.caption, "Baixando Novo.7z do servidor...");
+}
+
+struct PassCut {
+  const char* what;
+  bool byRestartKey;
+};
+
+TEST(PackageTransferPasses, PassCutFromThisSideIsTheNextPassOfTheSameAttempt) {
+  for (const PassCut c : {PassCut{"watchdog", false}, PassCut{"Ctrl+R", true}}) {
+    SCOPED_TRACE(c.what);
+    PackageInstallSetup t;
+    t.step = std::chrono::milliseconds(1000);
+    const auto url = t.publish("Quelix.7z", {{"Quelix.exe", "nova"}});
+    t.server.addFault(PackageInstallSetup::packagePath("Quelix.7z"), Fault::stall().onlyFor(1));
+    t.addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", url);
+    std::set<int> passes;
+    std::string statusOfSecondPass;
+    int pumps = 0;
+    t.duringTransfer = [&] {
+      if (t.state->fields.FBytesToTransfer == 0) return;
+      passes.insert(t.state->fields.ContadorGet);
+      if (t.state->fields.ContadorGet == 2) statusOfSecondPass = t.state->controls.LbGeral.caption;
+      if (c.byRestartKey && t.state->fields.ContadorGet == 1 && ++pumps == 5) t.watch.restartKey(true, false, false);
+    };
+
+    t.runPhase();
+
+    EXPECT_EQ(passes, (std::set<int>{1, 2}));
+    EXPECT_EQ(statusOfSecondPass, "(Reiniciando) Baixando Quelix.7z do servidor...");
+    EXPECT_EQ(t.requests("Quelix.7z", "GET"), 2u);
+    EXPECT_THAT(t.errorEntries(), IsEmpty());
+    EXPECT_TRUE(t.view.boxes.empty());
+    const auto journal = t.rows();
+    ASSERT_EQ(journal.size(), 5u);  // one attempt, no failed download row
+    EXPECT_EQ(journal[1], "download | Baixando (" + url + ") | " + kDownloads + "Quelix.7z | Sucesso");
+    EXPECT_EQ(t.file(kQuelix + "Quelix.exe"), "nova");
+    if (!c.byRestartKey) EXPECT_GT(t.clock.elapsed(), std::chrono::seconds(45));
+  }
+}
+
+TEST_F(PackageTransfer, FifthPassIsNeverCutAndPassesFourAndFiveWaitLonger) {
+  step = std::chrono::milliseconds(1000);
+  constexpr std::size_t kSize = 64 * 1024;
+  const auto url = publish("Quelix.7z", {{"Quelix.exe", incompressible(kSize)}});
+  server.addFault(packagePath("Quelix.7z"), Fault::stall().onlyFor(4));
+  server.addFault(packagePath("Quelix.7z"), Fault::drip(16 * 1024));
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", url);
+  std::map<int, int> limitOfPass;
+  bool fifthPassOverdueBelowEightyPercent = false;
+  duringTransfer = [&] {
+    const auto& f = state->fields;
+    if (f.FBytesToTransfer == 0) return;
+    limitOfPass[f.ContadorGet] = f.LimiteTempoDownload;
+    if (f.ContadorGet == 5 && f.InicioDownload > f.LimiteTempoDownload &&
+        state->controls.BarraAtual.position < f.FBytesToTransfer * 80 / 100) {
+      fifthPassOverdueBelowEightyPercent = true;
+    }
+  };
+
+  runPhase();
+
+  EXPECT_EQ(limitOfPass, (std::map<int, int>{{1, 45}, {2, 45}, {3, 45}, {4, 60}, {5, 60}}));
+  EXPECT_TRUE(fifthPassOverdueBelowEightyPercent);
+  EXPECT_EQ(requests("Quelix.7z", "GET"), 5u);
+  EXPECT_THAT(errorEntries(), IsEmpty());
+  EXPECT_EQ(file(kQuelix + "Quelix.exe").size(), kSize);
+  EXPECT_EQ(state->controls.LbGeral.caption, "Quelix.7z Atualizado com sucesso");
+}
+
+TEST_F(PackageTransfer, StopDuringATransferCutsItAsksNothingAndSkipsTheRest) {
+  installation.writeFile(kQuelix + "Quelix.exe", "antiga");
+  const auto quelix = publish("Quelix.7z", {{"Quelix.exe", incompressible(64 * 1024)}});
+  // Two attempts cut by the server: the stop comes in the third, which would ask on failing.
+  server.addFault(packagePath("Quelix.7z"), Fault::cutAfter(40).onlyFor(2));
+  server.addFault(packagePath("Quelix.7z"), Fault::drip(8 * 1024));
+  const auto novo = publish("Novo.7z", {{"Novo.exe", "nova"}});
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", quelix);
+  addPackage("Novo.7z", kQuelix + "Novo.exe", "Exe", novo);
+  duringTransfer = [&] {
+    if (state->fields.vCancelar == 0 && requests("Quelix.7z", "GET") == 3 && state->controls.BarraAtual.position > 0) {
+      view.answerNext(Answer::Yes);
+      watch.BtnPararClick();
+    }
+  };
+
+  runPhase();
+
+  EXPECT_EQ(view.boxTexts(), (std::vector<std::string>{"Deseja realmente encerrar a atualização do sistema ?",
+                                                       "DOWNLOAD CANCELADO pelo Usuário !"}));
+  const std::string packageRow = "processo | ** ATUALIZANDO: Quelix.exe ** | ** INICIANDO ** | Sucesso";
+  const std::string cutRow =
+      "download | Baixando (" + quelix + ") | Falha de Conexão (Connection Closed Gracefully) | Falha";
+  EXPECT_THAT(rows(), ElementsAre(packageRow, cutRow, packageRow, cutRow, packageRow, cutRow));
+  const std::string entry =
+      "02) Não foi possível copiar o arquivo: " + quelix + " - Exceção: Connection Closed Gracefully.";
+  EXPECT_THAT(errorEntries(), ElementsAre(entry, entry, entry));
+  EXPECT_EQ(requests("Quelix.7z", "GET"), 3u);
+  EXPECT_TRUE(server.requestsFor(packagePath("Novo.7z")).empty());
+  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
+}
+
+TEST_F(PackageTransfer, WatchdogOfAPackageThatFailedDoesNotCutALaterDownload) {
+  step = std::chrono::milliseconds(1000);
+  const auto quelix = publish("Quelix.7z", {{"Quelix.exe", "nova"}});
+  server.addFault(packagePath("Quelix.7z"), Fault::status(404));
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", quelix);
+  runPhase();
+  ASSERT_EQ(errorEntries().size(), 1u);
+
+  // A slow download after the phase, far past the 45 s of a package pass.
+  const std::string scripts = incompressible(32 * 1024);
+  server.serveText("/AtualizacaoSistema/Scripts.7z", scripts);
+  server.addFault("/AtualizacaoSistema/Scripts.7z", Fault::drip(16 * 1024));
+  const auto before = clock.elapsed();
+  EXPECT_TRUE(release::DownloadFile(*state, server.url("/AtualizacaoSistema/Scripts.7z"), kDownloads + "Scripts.7z"));
+  EXPECT_GT(clock.elapsed() - before, std::chrono::seconds(46));
+  EXPECT_EQ(file(kDownloads + "Scripts.7z").size(), scripts.size());
+  EXPECT_TRUE(view.boxes.empty());
+}
+
+}  // namespace
