@@ -2,6 +2,8 @@
 
 #include "app/startup.h"
 #include "app/window_buttons.h"
+#include "update/kill_task.h"
+#include "update/update_run.h"
 
 namespace app {
 
@@ -22,6 +24,10 @@ bool TF_AtualizadorBase::fSys_AppIsRunning(bool ActivateIt) {
 void TF_AtualizadorBase::FormCreate(const std::vector<std::string>& arguments, ScreenSize screen) {
   StartUp(state_, [this] { return fSys_AppIsRunning(true); }).FormCreate(arguments, screen);
 }
+
+void TF_AtualizadorBase::BtnAtualizarClick() { update::UpdateRun(state_, transferWatch_).BtnAtualizarClick(); }
+
+int TF_AtualizadorBase::KillTask(const std::string& ExeFileName) { return update::KillTask(state_, ExeFileName); }
 
 void TF_AtualizadorBase::BtnCancelarClick() { WindowButtons(state_).BtnCancelarClick(); }
 void TF_AtualizadorBase::BtnFecharClick() { WindowButtons(state_).BtnFecharClick(); }

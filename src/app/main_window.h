@@ -32,6 +32,11 @@ class TF_AtualizadorBase {
 
   // The whole start-up, run once when the window is created.
   void FormCreate(const std::vector<std::string>& arguments, ScreenSize screen);
+  // "Atualizar Sistema": one update run. A second click while it works starts nothing.
+  void BtnAtualizarClick();
+  // Ends every running copy of a program of the suite and remembers it for reopening.
+  int KillTask(const std::string& ExeFileName);
+
   // The window's buttons.
   void BtnCancelarClick();
   void BtnFecharClick();

@@ -1,0 +1,85 @@
+#include "update/update_run.h"
+
+#include "release/release_check.h"
+#include "update/archiver.h"
+#include "update/closing_phase.h"
+#include "update/database_update_phase.h"
+#include "update/finishing_phase.h"
+#include "update/package_install_phase.h"
+#include "update/run_preparation.h"
+#include "update/run_texts.h"
+#include "update/scripts_archive_phase.h"
+
+namespace update {
+namespace {
+
+using release::StepResult;
+
+// Marks the run as working for as long as its handler runs; a close the
+// operator confirmed meanwhile takes effect once the run has stopped.
+class RunInProgress {
+ public:
+  explicit RunInProgress(window::WindowState& state) : state_(state) { state_.runInProgress = true; }
+  ~RunInProgress() {
+    state_.runInProgress = false;
+    if (state_.endWhenRunStops) state_.requestTerminate();
+  }
+  RunInProgress(const RunInProgress&) = delete;
+  RunInProgress& operator=(const RunInProgress&) = delete;
+
+ private:
+  window::WindowState& state_;
+};
+
+}  // namespace
+
+void UpdateRun::BtnAtualizarClick() {
+  if (state_.runInProgress) return;
+  RunInProgress working(state_);
+  try {
+    runPhases();
+  } catch (const std::exception& error) {
+    // What no phase catches ends the run here, as the platform's error report would show it.
+    state_.controls.PnGridAndamento.enabled = true;
+    state_.show({window::MessageIcon::Error, window::MessageButtons::Ok, "Atualizador de Sistemas (ZOZ Solution)",
+                 error.what()});
+  }
+}
+
+void UpdateRun::runPhases() {
+  RunPreparation preparation(state_);
+  if (preparation.reset() == StepResult::Stop) return;
+  if (preparation.checkRemovableDrive() == StepResult::Stop) return;
+  if (preparation.checkSettings() == StepResult::Stop) return;
+  if (preparation.fetchArchiver() == StepResult::Stop) return;
+
+  release::ReleaseCheck releaseCheck(state_);
+  if (releaseCheck.consultPortal() == StepResult::Stop) return;
+  releaseCheck.prepareCatalogueAndReleasedVersion();
+
+  if (preparation.confirmVersion() == StepResult::Stop) return;
+  preparation.selectAndStart();
+  if (ClosingPhase(state_).run() == StepResult::Stop) return;
+  preparation.showRunControls();
+
+  Archiver archiver(state_);
+  if (ScriptsArchivePhase(state_, archiver).run() == StepResult::Stop) return;
+  if (DatabaseUpdatePhase(state_).run() == StepResult::Stop) return;
+  installPackages(archiver);
+  FinishingPhase(state_).run();
+}
+
+void UpdateRun::installPackages(Archiver& archiver) {
+  auto& c = state_.controls;
+  if (release::releaseServerSelected(state_) && state_.fields.ConectadoRemoto) {
+    PackageInstallPhase(state_, archiver, transferWatch_).run();
+    return;
+  }
+  c.BtnCancelar.enabled = true;
+  state_.setStatus(texts::kCopyingFromDrive);
+  // The install from the removable drive takes this place; until it exists the
+  // run must not claim that the drive's packages were installed.
+  state_.mErros.addEntry(texts::kDriveInstallUnavailable);
+}
+
+}  // namespace update

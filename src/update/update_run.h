@@ -1,0 +1,27 @@
+// `BtnAtualizarClick`: one update run, a fixed list of phases on the window's
+// thread. Each phase lives in a class of its own; this one only walks them.
+#pragma once
+
+#include "release/transfer_watch.h"
+#include "update/archiver.h"
+#include "window/window_state.h"
+
+namespace update {
+
+class UpdateRun {
+ public:
+  UpdateRun(window::WindowState& state, release::TransferWatch& transferWatch)
+      : state_(state), transferWatch_(transferWatch) {}
+
+  // Runs the whole update. A second activation while a run is working starts nothing.
+  void BtnAtualizarClick();
+
+ private:
+  void runPhases();
+  void installPackages(Archiver& archiver);
+
+  window::WindowState& state_;
+  release::TransferWatch& transferWatch_;
+};
+
+}  // namespace update

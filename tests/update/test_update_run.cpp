@@ -1,0 +1,329 @@
+// Whole update runs from the release server against real parts: the private
+// MariaDB server and the portal, the test HTTP server with real 7-Zip
+// archives, the suite's programs as real processes and its services as real
+// init scripts; a scripted view answers the questions, time is virtual.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/http/http_fault.h"
+#include "update_run_fixture.h"
+
+namespace {
+
+using testhttp::Fault;
+using updatetest::Package;
+using window::Answer;
+
+constexpr const char* kSuccess = "processo | Atualização Finalizada | Finalizada (COM SUCESSO) | Sucesso";
+constexpr const char* kWithErrors = "processo | Atualização Finalizada | Finalizada (COM ERROS) | Falha";
+
+const Package kDravon{"Dravon.7z", "C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Exe"};
+const Package kSchemas{"Schemas.7z", "C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas", "Pasta"};
+const Package kREVEvorive{"REVEvorive.7z", "C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe", "Exe"};
+const Package kFast{"Fast.7z", "C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast", "Pasta"};
+const Package kZEREzevezoRovidu{"ZEREzevezoRovidu.7z", "C:\\VOZUzavevoz\\Quelix\\ZEREzevezoRovidu.exe", "Exe"};
+const Package kCartaoCliente{"CartaoCliente.7z", "C:\\VOZUzavevoz\\Quelix\\CartaoCliente.dll", "Exe"};
+
+class UpdateRun : public updatetest::UpdateRunFixture {
+ protected:
+  void standardScripts() {
+    releaseScripts({{"000405.txt", "ALTER TABLE cest ADD COLUMN demo405 INT NULL;\n"},
+                    {"000406.txt", "CREATE TABLE novidades (id INT PRIMARY KEY, nome VARCHAR(40));\n"
+                                   "INSERT INTO novidades VALUES (1, 'Cardápio; novo');\n"},
+                    {"000407.txt", "UPDATE configuracoes SET ultima_atualizacao = '000407';\n"},
+                    {"TriggersProcedures.sql", "DROP PROCEDURE IF EXISTS contaTerminais;\n"
+                                               "CREATE PROCEDURE contaTerminais()\nBEGIN\n"
+                                               "  SELECT COUNT(*) FROM terminais;\nEND;\n"}});
+  }
+  std::size_t count(const std::vector<std::string>& texts, const std::string& text) const {
+    return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
+  }
+};
+
+TEST_F(UpdateRun, HappyPathInstallsEverythingAndEndsTheProgram) {
+  standardScripts();
+  releaseProgramPackage(1, kDravon);
+  releasePackage(2, kSchemas, {{"Schemas/nfe_v4.xsd", "esquema novo"}});
+  releasePackage(3, kREVEvorive, {{"REVEvorive.exe", "nova versão"}});
+  installation.writeFile("C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas\\antigo.xsd", "esquema antigo");
+  programs.start(programs.installed("Dravon.exe"));
+  programs.start(programs.installed("ZEVIdi.exe"));
+  start();
+  ASSERT_TRUE(view.boxes.empty()) << view.boxTexts().front();
+
+  view.answerNext(Answer::Yes);  // the back office is open: close it
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(lastRow(), kSuccess) << testing::PrintToString(journal());
+  EXPECT_TRUE(state().mErros.isEmptyTrimmed()) << state().mErros.text();
+  EXPECT_EQ(view.endRequests, 1);
+  ASSERT_EQ(view.boxes.size(), 1u);
+  EXPECT_EQ(view.boxes[0].text,
+            "O Sistema Principal (Retaguarda) está aberto e deve ser fechado pelo usuário para continuar a atualização, "
+            "deseja fechar agora ?");
+
+  // The database: scripts 405 to 407, the triggers file, the portal's SQL, the terminal's flags.
+  EXPECT_EQ(controls().LbVersaoAtual.caption, "000407");
+  EXPECT_EQ(controls().LbVersaoLiberada.caption, "000407");
+  EXPECT_EQ(queryOne("SELECT COUNT(*) AS n FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = 'quelix' AND "
+                     "TABLE_NAME = 'cest' AND COLUMN_NAME = 'demo405'"),
+            "1");
+  EXPECT_EQ(queryOne("SELECT nome FROM quelix.novidades"), "Cardápio; novo");
+  EXPECT_EQ(queryOne("SELECT COUNT(*) AS n FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = 'quelix' AND "
+                     "ROUTINE_NAME = 'contaTerminais'"),
+            "1");
+  EXPECT_EQ(queryOne("SELECT Fantasia_empre FROM quelix.parametros WHERE Id = 1"), "Padaria Nova");
+  EXPECT_EQ(queryOne("SELECT BaixarVersaoNova FROM quelix.terminais WHERE numero_terminal = 'Servidor'"), "False");
+
+  // The packages: replaced, backed up, stored archives and scripts gone.
+  const auto files = installation.files();
+  EXPECT_TRUE(files.fileExists("C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas\\nfe_v4.xsd"));
+  EXPECT_FALSE(files.fileExists("C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas\\antigo.xsd"));
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe"), "nova versão");
+  EXPECT_EQ(testsupport::list7z(installation.hostPath("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\Dravon.7z")),
+            std::vector<std::string>{"Dravon.exe"});
+  const auto schemasBackup =
+      testsupport::list7z(installation.hostPath("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\Schemas.7z"));
+  EXPECT_NE(std::find(schemasBackup.begin(), schemasBackup.end(), "Schemas/antigo.xsd"), schemasBackup.end());
+  EXPECT_FALSE(files.fileExists("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\REVEvorive.7z"));  // nothing to back up
+  for (const char* stored : {"Dravon.7z", "Schemas.7z", "REVEvorive.7z", "Scripts.7z", "000405.txt", "000407.txt",
+                             "TriggersProcedures.sql"}) {
+    EXPECT_FALSE(files.fileExists(std::string("C:\\VOZUzavevoz\\Quelix\\atualizacoes\\") + stored)) << stored;
+  }
+  EXPECT_TRUE(files.fileExists("C:\\VOZUzavevoz\\Quelix\\7zG.exe"));
+  EXPECT_TRUE(files.fileExists("C:\\VOZUzavevoz\\Quelix\\7z.dll"));
+
+  // Programs closed and reopened, Dravon with "/UpdateSucess"; services stopped and started again.
+  bool dravonReopened = false;
+  for (const pid_t pid : programs.runningFrom(programs.installed("Dravon.exe"))) {
+    const auto arguments = testsupport::commandLineOf(pid);
+    if (arguments.size() == 2 && arguments[1] == "/UpdateSucess") dravonReopened = true;
+  }
+  EXPECT_TRUE(dravonReopened);
+  EXPECT_FALSE(programs.runningFrom(programs.installed("ZEVIdi.exe")).empty());
+  auto requests = services.requests();
+  ASSERT_GE(requests.size(), 4u);
+  requests.erase(requests.begin(), requests.end() - 4);
+  EXPECT_EQ(requests, (std::vector<std::string>{"stop RAVAravud", "stop RODUvoruze", "start RAVAravud",
+                                                "start RODUvoruze"}));
+  EXPECT_TRUE(services.isRunning("RAVAravud"));
+
+  // The journal, section by section.
+  EXPECT_TRUE(journalHas("fechando | Fechando aplicações e serviços abertos | Processamento ... | Sucesso"));
+  EXPECT_TRUE(journalHas("script | Compilando scripts: (000405) | Atualizando Banco de Dados | Sucesso"));
+  EXPECT_TRUE(journalHas("script | Compilando scripts: (Triggers E Procedures.sql) | Atualizando Banco de Dados | "
+                         "Sucesso"));
+  EXPECT_TRUE(journalHas("processo | ** ATUALIZANDO: Dravon.exe ** | ** INICIANDO ** | Sucesso"));
+  EXPECT_TRUE(journalHas("processo | ** ATUALIZANDO: C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas ** | ** INICIANDO ** | "
+                         "Sucesso"));
+  EXPECT_EQ(controls().LbGeral.caption, "Atualização Finalizada");
+}
+
+TEST_F(UpdateRun, ScriptErrorsAreListedAndTheRunEndsWithErrorsAndItsLog) {
+  releaseScripts({{"000405.txt", "ALTER TABLE cest ADD COLUMN Id INT;\n"},  // already there: filtered
+                  {"000406.txt", "INSERT INTO tabela_inexistente VALUES (1);\n"},
+                  {"TriggersProcedures.sql", "CALL procedimento_inexistente();\n"}});
+  start();
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(lastRow(), kWithErrors) << testing::PrintToString(journal());
+  const auto& lines = state().mErros.lines();
+  ASSERT_EQ(lines.size(), 6u) << state().mErros.text();
+  EXPECT_EQ(lines[1], "Erro no script: 000406 - Mensagem de erro: Table 'quelix.tabela_inexistente' doesn't exist");
+  EXPECT_EQ(lines[2], "SQL: INSERT INTO tabela_inexistente VALUES (1)");
+  EXPECT_EQ(lines[4].rfind("Erro no script: TriggersProcedures.sql - Mensagem de erro: ", 0), 0u) << lines[4];
+  EXPECT_EQ(view.endRequests, 0);
+  EXPECT_EQ(controls().PageControl1, window::Page::TsLogs);
+  EXPECT_TRUE(controls().BtnFechar.visible);
+  EXPECT_TRUE(controls().BtnFechar.enabled);
+  EXPECT_EQ(view.boxTexts().back(), "Atualização FINALIZADA com erros, por favor verifique na lista !");
+
+  const std::string log = "C:\\VOZUzavevoz\\Quelix\\logs\\Atualizador_15122026.txt";
+  const std::string firstLog = installation.readFile(log);
+  EXPECT_NE(firstLog.find("tabela_inexistente"), std::string::npos);
+
+  // A second failed run the same day replaces the log.
+  releaseScripts({{"000405.txt", "INSERT INTO outra_tabela_inexistente VALUES (2);\n"}});
+  window->BtnAtualizarClick();
+  EXPECT_EQ(lastRow(), kWithErrors);
+  const std::string secondLog = installation.readFile(log);
+  EXPECT_NE(secondLog.find("outra_tabela_inexistente"), std::string::npos);
+  EXPECT_EQ(secondLog.find("tabela_inexistente VALUES (1)"), std::string::npos);
+}
+
+TEST_F(UpdateRun, EmptyScriptStopsTheRunAndLeavesTheSuiteClosed) {
+  releaseScripts({{"000405.txt", ""}, {"000406.txt", "CREATE TABLE nunca (id INT);\n"}});
+  programs.start(programs.installed("ZEVIdi.exe"));
+  start();
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(view.boxTexts().back(), "Atualização CANCELADA ! Por favor verifique os erros na lista !");
+  EXPECT_TRUE(journalHas("script | Compilando scripts: (000405) | Atualizando Banco de Dados | Falha"));
+  EXPECT_EQ(state().mErros.lines().at(1), "Script: 405 - Não encontrado !");
+  EXPECT_EQ(state().mErros.lines().at(2), "Atualização cancelada !");
+  EXPECT_NE(lastRow().rfind("processo | Atualização Finalizada", 0), 0u);  // never reached the end
+  EXPECT_TRUE(programs.runningFrom(programs.installed("ZEVIdi.exe")).empty());
+  EXPECT_FALSE(services.isRunning("RAVAravud"));
+  EXPECT_FALSE(services.isRunning("RODUvoruze"));
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+  EXPECT_EQ(view.endRequests, 0);
+}
+
+TEST_F(UpdateRun, PackageFailuresAreListedAndRetriedAsTheOperatorSays) {
+  releaseScripts({{"000405.txt", "SELECT 1;\n"}});
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  server.addFault("/pacotes/REVEvorive.7z", Fault::status(404));
+  releasePackage(2, kZEREzevezoRovidu, {{"ZEREzevezoRovidu.exe", "nova"}});
+  server.addFault("/pacotes/ZEREzevezoRovidu.7z", Fault::cutAfter(10));
+  releasePackage(3, kCartaoCliente, {{"CartaoCliente.dll", "nova"}});
+  server.addFault("/pacotes/CartaoCliente.7z", Fault::framing(testhttp::Framing::Chunked));
+  // The archive of Fast holds another folder: extracting it leaves no "Fast".
+  releasePackage(4, kFast, {{"Outra/relatorio.fr3", "novo"}});
+  installation.writeFile("C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast\\vendas.fr3", "relatório antigo");
+  start();
+
+  // After three silent attempts each package asks; ZEREzevezoRovidu: Yes once, then No; CartaoCliente: No.
+  view.answerNext(Answer::Yes);
+  view.answerNext(Answer::No);
+  view.answerNext(Answer::No);
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(lastRow(), kWithErrors) << testing::PrintToString(journal());
+  const auto texts = view.boxTexts();
+  const std::string cutQuestion =
+      "02) A Conexão para baixar o arquivo abaixo falhou. Foram realizadas (3) tentativas de download.\n\n"
+      "Arquivo: " + server.url("/pacotes/ZEREzevezoRovidu.7z") + "\n\nDeseja tentar baixa-lo novamente ?";
+  EXPECT_EQ(count(texts, cutQuestion), 2u) << testing::PrintToString(texts);
+  EXPECT_EQ(view.unusedAnswers(), 0u);
+  EXPECT_EQ(server.requestsFor("/pacotes/REVEvorive.7z").size(), 1u);  // the HEAD fails already: no retry
+  EXPECT_EQ(server.requestsFor("/pacotes/ZEREzevezoRovidu.7z").size(), 8u);  // four attempts
+
+  const std::string errors = state().mErros.text();
+  EXPECT_NE(errors.find("02) Não foi possível copiar o arquivo: " + server.url("/pacotes/REVEvorive.7z") +
+                        " - Exceção: HTTP/1.1 404 Not Found"),
+            std::string::npos)
+      << errors;
+  EXPECT_NE(errors.find("01) O arquivo: " + server.url("/pacotes/CartaoCliente.7z") +
+                        " - Não pode foi baixado corretamente !"),
+            std::string::npos);
+  EXPECT_NE(errors.find("Não foi possível EXTRAIR o arquivo: C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Fast.7z PARA "
+                        "C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast"),
+            std::string::npos);
+  // The installed version came back from the backup the same package step wrote.
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast\\vendas.fr3"), "relatório antigo");
+  EXPECT_FALSE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe"));
+}
+
+TEST_F(UpdateRun, InstalledAboveReleasedAsksAndNoEndsTheProgramWithNothingClosed) {
+  sql("UPDATE duzivazurezeduziv.clientes SET versao_bd = '404'");
+  standardScripts();
+  programs.start(programs.installed("ZEVIdi.exe"));
+  start();
+  view.answerNext(Answer::No);
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(view.boxTexts(),
+            std::vector<std::string>{"Versão do sistema nesse terminal já está atualizada, deseja continuar mesmo assim ? "});
+  EXPECT_EQ(view.endRequests, 1);
+  EXPECT_FALSE(programs.runningFrom(programs.installed("ZEVIdi.exe")).empty());
+  EXPECT_TRUE(services.isRunning("RAVAravud"));
+  EXPECT_EQ(controls().LbGeral.caption, "Versão Local já está atualizada");
+}
+
+TEST_F(UpdateRun, InstalledAboveReleasedAndYesRunsNoNumberedScriptButThePortalSql) {
+  sql("UPDATE duzivazurezeduziv.clientes SET versao_bd = '404'");
+  standardScripts();
+  start();
+  view.answerNext(Answer::Yes);
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(lastRow(), kSuccess) << testing::PrintToString(journal());
+  EXPECT_EQ(queryOne("SELECT COUNT(*) AS n FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = 'quelix' AND "
+                     "TABLE_NAME = 'cest' AND COLUMN_NAME = 'demo405'"),
+            "0");
+  EXPECT_EQ(queryOne("SELECT Fantasia_empre FROM quelix.parametros WHERE Id = 1"), "Padaria Nova");
+  EXPECT_FALSE(journalHas("script | Compilando scripts: (000405) | Atualizando Banco de Dados | Sucesso"));
+}
+
+TEST_F(UpdateRun, BackOfficeOpenAndNoClosesNothingAndGivesTheButtonsBack) {
+  standardScripts();
+  programs.start(programs.installed("Quelix.exe"));
+  start();
+  view.answerNext(Answer::No);
+  window->BtnAtualizarClick();
+
+  EXPECT_FALSE(programs.runningFrom(programs.installed("Quelix.exe")).empty());
+  EXPECT_TRUE(services.isRunning("RAVAravud"));
+  EXPECT_TRUE(state().cdsProgramasReAbrir.names().empty());
+  for (const auto& row : journal()) EXPECT_EQ(row.rfind("fechando", 0), std::string::npos) << row;
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+  EXPECT_TRUE(controls().BtnFechar.enabled);
+  EXPECT_TRUE(controls().BtnSalvar.enabled);
+  EXPECT_TRUE(controls().PnGridAndamento.enabled);
+  EXPECT_EQ(view.endRequests, 0);
+}
+
+TEST_F(UpdateRun, StopDuringAPackageTransferSkipsTheRestAndStillFinishes) {
+  releaseScripts({{"000405.txt", "SELECT 1;\n"}});
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", std::string(400'000, 'x')}});
+  server.addFault("/pacotes/REVEvorive.7z", Fault::drip(20'000));
+  releasePackage(2, kZEREzevezoRovidu, {{"ZEREzevezoRovidu.exe", "nova"}});
+  start();
+  int stops = 0;
+  view.onProcessMessages = [&] {
+    if (stops == 0 && controls().LbGeral.caption.rfind("Baixando REVEvorive.7z", 0) == 0 &&
+        controls().BarraAtual.position > 0) {
+      ++stops;
+      window->BtnCancelarClick();
+    }
+  };
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(lastRow(), kWithErrors) << testing::PrintToString(journal());
+  EXPECT_EQ(count(view.boxTexts(), "DOWNLOAD CANCELADO pelo Usuário !"), 1u);
+  EXPECT_TRUE(server.requestsFor("/pacotes/ZEREzevezoRovidu.7z").empty());
+  EXPECT_FALSE(journalHas("processo | ** ATUALIZANDO: ZEREzevezoRovidu.exe ** | ** INICIANDO ** | Sucesso"));
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+  EXPECT_FALSE(controls().BtnParar.visible);
+  EXPECT_FALSE(controls().BtnCancelar.enabled);
+  EXPECT_TRUE(services.isRunning("RAVAravud"));  // the finishing phase started them again
+  EXPECT_EQ(view.endRequests, 0);
+}
+
+TEST_F(UpdateRun, StopBeforeANumberedScriptIsTheCancelStop) {
+  standardScripts();
+  start();
+  view.onProcessMessages = [&] {
+    if (controls().LbGeral.caption == "Scripts extraídos com sucesso" && state().fields.vCancelar == 0) {
+      window->BtnCancelarClick();
+    }
+  };
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(count(view.boxTexts(), "CANCELADO pelo Usuário !"), 1u) << testing::PrintToString(view.boxTexts());
+  EXPECT_FALSE(journalHas("script | Compilando scripts: (000405) | Atualizando Banco de Dados | Sucesso"));
+  EXPECT_EQ(controls().LbGeral.caption, "Cancelado pelo Usuário");
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+  EXPECT_FALSE(controls().BtnParar.visible);
+  EXPECT_FALSE(services.isRunning("RAVAravud"));  // left stopped: the run never reached its end
+  EXPECT_NE(lastRow().rfind("processo | Atualização Finalizada", 0), 0u);
+}
+
+TEST_F(UpdateRun, SecondActivationDuringARunStartsNothing) {
+  standardScripts();
+  start();
+  int nested = 0;
+  view.onProcessMessages = [&] {
+    if (state().runInProgress && nested == 0) {
+      ++nested;
+      window->BtnAtualizarClick();  // a second click while the first run works
+    }
+  };
+  window->BtnAtualizarClick();
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(lastRow(), kSuccess);
+  EXPECT_EQ(count(journal(), "script | Compilando scripts: (000405) | Atualizando Banco de Dados | Sucesso"), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// A whole installation for end-to-end runs: the server terminal at version 405
+// on the private MariaDB server, the portal with this client's release row and
+// package table, the release server (test HTTP server) with real 7-Zip
+// archives, the suite's programs running and its two services started, all on
+// virtual time with a scripted view.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "db/query.h"
+#include "support/archive_builder.h"
+#include "support/http/test_http_server.h"
+#include "support/started_window.h"
+#include "support/suite_programs.h"
+#include "support/suite_services.h"
+
+namespace updatetest {
+
+inline constexpr const char* kPortalAccount = "portal";
+inline constexpr const char* kPortalPassword = "Portal-2026";
+
+struct Package {
+  std::string Arquivo;
+  std::string CaminhoLocal;
+  std::string ExePasta;
+};
+
+class UpdateRunFixture : public testsupport::StartedWindow {
+ public:
+  void SetUp() override {
+    StartedWindow::SetUp();
+    writeSettings("[Cliente]\nCodigo=7\n" + services.settingsSection());
+    services.start("RAVAravud");
+    services.start("RODUvoruze");
+
+    sql("CREATE USER IF NOT EXISTS 'portal'@'%' IDENTIFIED BY 'Portal-2026'");
+    sql("GRANT SELECT ON duzivazurezeduziv.* TO 'portal'@'%'");
+    const auto& db = test_support::testServer();
+    sql("UPDATE quelix.configuracoes SET FtpAtualizacoes = '" + server.baseUrl() + "/', ConsultaServerIP = '" +
+        encipher("127.0.0.1:" + std::to_string(db.port)) + "', ConsultaServerUsuario = '" + encipher(kPortalAccount) +
+        "', ConsultaServerSenha = '" + encipher(kPortalPassword) + "', ConsultaServerBase = '', HabilitaNFe = 'S'");
+    sql("INSERT INTO duzivazurezeduziv.clientes (id, codigo, versao_sistema, versao_bd, ScriptRodar) VALUES "
+        "(1, '007', '2.0.407', '407', 'UPDATE quelix.parametros SET Fantasia_empre = ''Padaria Nova'' WHERE Id = 1;')");
+
+    server.serveText("/AtualizacaoSistema/7zG.exe", "7-Zip graphical front end of the suite");
+    server.serveText("/AtualizacaoSistema/7z.dll", "7-Zip library of the suite");
+    installation.createFolder("C:\\VOZUzavevoz\\Quelix\\atualizacoes\\");
+  }
+
+  // Starts the window once, with its transfer watchdog ticking on virtual time.
+  app::TF_AtualizadorBase& start() {
+    StartedWindow::start();
+    view.attachTimer(state().timers.TimerDownload, [this] { window->TimerDownloadTimer(); });
+    return *window;
+  }
+
+  // The scripts archive of the release server: (file name, SQL text) pairs.
+  void releaseScripts(const std::vector<std::pair<std::string, std::string>>& files) {
+    const auto archive = installation.root() / "release" / "Scripts.7z";
+    testsupport::make7zOfTexts(archive, files);
+    server.serveFile("/AtualizacaoSistema/Scripts.7z", archive);
+  }
+
+  // A package of the portal's table served by the release server: its archive
+  // holds `entries` made from texts (a file package: one entry; a folder
+  // package: entries under the folder's name).
+  void releasePackage(int id, const Package& package, const std::vector<std::pair<std::string, std::string>>& entries) {
+    const auto archive = installation.root() / "release" / package.Arquivo;
+    testsupport::make7zOfTexts(archive, entries);
+    server.serveFile("/pacotes/" + package.Arquivo, archive);
+    sql("INSERT INTO duzivazurezeduziv.ArquivosAtualizacao (id, Arquivo, CaminhoRemoto, CaminhoLocal, ExePasta) "
+        "VALUES (" + std::to_string(id) + ", '" + package.Arquivo + "', '" + server.url("/pacotes/" + package.Arquivo) +
+        "', '" + escaped(package.CaminhoLocal) + "', '" + package.ExePasta + "')");
+  }
+
+  // A file package whose new version is the suite's stand-in program, so it can be reopened.
+  void releaseProgramPackage(int id, const Package& package) {
+    const auto folder = installation.root() / "release-program";
+    std::filesystem::create_directories(folder);
+    const std::string name = package.CaminhoLocal.substr(package.CaminhoLocal.rfind('\\') + 1);
+    std::filesystem::copy_file(programs.install("C:\\stub\\" + name), folder / name,
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto archive = installation.root() / "release" / package.Arquivo;
+    testsupport::make7z(archive, folder, {name});
+    server.serveFile("/pacotes/" + package.Arquivo, archive);
+    sql("INSERT INTO duzivazurezeduziv.ArquivosAtualizacao (id, Arquivo, CaminhoRemoto, CaminhoLocal, ExePasta) "
+        "VALUES (" + std::to_string(id) + ", '" + package.Arquivo + "', '" + server.url("/pacotes/" + package.Arquivo) +
+        "', '" + escaped(package.CaminhoLocal) + "', '" + package.ExePasta + "')");
+  }
+
+  static std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return out;
+  }
+
+  // The journal as "Tipo | AcaoExecutada | LocalSalvamento | Situacao" lines.
+  std::vector<std::string> journal() const {
+    std::vector<std::string> lines;
+    for (const auto& row : window->state().TbAndamento.rows()) {
+      lines.push_back(row.Tipo + " | " + row.AcaoExecutada + " | " + row.LocalSalvamento + " | " + row.Situacao);
+    }
+    return lines;
+  }
+  bool journalHas(const std::string& line) const {
+    const auto rows = journal();
+    return std::find(rows.begin(), rows.end(), line) != rows.end();
+  }
+  std::string lastRow() const { return journal().empty() ? std::string() : journal().back(); }
+
+  std::string queryOne(const std::string& statement) {
+    db::Connection root(test_support::rootSettings());
+    root.open();
+    db::Query query(root);
+    query.setSql(statement);
+    query.open();
+    return query.rowCount() == 0 ? std::string("<no row>") : query.fieldByName(query.fieldNames().front()).asString();
+  }
+
+  testhttp::TestHttpServer server;
+  testsupport::SuiteServices services;
+  testsupport::SuitePrograms programs{installation};
+};
+
+}  // namespace updatetest
