@@ -1,0 +1,35 @@
+#include "gui/model_timer.h"
+
+namespace gui {
+
+ModelTimer::ModelTimer(const window::Timer& timer, QObject* parent) : QObject(parent), timer_(timer) {
+  // The model's intervals go down to 1 ms; a coarse timer would stretch them.
+  qtimer_.setTimerType(Qt::PreciseTimer);
+  connect(&qtimer_, &QTimer::timeout, this, &ModelTimer::fire);
+}
+
+void ModelTimer::setHandler(std::function<void()> handler) {
+  handler_ = std::move(handler);
+  sync();
+}
+
+void ModelTimer::sync() {
+  const bool shouldRun = timer_.enabled && handler_;
+  if (!shouldRun) {
+    qtimer_.stop();
+    return;
+  }
+  if (qtimer_.interval() != timer_.intervalMs) {
+    qtimer_.start(timer_.intervalMs);
+  } else if (!qtimer_.isActive()) {
+    qtimer_.start();
+  }
+}
+
+void ModelTimer::fire() {
+  // The handler may switch this very timer off (a one-shot) or change its interval.
+  if (timer_.enabled && handler_) handler_();
+  sync();
+}
+
+}  // namespace gui

@@ -1,0 +1,36 @@
+// A timer of the window's model realised as a QTimer: runs while the model
+// says enabled and a handler is connected, at the model's interval. A handler
+// that lets messages through is not fired again until it has returned.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+#include "window/timers.h"
+
+namespace gui {
+
+class ModelTimer final : public QObject {
+  Q_OBJECT
+
+ public:
+  ModelTimer(const window::Timer& timer, QObject* parent);
+
+  // The window's handler for this timer; none leaves the timer idle.
+  void setHandler(std::function<void()> handler);
+  bool hasHandler() const { return static_cast<bool>(handler_); }
+
+  // Starts, stops or re-times the QTimer as the model now says.
+  void sync();
+  bool running() const { return qtimer_.isActive(); }
+
+ private:
+  void fire();
+
+  const window::Timer& timer_;
+  QTimer qtimer_;
+  std::function<void()> handler_;
+};
+
+}  // namespace gui

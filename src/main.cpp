@@ -1,0 +1,30 @@
+// Program entry of `RADOvidadevoze`: the Qt application, the main window and
+// its start-up, then the event loop until the program is told to end.
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "app/startup_texts.h"
+#include "gui/application_setup.h"
+#include "gui/main_form.h"
+#include "sysutil/clock.h"
+#include "sysutil/drive_map.h"
+#include "sysutil/files.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  gui::prepareApplication(application, QString::fromUtf8(app::texts::kApplicationTitle));
+
+  sysutil::SystemClock clock;
+  const sysutil::DriveMap drives = sysutil::DriveMap::fromEnvironment();
+  window::Platform platform{clock, sysutil::Files(drives), drives.programLocation(sysutil::runningExecutable())};
+  gui::MainForm form(std::move(platform), app::texts::kApplicationTitle);
+  // The background start, the new-version notices and the tray connect here
+  // through form.connectTimer and form.connectTray as their handlers come.
+
+  const std::vector<std::string> arguments(argv, argv + argc);
+  form.updater().FormCreate(arguments, form.screenSize());
+  form.syncFromModel();
+  if (!form.endRequested()) form.show();
+  return form.runEventLoop();
+}
