@@ -11,6 +11,9 @@
 #include "sysutil/drive_map.h"
 #include "sysutil/files.h"
 
+// In the sanitizer build: fontconfig keeps its cache until the process ends, which is no leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   gui::prepareApplication(application, QString::fromUtf8(app::texts::kApplicationTitle));

@@ -27,6 +27,9 @@ bool loadPortugueseTranslations(QApplication& application) {
 
 bool prepareApplication(QApplication& application, const QString& applicationTitle) {
   QCoreApplication::setApplicationName(applicationTitle);
+  // The program ends only when told to: a dialog closing while the window sits
+  // in the notification area must not end it.
+  QApplication::setQuitOnLastWindowClosed(false);
   QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) QApplication::setStyle(fusion);
   QPalette palette = QApplication::style()->standardPalette();
