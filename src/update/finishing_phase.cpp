@@ -1,9 +1,7 @@
 #include "update/finishing_phase.h"
 
 #include <array>
-#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
@@ -39,26 +37,6 @@ constexpr const char* kLocalMachine = "127.0.0.1";
 constexpr std::array<const char*, 2> kSuiteServices = {"RAVAravud", "RODUvoruze"};
 constexpr std::chrono::milliseconds kPauseBeforeEnd{2000};
 
-// The settings' version text as an integer, as the suite converts it: digits with an
-// optional sign and nothing else.
-long long versionNumber(const std::string& text) {
-  long long value = 0;
-  const char* begin = text.data();
-  const char* end = text.data() + text.size();
-  if (begin != end && *begin == '+') ++begin;
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  if (begin == end || error != std::errc() || stop != end) {
-    throw std::invalid_argument("'" + text + "' is not a valid integer value");
-  }
-  return value;
-}
-
-std::string sixDigits(long long version) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%06lld", version);
-  return text;
-}
-
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
@@ -83,8 +61,8 @@ void FinishingPhase::showInstalledVersion() {
   try {
     release::BuscaConfiguracoesQuelix(state_);
     if (!state_.LConfiguracoes) throw std::runtime_error(kSettingsUnreadable);
-    const long long version = versionNumber(state_.LConfiguracoes->ultima_atualizacao);
-    state_.controls.LbVersaoAtual.caption = sixDigits(version);
+    const long long version = sysutil::toInteger(state_.LConfiguracoes->ultima_atualizacao);
+    state_.controls.LbVersaoAtual.caption = sysutil::sixDigits(version);
     state_.fields.vVersaoAtual = static_cast<int>(version);
   } catch (const std::exception& error) {
     state_.TbAndamento.discardOpenRow();
