@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/startup_texts.h"
+#include "console/command_line.h"
+#include "console/unattended.h"
 #include "gui/application_setup.h"
 #include "gui/main_form.h"
 #include "sysutil/clock.h"
@@ -15,6 +17,9 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char* argv[]) {
+  // "/Automatico" and "/?" run on the console before anything of Qt exists: they need no display.
+  if (console::wantsConsole({argv, argv + argc})) return console::runUnattended(argc, argv);
+
   QApplication application(argc, argv);
   gui::prepareApplication(application, QString::fromUtf8(app::texts::kApplicationTitle));
 

@@ -1,0 +1,24 @@
+// The unattended mode's own texts, and the journal words it reads the end of a
+// run from (written by the finishing phase).
+#pragma once
+
+namespace console::texts {
+
+// The finishing phase's last row: action, and save location by result.
+inline constexpr const char* kFinishedRow = "Atualização Finalizada";
+inline constexpr const char* kFinishedWithSuccess = "Finalizada (COM SUCESSO)";
+inline constexpr const char* kFinishedWithErrors = "Finalizada (COM ERROS)";
+
+inline constexpr const char* kAnswerYes = "Sim";
+inline constexpr const char* kAnswerNo = "Não";
+inline constexpr const char* kAnswerLabel = "Resposta automática: ";
+inline constexpr const char* kBalloonLabel = "Aviso: ";
+
+inline constexpr const char* kStoppedBeforeEnd = "Atualização interrompida antes da finalização: ";
+inline constexpr const char* kNoReason = "motivo não informado";
+inline constexpr const char* kAnotherCopyRunning = "o atualizador já está aberto nesta máquina";
+inline constexpr const char* kErrorListHeading = "Erros e Avisos:";
+inline constexpr const char* kRunLogLabel = "Lista de erros gravada em: ";
+inline constexpr const char* kExportLabel = "Andamento da atualização salvo em: ";
+
+}  // namespace console::texts

@@ -1,0 +1,118 @@
+#include "console/unattended.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+
+#include "app/main_window.h"
+#include "app/startup_texts.h"
+#include "console/command_line.h"
+#include "console/console_output.h"
+#include "console/console_texts.h"
+#include "console/console_view.h"
+#include "console/journal_printer.h"
+#include "console/run_outcome.h"
+#include "journal/journal_export.h"
+#include "sysutil/clock.h"
+#include "sysutil/drive_map.h"
+#include "sysutil/files.h"
+#include "window/installation_paths.h"
+
+namespace console {
+namespace {
+
+// The start-up fits the window to a screen; without one any size will do.
+constexpr app::ScreenSize kNoScreen{1920, 1080};
+
+std::string programName(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return "RADOvidadevoze";
+  return std::filesystem::path(arguments.front()).filename().string();
+}
+
+void printIdentity(ConsoleOutput& output, const window::Controls& c) {
+  output.printLine(c.LbNomeEmpresa.caption + " - Terminal: " + c.LbTerminal.caption + " - Cliente: " +
+                   c.LbCliente.caption + " - Versão atual (BD): " + c.LbVersaoAtual.caption);
+}
+
+void printResult(ConsoleOutput& output, const window::WindowState& state, RunOutcome outcome) {
+  output.printLine(std::string(texts::kFinishedRow) + ": " +
+                   (outcome == RunOutcome::Success ? texts::kFinishedWithSuccess : texts::kFinishedWithErrors) +
+                   " - Versão atual (BD): " + state.controls.LbVersaoAtual.caption);
+  if (outcome != RunOutcome::WithErrors) return;
+  output.printLine(texts::kErrorListHeading);
+  for (const std::string& line : state.mErros.lines()) output.printLine(line);
+  const auto runLog = journal::runLogPath(state.files.hostPath(window::paths::kLogsFolder), state.clock.localNow());
+  std::error_code ignored;
+  if (std::filesystem::exists(runLog, ignored)) output.printLine(texts::kRunLogLabel + runLog.string());
+}
+
+}  // namespace
+
+int runUnattended(const std::vector<std::string>& arguments, const ConsoleStreams& streams,
+                  const std::string& applicationTitle) {
+  std::ostream& out = streams.out;
+  std::ostream& err = streams.err;
+  const std::vector<std::string> switches(arguments.empty() ? arguments.begin() : arguments.begin() + 1,
+                                          arguments.end());
+  const ConsoleOptions options = parseConsoleOptions(switches);
+  if (options.help) {
+    out << helpText(programName(arguments));
+    return 0;
+  }
+  if (!options.problem.empty()) {
+    err << options.problem << "\n" << programName(arguments) << " /? mostra as opções.\n";
+    return exitCodeOf(RunOutcome::Stopped);
+  }
+
+  sysutil::SystemClock clock;
+  const sysutil::DriveMap drives = sysutil::DriveMap::fromEnvironment();
+  window::Platform platform{clock, sysutil::Files(drives), drives.programLocation(sysutil::runningExecutable())};
+
+  ConsoleOutput output(out, streams.terminal, streams.width);
+  ConsoleView view(output, err, clock, options.answerYes ? window::Answer::Yes : window::Answer::No);
+  view.setSaveFile(options.exportFile);
+  app::TF_AtualizadorBase window(view, std::move(platform), applicationTitle);
+  window::WindowState& state = window.state();
+  JournalPrinter printer(state.TbAndamento, output);
+  view.showProgressOf(state.controls);
+  view.connectTimer(state.timers.TimerDownload, [&window] { window.TimerDownloadTimer(); });
+
+  // Asked here without calling the first copy forward: this mode never shows a window.
+  if (window.fSys_AppIsRunning(false)) {
+    err << texts::kStoppedBeforeEnd << texts::kAnotherCopyRunning << "\n";
+    return exitCodeOf(RunOutcome::Stopped);
+  }
+
+  // Only the program's name: the switches of this mode are not the window's.
+  window.FormCreate({arguments.empty() ? std::string() : arguments.front()}, kNoScreen);
+  if (!state.terminateRequested()) {
+    printIdentity(output, state.controls);
+    window.BtnAtualizarClick();
+    printer.flush();
+  }
+  output.dropLiveLine();
+
+  const RunOutcome outcome = outcomeOf(state.TbAndamento);
+  if (outcome == RunOutcome::Stopped) {
+    const std::string reason = view.lastWord();
+    err << texts::kStoppedBeforeEnd << (reason.empty() ? texts::kNoReason : reason) << "\n";
+  } else {
+    printResult(output, state, outcome);
+  }
+  if (options.exportFile && !state.TbAndamento.empty()) {
+    window.BtnSalvarClick();
+    std::error_code ignored;
+    const auto& saved = view.chosenSaveFile();
+    if (saved && std::filesystem::exists(*saved, ignored)) output.printLine(texts::kExportLabel + *saved);
+  }
+  return exitCodeOf(outcome);
+}
+
+int runUnattended(int argc, char* argv[]) {
+  const std::vector<std::string> arguments(argv, argv + argc);
+  return runUnattended(arguments, {std::cout, std::cerr, isTerminal(STDOUT_FILENO), terminalWidth(STDOUT_FILENO)},
+                       app::texts::kApplicationTitle);
+}
+
+}  // namespace console

@@ -1,0 +1,231 @@
+// One whole update by the program itself, `RADOvidadevoze /Automatico /Sim`, on
+// the demo's sandbox installation (scripts/sandbox.sh): its own MariaDB server
+// with the portal, nginx serving the release, init-script services and two of
+// the suite's programs running.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/query.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Starts a program from an argument vector, standard output and error into
+// files, with extra environment entries; waits for it and returns its exit code.
+int runAndWait(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+               const fs::path& output, const fs::path& errors) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text(*entry);
+    if (!environment.count(text.substr(0, text.find('=')))) entries.push_back(text);
+  }
+  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// "KEY='value'" lines, as sandbox.sh writes them.
+std::map<std::string, std::string> readEnvironmentFile(const fs::path& file) {
+  std::map<std::string, std::string> values;
+  std::istringstream lines(readFile(file));
+  for (std::string line; std::getline(lines, line);) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    std::string value = line.substr(equals + 1);
+    if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
+    values[line.substr(0, equals)] = value;
+  }
+  return values;
+}
+
+// The first number of a pid record or pid file.
+pid_t recordedPid(const fs::path& file) { return static_cast<pid_t>(std::atol(readFile(file).c_str())); }
+
+bool isAlive(pid_t pid) {
+  const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  return pid > 0 && close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// The live processes whose program is this file.
+std::vector<pid_t> processesRunning(const fs::path& program) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  const fs::path wanted = fs::canonical(program, error);
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code linkError;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", linkError);
+    const pid_t pid = static_cast<pid_t>(std::stol(name));
+    if (!linkError && exe == wanted && isAlive(pid)) found.push_back(pid);
+  }
+  return found;
+}
+
+std::string versionOf(const fs::path& program) {
+  const std::string bytes = readFile(program);
+  const std::string marker = "sandbox program, version ";
+  const auto at = bytes.find(marker);
+  return at == std::string::npos ? std::string() : bytes.substr(at + marker.size(), 7);
+}
+
+class UnattendedSandbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "updater-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    root = folder / "sandbox";
+    started = runAndWait({"/bin/bash", UPDATER_SANDBOX_SCRIPT, "start", root.string()}, {}, folder / "start.out",
+                         folder / "start.err") == 0;
+    ASSERT_TRUE(started) << readFile(folder / "start.out") << readFile(folder / "start.err");
+    sandbox = readEnvironmentFile(root / "sandbox.env");
+    installation = sandbox["SANDBOX_INSTALLATION"];
+  }
+
+  void TearDown() override {
+    if (started) {
+      EXPECT_EQ(runAndWait({"/bin/bash", UPDATER_SANDBOX_SCRIPT, "stop", root.string()}, {}, folder / "stop.out",
+                           folder / "stop.err"),
+                0)
+          << "the sandbox did not stop cleanly: " << readFile(folder / "stop.err");
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+
+  db::ConnectionSettings databaseRoot() {
+    // The client settings the sandbox keeps for its own mariadb client.
+    std::istringstream lines(readFile(root / "run" / "client.cnf"));
+    db::ConnectionSettings settings;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("password=", 0) == 0) settings.password = line.substr(9);
+    }
+    settings.server = "127.0.0.1";
+    settings.port = static_cast<unsigned>(std::stoul(sandbox["SANDBOX_DB_PORT"]));
+    settings.account = "root";
+    settings.database = "quelix";
+    return settings;
+  }
+
+  std::string queryText(db::Connection& connection, const std::string& sql, const std::string& field) {
+    db::Query query(connection);
+    query.setSql(sql);
+    query.open();
+    return query.rowCount() == 1 ? query.fieldByName(field).asString() : "(no row)";
+  }
+
+  fs::path folder;  // this test's own: the sandbox and the program's output
+  fs::path root;    // the sandbox
+  bool started = false;
+  std::map<std::string, std::string> sandbox;
+  fs::path installation;
+};
+
+TEST_F(UnattendedSandbox, WholeUpdateFinishesComSucesso) {
+  const pid_t backOfficeBefore = recordedPid(root / "run" / "program-Quelix.exe.pid");
+  const pid_t serviceBefore = recordedPid(root / "services" / "run" / "RAVAravud.pid");
+  ASSERT_TRUE(isAlive(backOfficeBefore)) << "the sandbox's back-office program should be open";
+
+  const int exitCode = runAndWait({UPDATER_PROGRAM, "/Automatico", "/Sim", "/Exportar=" + (folder / "andamento").string()},
+                                  {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}}, folder / "run.out",
+                                  folder / "run.err");
+  const std::string out = readFile(folder / "run.out");
+  const std::string err = readFile(folder / "run.err");
+  ASSERT_EQ(exitCode, 0) << out << err;
+
+  {
+    SCOPED_TRACE("journal and questions on the console");
+    EXPECT_NE(out.find("processo Sucesso  Atualização Finalizada | Finalizada (COM SUCESSO)"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("script   Sucesso  Compilando scripts: (000408) | Atualizando Banco de Dados"),
+              std::string::npos);
+    EXPECT_NE(err.find("O Sistema Principal (Retaguarda) está aberto"), std::string::npos) << err;
+    EXPECT_NE(err.find("Resposta automática: Sim"), std::string::npos) << err;
+    EXPECT_NE(readFile(folder / "andamento.txt").find("Atualiza\xe7\xe3o Finalizada"), std::string::npos)
+        << "the journal export is Windows-1252";
+  }
+  {
+    SCOPED_TRACE("database brought forward by the scripts, the triggers file and the portal's SQL");
+    db::Connection quelix(databaseRoot());
+    quelix.open();
+    EXPECT_EQ(queryText(quelix, "SELECT ultima_atualizacao FROM configuracoes", "ultima_atualizacao"), "000408");
+    EXPECT_EQ(queryText(quelix, "SELECT COUNT(*) AS n FROM mesas", "n"), "5");
+    EXPECT_EQ(queryText(quelix, "SELECT COUNT(*) AS n FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+                                "'quelix' AND TRIGGER_NAME = 'tg_mesas_situacao'",
+                        "n"),
+              "1");
+    EXPECT_EQ(queryText(quelix, "SELECT COUNT(*) AS n FROM avisos_sistema", "n"), "1");
+    EXPECT_EQ(queryText(quelix, "SELECT BaixarVersaoNova FROM terminais WHERE numero_terminal = 'Servidor'",
+                        "BaixarVersaoNova"),
+              "False");
+  }
+  {
+    SCOPED_TRACE("packages replaced, old versions kept as backups");
+    for (const char* program : {"Quelix.exe", "Dravon.exe", "VIVOve.exe", "BandejaAviso.exe"}) {
+      EXPECT_EQ(versionOf(installation / program), "2.0.408") << program;
+    }
+    EXPECT_EQ(versionOf(installation / "ImpressorComandas.exe"), "2.0.405") << "the order printer is another terminal's";
+    EXPECT_EQ(versionOf(installation / "iFood" / "VodivoRIvur.exe"), "2.0.405") << "iFood is not used here";
+    EXPECT_TRUE(fs::exists(installation / "Relatorios" / "Mesas.fr3"));
+    EXPECT_FALSE(fs::exists(installation / "Relatorios" / "Antigo.fr3")) << "the folder is replaced, not merged";
+    EXPECT_TRUE(fs::exists(installation / "BackupAtualizacao" / "Quelix.7z"));
+    EXPECT_TRUE(fs::is_empty(installation / "atualizacoes")) << "archives and scripts are removed after use";
+  }
+  {
+    SCOPED_TRACE("programs closed and reopened, services stopped and started again");
+    const auto backOffice = processesRunning(installation / "Quelix.exe");
+    ASSERT_EQ(backOffice.size(), 1u);
+    EXPECT_NE(backOffice[0], backOfficeBefore);
+    EXPECT_FALSE(isAlive(backOfficeBefore));
+    EXPECT_EQ(processesRunning(installation / "VIVOve.exe").size(), 1u);
+    const pid_t serviceAfter = recordedPid(root / "services" / "run" / "RAVAravud.pid");
+    EXPECT_NE(serviceAfter, serviceBefore);
+    EXPECT_TRUE(isAlive(serviceAfter));
+  }
+}
+
+}  // namespace
