@@ -58,7 +58,11 @@ database_facts() {
 # (programs carry "version x.y.z", reports and schemas "versão x.y.z").
 installation_facts() {
   (cd "$installation" && find . -type f ! -path './logs/*' | sort | while read -r file; do
-    version=$(grep -aoE '(version|versão) [0-9.]+[0-9]' "$file" 2>/dev/null | head -n 1)
+    version=
+    case "$file" in
+      *.7z) ;;
+      *) version=$(grep -aoE '(version|versão) [0-9.]+[0-9]' "$file" 2>/dev/null | head -n 1) ;;
+    esac
     echo "${file#./}${version:+: $version}"
   done)
 }
@@ -102,6 +106,7 @@ changes "$root/installation-before.txt" "$root/installation-after.txt"
 heading "Running after the update (closed, then started again by the updater)"
 running_programs
 
+stop_sandbox
 heading "Files"
 echo "installed programs:  $installation"
 echo "backups of the old:  $installation/BackupAtualizacao"
@@ -110,7 +115,7 @@ for log in "$installation"/logs/Atualizador_*.txt; do
   [ -f "$log" ] && echo "run log (errors):    $log"
 done
 echo "release server tree: $root/www"
-echo "(the sandbox is stopped now; remove $root when done)"
+echo "(the sandbox is stopped; remove $root when done)"
 
 case $status in
   0) heading "Update finished COM SUCESSO" ;;

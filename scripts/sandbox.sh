@@ -249,7 +249,7 @@ write_folder() {
       printf 'Relatório de vendas do dia - versão %s\r\n' "$version" >"$folder/Vendas.fr3"
       printf 'Fechamento de caixa - versão %s\r\n' "$version" >"$folder/Caixa.fr3"
       if [ "$version" = 2.0.405 ]; then
-        printf 'Relatório antigo, retirado na versão 2.0.408\r\n' >"$folder/Antigo.fr3"
+        printf 'Relatório de vendas por garçom - versão %s\r\n' "$version" >"$folder/Antigo.fr3"
       else
         printf 'Ocupação das mesas - versão %s\r\n' "$version" >"$folder/Mesas.fr3"
       fi

@@ -64,7 +64,8 @@ std::string helpText(const std::string& programName) {
          "\n"
          "As mensagens do atualizador saem na saída de erros.\n"
          "Código de saída: 0 = finalizada COM SUCESSO, 1 = finalizada COM ERROS,\n"
-         "                 2 = interrompida antes da finalização (o motivo sai na saída de erros).\n";
+         "                 2 = interrompida antes da finalização, ou nem iniciada (o motivo sai na\n"
+         "                     saída de erros).\n";
 }
 
 }  // namespace console
