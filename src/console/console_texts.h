@@ -2,12 +2,14 @@
 // run from (written by the finishing phase).
 #pragma once
 
+#include "update/run_texts.h"
+
 namespace console::texts {
 
 // The finishing phase's last row: action, and save location by result.
-inline constexpr const char* kFinishedRow = "Atualização Finalizada";
-inline constexpr const char* kFinishedWithSuccess = "Finalizada (COM SUCESSO)";
-inline constexpr const char* kFinishedWithErrors = "Finalizada (COM ERROS)";
+inline constexpr const char* kFinishedRow = update::texts::kFinished;
+using update::texts::kFinishedWithErrors;
+using update::texts::kFinishedWithSuccess;
 
 inline constexpr const char* kAnswerYes = "Sim";
 inline constexpr const char* kAnswerNo = "Não";

@@ -12,15 +12,16 @@
 #include "sysutil/detached_start.h"
 #include "sysutil/services.h"
 #include "sysutil/text_helpers.h"
+#include "update/run_texts.h"
 #include "window/installation_paths.h"
 #include "window/message_boxes.h"
 
 namespace update {
 namespace {
 
-constexpr const char* kFinished = "Atualização Finalizada";
-constexpr const char* kFinishedWithSuccess = "Finalizada (COM SUCESSO)";
-constexpr const char* kFinishedWithErrors = "Finalizada (COM ERROS)";
+using texts::kFinished;
+using texts::kFinishedWithErrors;
+using texts::kFinishedWithSuccess;
 constexpr const char* kCheckTheList = "Atualização FINALIZADA com erros, por favor verifique na lista !";
 // Ours: a run the operator stopped did not install everything, so it must not pass for a clean one.
 constexpr const char* kStoppedByOperator = "Atualização interrompida pelo usuário antes de instalar todos os pacotes !";

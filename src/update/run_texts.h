@@ -21,6 +21,11 @@ inline constexpr const char* kStarting = "Iniciando Atualização";
 inline constexpr const char* kDownloadingPackages = "Baixando novos executáveis do servidor";
 inline constexpr const char* kCopyingFromDrive = "Conectando na unidade local para copiar novos executáveis";
 
+// The last row of a finished run: its action, and its location by the result.
+inline constexpr const char* kFinished = "Atualização Finalizada";
+inline constexpr const char* kFinishedWithSuccess = "Finalizada (COM SUCESSO)";
+inline constexpr const char* kFinishedWithErrors = "Finalizada (COM ERROS)";
+
 // Ours: the removable-drive install is not part of this version.
 inline constexpr const char* kDriveInstallUnavailable =
     "Instalação dos executáveis a partir da unidade local ainda não disponível nesta versão do atualizador; "
