@@ -13,6 +13,6 @@ ninja -C "$build" -j2 bench_statement_splitter bench_script_runner
 
 "$build/bench/db/bench_statement_splitter"
 
-bash "$root/tests/support/mariadb/start.sh" "$state" "$root/tests/support/mariadb/fixture.sql"
+bash "$root/tests/support/mariadb/start.sh" "$state" "$root/scripts/sandbox/schema.sql" "$root/tests/support/mariadb/fixture.sql"
 trap 'bash "$root/tests/support/mariadb/stop.sh" "$state"' EXIT
 "$build/bench/db/bench_script_runner" "$state/connection.conf"

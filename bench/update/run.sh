@@ -14,6 +14,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUPDATER_SANIT
   -DUPDATER_BUILD_GUI=OFF -DUPDATER_BUILD_TESTS=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 ninja -C "$build" -j2 bench_update_run
 
-bash "$root/tests/support/mariadb/start.sh" "$state" "$root/tests/support/mariadb/fixture.sql"
+bash "$root/tests/support/mariadb/start.sh" "$state" "$root/scripts/sandbox/schema.sql" "$root/tests/support/mariadb/fixture.sql"
 trap 'bash "$root/tests/support/mariadb/stop.sh" "$state"' EXIT
 "$build/bench/update/bench_update_run" "$@"

@@ -1,8 +1,11 @@
--- The databases of the sandbox installation, empty: the suite's local
--- database `quelix`, the messaging module's `doveriroverazi` (its settings
--- table stays empty so the updater writes its defaults) and the maker's
--- release portal `duzivazurezeduziv`. sandbox.sh fills them afterwards.
+-- The suite's databases, empty: the local database `quelix`, the messaging
+-- module's `doveriroverazi` and the maker's release portal
+-- `duzivazurezeduziv`, with the tables and columns the updater reads and
+-- writes. The demo's sandbox fills them afterwards (the messaging module's
+-- settings table stays empty so the updater writes its defaults); the tests
+-- load them with the rows of tests/support/mariadb/fixture.sql.
 
+DROP DATABASE IF EXISTS `quelix`;
 CREATE DATABASE `quelix` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
 
 CREATE TABLE `quelix`.`configuracoes` (
@@ -54,6 +57,7 @@ CREATE TABLE `quelix`.`cest` (
   PRIMARY KEY (`Id`)
 ) ENGINE=InnoDB;
 
+DROP DATABASE IF EXISTS `doveriroverazi`;
 CREATE DATABASE `doveriroverazi` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
 
 CREATE TABLE `doveriroverazi`.`configuracoes` (
@@ -125,6 +129,7 @@ CREATE TABLE `doveriroverazi`.`configuracoes` (
   PRIMARY KEY (`Id`)
 ) ENGINE=InnoDB;
 
+DROP DATABASE IF EXISTS `duzivazurezeduziv`;
 CREATE DATABASE `duzivazurezeduziv` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;
 
 CREATE TABLE `duzivazurezeduziv`.`clientes` (

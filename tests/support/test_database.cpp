@@ -73,10 +73,13 @@ db::ConnectionSettings restrictedAccountSettings(const std::string& database) {
 }
 
 void reloadFixedSchemas() {
-  std::ifstream in(UPDATER_TEST_DATABASE_FIXTURE, std::ios::binary);
-  if (!in) throw std::runtime_error(std::string("Cannot read ") + UPDATER_TEST_DATABASE_FIXTURE);
+  // The suite's empty databases, then the fixture's rows.
   std::ostringstream text;
-  text << in.rdbuf();
+  for (const char* file : {UPDATER_TEST_DATABASE_SCHEMA, UPDATER_TEST_DATABASE_FIXTURE}) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error(std::string("Cannot read ") + file);
+    text << in.rdbuf() << '\n';
+  }
 
   db::Connection connection(rootSettings());
   connection.open();

@@ -28,7 +28,8 @@ db::ConnectionSettings rootSettings(const std::string& database = "");
 db::ConnectionSettings triggerAccountSettings(const std::string& database = "quelix");
 db::ConnectionSettings restrictedAccountSettings(const std::string& database = "quelix");
 
-// Drops and recreates the fixed schemas from fixture.sql. Tests that use
+// Drops and recreates the fixed schemas (scripts/sandbox/schema.sql, then
+// the rows of fixture.sql). Tests that use
 // them take the CTest resource lock `fixed_schemas`.
 void reloadFixedSchemas();
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the private MariaDB server of one test run and loads the fixture.
-#   start.sh <state folder> <fixture.sql>
+#   start.sh <state folder> <schema.sql> <fixture.sql>
 # The state folder (under the build tree) receives the data folder, the socket,
 # the server's log and connection.conf, which the tests read through
 # tests/support/test_database.h. A server left running by an earlier run of the
@@ -8,7 +8,8 @@
 set -euo pipefail
 
 state=${1:?state folder}
-fixture=${2:?fixture.sql}
+schema=${2:?schema.sql}
+fixture=${3:?fixture.sql}
 here=$(cd "$(dirname "$0")" && pwd)
 
 find_tool() {
@@ -89,7 +90,7 @@ trigger_password=$(random_secret)
 restricted_password=$(random_secret)
 
 # Accounts live outside the schemas, so they are made once per run here; the
-# schemas themselves come from fixture.sql and can be reloaded by the tests.
+# schemas themselves come from schema.sql and fixture.sql; the tests can reload them.
 "$client" --no-defaults --socket="$socket" -uroot <<SQL
 CREATE USER 'updater_trigger'@'%' IDENTIFIED BY '$trigger_password';
 CREATE USER 'updater_restricted'@'%' IDENTIFIED BY '$restricted_password';
@@ -106,7 +107,7 @@ GRANT ALL PRIVILEGES ON *.* TO 'root'@'127.0.0.1' WITH GRANT OPTION;
 FLUSH PRIVILEGES;
 SQL
 
-"$client" --no-defaults --socket="$socket" -uroot -p"$root_password" <"$fixture"
+"$client" --no-defaults --socket="$socket" -uroot -p"$root_password" < <(cat "$schema" "$fixture")
 
 umask 077
 cat >"$conf" <<CONF
