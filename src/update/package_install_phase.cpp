@@ -22,13 +22,6 @@ constexpr int kAttemptsWithoutAsking = 3;
 // The watchdog's limit for the first passes of every package.
 constexpr int kStallLimitSeconds = 45;
 
-// What the package row names: the program's file name, or the whole folder.
-std::string packageName(const window::PackageRecord& package) {
-  if (!targetIsFile(package)) return package.CaminhoLocal;
-  const auto separator = package.CaminhoLocal.find_last_of("\\/:");
-  return separator == std::string::npos ? package.CaminhoLocal : package.CaminhoLocal.substr(separator + 1);
-}
-
 // The background pre-download left this package's archive in the download folder.
 bool preDownloaded(const window::Fields& fields, const window::PackageRecord& package) {
   return fields.SegundoPlano && package.Baixou2Plano == window::kTrue;

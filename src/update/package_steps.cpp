@@ -24,8 +24,11 @@ bool PackageSteps::install(const window::PackageRecord& package, std::string_vie
                            bool preDownloaded) {
   bool backupWritten = false;
   return replaceStoredCopy(package, preDownloaded) && storeArchive(package, body, MesmoTamanho) &&
-         dropOldBackup(package) && backUpInstalled(package, backupWritten) && installTarget(package, backupWritten) &&
-         dropStoredArchive(package);
+         replaceBackup(package, backupWritten) && installTarget(package, backupWritten) && dropStoredArchive(package);
+}
+
+bool PackageSteps::replaceBackup(const window::PackageRecord& package, bool& backupWritten) {
+  return dropOldBackup(package) && backUpInstalled(package, backupWritten);
 }
 
 bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded) {

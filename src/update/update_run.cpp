@@ -5,7 +5,7 @@
 #include "update/closing_phase.h"
 #include "update/database_update_phase.h"
 #include "update/finishing_phase.h"
-#include "update/package_install_phase.h"
+#include "update/package_phase.h"
 #include "update/run_preparation.h"
 #include "update/run_texts.h"
 #include "update/scripts_archive_phase.h"
@@ -69,17 +69,6 @@ void UpdateRun::runPhases() {
   FinishingPhase(state_).run();
 }
 
-void UpdateRun::installPackages(Archiver& archiver) {
-  auto& c = state_.controls;
-  if (release::releaseServerSelected(state_) && state_.fields.ConectadoRemoto) {
-    PackageInstallPhase(state_, archiver, transferWatch_).run();
-    return;
-  }
-  c.BtnCancelar.enabled = true;
-  state_.setStatus(texts::kCopyingFromDrive);
-  // The install from the removable drive takes this place; until it exists the
-  // run must not claim that the drive's packages were installed.
-  state_.mErros.addEntry(texts::kDriveInstallUnavailable);
-}
+void UpdateRun::installPackages(Archiver& archiver) { update::installPackages(state_, archiver, transferWatch_); }
 
 }  // namespace update
