@@ -22,6 +22,8 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "support/cipher_fixture.h"
+#include "window/password_cipher.h"
 
 extern char** environ;
 
@@ -226,6 +228,67 @@ TEST_F(UnattendedSandbox, WholeUpdateFinishesComSucesso) {
     EXPECT_NE(serviceAfter, serviceBefore);
     EXPECT_TRUE(isAlive(serviceAfter));
   }
+}
+
+// The updater copied onto the installation drive and started there, on a
+// machine where neither the portal nor the release server answers: the drive's
+// scripts bring the database forward and the built-in list's packages are
+// copied from the drive as the removable-drive rules decide for this installation.
+TEST_F(UnattendedSandbox, UpdateStartedFromTheDriveFinishesComSucesso) {
+  {
+    db::Connection quelix(databaseRoot());
+    quelix.open();
+    const std::string unreachable = testsupport::encipherForTest("127.0.0.1:1", window::kDefaultSourceAlphabet,
+                                                                 window::kDefaultTargetAlphabet);
+    quelix.execute("UPDATE configuracoes SET FtpAtualizacoes = 'http://127.0.0.1:1/', ConsultaServerIP = '" +
+                   unreachable + "'");
+  }
+  const fs::path drive = sandbox["SANDBOX_DRIVE"];
+  const fs::path program = drive / "Atualizador" / "RADOvidadevoze";
+  fs::copy_file(UPDATER_PROGRAM, program);
+  fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
+
+  const int exitCode = runAndWait({program.string(), "/Automatico", "/Sim"},
+                                  {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}}, folder / "run.out",
+                                  folder / "run.err");
+  const std::string out = readFile(folder / "run.out");
+  const std::string err = readFile(folder / "run.err");
+  ASSERT_EQ(exitCode, 0) << out << err;
+  EXPECT_NE(out.find("Finalizada (COM SUCESSO)"), std::string::npos) << out;
+  EXPECT_NE(out.find("Copiando Dravon.exe da Unidade: (F:)"), std::string::npos) << out;
+  EXPECT_NE(out.find("Compilando scripts: (000408)"), std::string::npos) << out;
+
+  {
+    SCOPED_TRACE("what the removable-drive rules give this installation");
+    const struct {
+      const char* file;
+      const char* version;  // empty: not installed
+    } expected[] = {
+        {"Dravon.exe", "2.0.408"},            {"VIVOve.exe", "2.0.408"},           // messaging module on
+        {"ZEREzevezoRovidu.exe", "2.0.408"},  {"REVEvorive.exe", "2.0.408"},       // no rule: always
+        {"libeay32.dll", "2.0.408"},          {"CartaoCliente.dll", "2.0.408"},
+        {"AvisoSemServidor.wav", "2.0.408"},  {"DEREzorodivaZezev.exe", "2.0.408"},
+        {"Quelix.exe", "2.0.405"},            // not in the built-in list
+        {"ImpressorComandas.exe", "2.0.405"}, // another terminal prints the orders
+        {"iFood/VodivoRIvur.exe", "2.0.405"}, // iFood not used
+        {"CentralDados.exe", ""},             {"DEZ_Uzezerezedoru.exe", ""},
+        {"ZEVIdi.exe", ""},                   {"ParamTerminal.ini", ""},           // never from the drive
+    };
+    for (const auto& e : expected) {
+      EXPECT_EQ(versionOf(installation / e.file), e.version) << e.file;
+    }
+    EXPECT_TRUE(fs::exists(installation / "NFE" / "Schemas" / "leiauteNFe_v4.00.xsd"));  // fiscal documents on
+    EXPECT_TRUE(fs::exists(installation / "Relatorios" / "Fast" / "leiauteNFe_v4.00.xsd"));
+    EXPECT_TRUE(fs::exists(installation / "Relatorios" / "Antigo.fr3")) << "only its Fast folder is a package";
+    EXPECT_FALSE(fs::exists(installation / "icones")) << "card payments are off";
+    EXPECT_FALSE(fs::exists(installation / "RODUvoruze")) << "the waiters' application is off";
+    EXPECT_TRUE(fs::exists(installation / "BackupAtualizacao" / "Dravon.7z"));
+    EXPECT_FALSE(fs::exists(installation / "BackupAtualizacao" / "REVEvorive.7z")) << "nothing was installed";
+  }
+  db::Connection quelix(databaseRoot());
+  quelix.open();
+  EXPECT_EQ(queryText(quelix, "SELECT ultima_atualizacao FROM configuracoes", "ultima_atualizacao"), "000408");
+  EXPECT_EQ(processesRunning(installation / "VIVOve.exe").size(), 1u) << "closed for the copy and reopened";
 }
 
 }  // namespace
