@@ -37,9 +37,8 @@ void DriveInstallPhase::run() {
   }
 }
 
-std::string DriveInstallPhase::sourceOf(const window::PackageRecord& package) const {
-  const auto verdict = release::removableDriveChain(package, state_.fields, release::PackageFiles(state_.files));
-  std::string UnidadeDrive = release::driveSourceFolder(verdict.source, drive());
+std::string DriveInstallPhase::sourceOf(const window::PackageRecord& package, release::DriveSource folder) const {
+  std::string UnidadeDrive = release::driveSourceFolder(folder, drive());
   if (targetIsFile(package)) UnidadeDrive += fileNamePart(package.CaminhoLocal);
   return UnidadeDrive;
 }
@@ -47,7 +46,7 @@ std::string DriveInstallPhase::sourceOf(const window::PackageRecord& package) co
 std::optional<std::string> DriveInstallPhase::selected(const window::PackageRecord& package) {
   const auto verdict = release::installFromDrive(package, state_.fields, release::PackageFiles(state_.files));
   if (!verdict.eligible) return std::nullopt;
-  const std::string UnidadeDrive = sourceOf(package);
+  const std::string UnidadeDrive = sourceOf(package, verdict.source);
   if (!sourcePresent(package, UnidadeDrive)) return std::nullopt;
   // A record from the portal names what is deleted and where the backup goes:
   // one that points outside the installation is never touched.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "release/drive_sources.h"
 #include "update/archiver.h"
 #include "update/package_steps.h"
 #include "window/package_catalogue.h"
@@ -22,10 +23,9 @@ class DriveInstallPhase {
   // Walks the whole catalogue once. Returns when the catalogue ends, stop request or not.
   void run();
 
-  // `UnidadeDrive`: where the record is copied from on the drive, by the rule that decided it.
-  std::string sourceOf(const window::PackageRecord& package) const;
-
  private:
+  // `UnidadeDrive`: the file or folder the record is copied from, in the folder its rule names.
+  std::string sourceOf(const window::PackageRecord& package, release::DriveSource folder) const;
   // `UnidadeDrive` of a record that is processed: it applies, was not unticked,
   // no stop was asked, and its source is on the drive.
   std::optional<std::string> selected(const window::PackageRecord& package);
