@@ -39,7 +39,12 @@ void DriveInstallPhase::run() {
 
 std::string DriveInstallPhase::sourceOf(const window::PackageRecord& package, release::DriveSource folder) const {
   std::string UnidadeDrive = release::driveSourceFolder(folder, drive());
-  if (targetIsFile(package)) UnidadeDrive += fileNamePart(package.CaminhoLocal);
+  // The main folder mirrors the installation folder: a folder package that no
+  // rule gives a folder of its own is the folder of its name there, never the
+  // whole main folder copied into it.
+  if (targetIsFile(package) || folder == release::DriveSource::Main) {
+    UnidadeDrive += fileNamePart(package.CaminhoLocal);
+  }
   return UnidadeDrive;
 }
 

@@ -110,6 +110,8 @@ TEST(DriveInstallSources, EveryRuleCopiesFromItsFolder) {
       {"Fast.7z", Q + "Relatorios\\Fast", "Pasta", layout::kReports},                    // 11
       {"RODUvoruzeNode.7z", Q + "RODUvoruze", "Pasta", layout::kNode},                   // 12
       {"Dravon.7z", Q + "Dravon.exe", "Exe", layout::kMain},                             // no rule
+      // A folder no rule names: its own folder in the main one, not the whole main folder.
+      {"Relatorios.7z", Q + "Relatorios", "Pasta", layout::kMain + "Relatorios/"},
   };
   auto& f = t.state->fields;
   f.UtilizaWhatsAPP = f.UtilizaIFood = f.TemMicroterminal = f.UtilizaMobileForcaVendas = "True";
