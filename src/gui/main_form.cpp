@@ -322,6 +322,8 @@ void MainForm::selectPackages(window::PackageCatalogue& catalogue) {
   gui::selectPackages(catalogue, this);
 }
 
+bool MainForm::hasNotificationArea() const { return tray_->available(); }
+
 void MainForm::minimizeToTray() { tray_->minimizeToTray(); }
 
 void MainForm::showBalloon(const std::string& title, const std::string& text, window::MessageIcon icon) {

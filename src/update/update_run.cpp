@@ -36,7 +36,7 @@ class RunInProgress {
 }  // namespace
 
 void UpdateRun::BtnAtualizarClick() {
-  if (state_.runInProgress) return;
+  if (state_.runInProgress || state_.backgroundInProgress) return;
   RunInProgress working(state_);
   try {
     runPhases();
