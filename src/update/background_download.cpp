@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "db/error.h"
+#include "net/body_sink.h"
 #include "release/catalogue_filling.h"
 #include "release/download_file.h"
 #include "release/package_eligibility.h"
@@ -20,7 +21,6 @@
 #include "update/package_paths.h"
 #include "window/installation_paths.h"
 #include "window/message_boxes.h"
-#include "net/body_sink.h"
 
 namespace update {
 namespace {
@@ -196,13 +196,14 @@ BackgroundDownload::After BackgroundDownload::fetchPackage(window::PackageRecord
   return after;
 }
 
-bool BackgroundDownload::storePackage(window::PackageRecord& package) {
+void BackgroundDownload::storePackage(window::PackageRecord& package) {
   const std::string stored = storedArchive(package);
   if (state_.files.fileExists(stored)) {
     state_.setStatus(t::kDeleting + stored);
     state_.files.deleteFile(stored);
     state_.wait(500ms);
-    if (state_.files.fileExists(stored)) return false;  // ContinuaUpdate clear: the old copy stays
+    // The old copy could not be replaced: the package stays unmarked and the run fetches it.
+    if (state_.files.fileExists(stored)) return;
   }
   state_.setStatus(t::kSaving + stored);
   try {
@@ -211,12 +212,10 @@ bool BackgroundDownload::storePackage(window::PackageRecord& package) {
     file.append(body.data(), body.size());
     file.close();
   } catch (const std::exception&) {
-    return false;  // the package stays unmarked; the run fetches it
+    return;  // the package stays unmarked; the run fetches it
   }
   state_.wait(500ms);
-  if (!state_.files.fileExists(stored)) return false;
-  package.Baixou2Plano = window::kTrue;
-  return true;
+  if (state_.files.fileExists(stored)) package.Baixou2Plano = window::kTrue;
 }
 
 BackgroundDownload::After BackgroundDownload::retryWhileAttemptsLeft() {

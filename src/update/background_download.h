@@ -40,7 +40,7 @@ class BackgroundDownload {
 
   enum class After { NextRecord, SameRecordAgain };
   After fetchPackage(window::PackageRecord& package);
-  bool storePackage(window::PackageRecord& package);
+  void storePackage(window::PackageRecord& package);
   After retryWhileAttemptsLeft();
 
   // Leaves the phase: clears `SegundoPlano`, shows `status` when given.

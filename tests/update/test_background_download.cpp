@@ -161,6 +161,21 @@ TEST_F(BackgroundDownload, DatabaseAtTheReleasedVersionFetchesNoScripts) {
   expectEnding();
 }
 
+// The installation lacks its download folder: the phase ends as a failure exit
+// that names the error, and the ending still runs.
+TEST_F(BackgroundDownload, MissingDownloadFolderEndsThePhaseWithTheError) {
+  std::filesystem::remove_all(installation.hostPath(kDownloads));
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  startInBackground();
+  runPhase();
+  EXPECT_EQ(controls().LbGeral.caption.rfind("Erro: ", 0), 0u) << controls().LbGeral.caption;
+  EXPECT_FALSE(fields().SegundoPlano);
+  EXPECT_EQ(view.balloons, (std::vector<std::pair<std::string, std::string>>{kDownloadBalloon}));
+  EXPECT_TRUE(view.windowShown);
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+  EXPECT_EQ(installation.readFile(kMarker), "Pronto\r\n");
+}
+
 // The whole story: packages that fail and succeed in the background, the
 // notices, the click on the balloon, the run that reuses what was stored, and
 // a second run in the same process that starts from scratch.
@@ -293,7 +308,8 @@ TEST_F(BackgroundDownload, WithoutANotificationAreaTheBalloonIsTheStatusLine) {
   startInBackground();
   std::vector<std::string> statuses;
   view.onProcessMessages = [&] {
-    if (statuses.empty() || statuses.back() != controls().LbGeral.caption) statuses.push_back(controls().LbGeral.caption);
+    const std::string& status = controls().LbGeral.caption;
+    if (statuses.empty() || statuses.back() != status) statuses.push_back(status);
   };
   runPhase();
   EXPECT_TRUE(view.balloons.empty());
