@@ -27,8 +27,6 @@ int main(int argc, char* argv[]) {
   const sysutil::DriveMap drives = sysutil::DriveMap::fromEnvironment();
   window::Platform platform{clock, sysutil::Files(drives), drives.programLocation(sysutil::runningExecutable())};
   gui::MainForm form(std::move(platform), app::texts::kApplicationTitle);
-  // The background start, the new-version notices and the tray connect here
-  // through form.connectTimer and form.connectTray as their handlers come.
 
   const std::vector<std::string> arguments(argv, argv + argc);
   form.updater().FormCreate(arguments, form.screenSize());

@@ -70,6 +70,7 @@ int runUnattended(const std::vector<std::string>& arguments, const ConsoleStream
   window::Platform platform{clock, sysutil::Files(drives), drives.programLocation(sysutil::runningExecutable())};
 
   ConsoleOutput output(out, streams.terminal, streams.width);
+  if (options.backgroundIgnored) output.printLine(texts::kBackgroundIgnored);
   ConsoleView view(output, err, clock, options.answerYes ? window::Answer::Yes : window::Answer::No);
   view.setSaveFile(options.exportFile);
   app::TF_AtualizadorBase window(view, std::move(platform), applicationTitle);

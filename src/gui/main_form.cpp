@@ -56,6 +56,10 @@ MainForm::MainForm(window::Platform platform, std::string applicationTitle)
     timers_.push_back(new ModelTimer(*timer, this));
   }
   connectTimer(state_.timers.TimerDownload, [this] { updater_.TimerDownloadTimer(); });
+  connectTimer(state_.timers.TmMinimizar, [this] { updater_.TmMinimizarTimer(); });
+  connectTimer(state_.timers.TimerBalao, [this] { updater_.TimerBalaoTimer(); });
+  connectTimer(state_.timers.TimerPanelAviso, [this] { updater_.TimerPanelAvisoTimer(); });
+  connectTray([this] { updater_.bsTrayIcon1BalloonHintClick(); }, [this] { updater_.bsTrayIcon1DblClick(); });
   connectKeys([this](const KeyStroke& key) {
     updater_.FormKeyDown(key.virtualKey, key.ctrl, key.shift, key.alt);
     return false;
@@ -321,6 +325,8 @@ void MainForm::selectPackages(window::PackageCatalogue& catalogue) {
   syncFromModel();
   gui::selectPackages(catalogue, this);
 }
+
+bool MainForm::hasNotificationArea() const { return tray_->available(); }
 
 void MainForm::minimizeToTray() { tray_->minimizeToTray(); }
 

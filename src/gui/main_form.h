@@ -70,6 +70,7 @@ class MainForm final : public QWidget, public window::View {
   window::Answer showMessage(const window::MessageBox& box) override;
   std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& defaultExtension) override;
   void selectPackages(window::PackageCatalogue& catalogue) override;
+  bool hasNotificationArea() const override;
   void minimizeToTray() override;
   void showBalloon(const std::string& title, const std::string& text, window::MessageIcon icon) override;
   void restoreWindow() override;

@@ -22,9 +22,13 @@ constexpr int kAttemptsWithoutAsking = 3;
 // The watchdog's limit for the first passes of every package.
 constexpr int kStallLimitSeconds = 45;
 
-// The background pre-download left this package's archive in the download folder.
-bool preDownloaded(const window::Fields& fields, const window::PackageRecord& package) {
-  return fields.SegundoPlano && package.Baixou2Plano == window::kTrue;
+// The background pre-download of this process stored this package's archive
+// and it is still in the download folder. The one test for both the skipped
+// transfer and the accepted archive: a built-in record (empty mark) or a file
+// that merely lies there is never taken for a pre-downloaded one.
+bool preDownloaded(const window::WindowState& state, const window::PackageRecord& package) {
+  return state.fields.SegundoPlano && package.Baixou2Plano == window::kTrue &&
+         state.files.fileExists(storedArchive(package));
 }
 
 }  // namespace
@@ -80,15 +84,14 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
     f.LimiteTempoDownload = kStallLimitSeconds;
     f.ContadorGet = 1;
     bool MesmoTamanho = false;
-    const bool reuseStoredCopy =
-        f.SegundoPlano && package.Baixou2Plano != window::kFalse && state_.files.fileExists(stored);
+    const bool reuseStoredCopy = preDownloaded(state_, package);
     if (!reuseStoredCopy) MesmoTamanho = transfer_.fetch(package.CaminhoRemoto);
     state_.AtualizaTempoCorrido();
 
-    if (MesmoTamanho || preDownloaded(f, package)) {
+    if (MesmoTamanho || reuseStoredCopy) {
       journal.close(Sucesso);
       downloadRow.reset();
-      ContinuaUpdate = steps_.install(package, transfer_.bytes(), MesmoTamanho, preDownloaded(f, package));
+      ContinuaUpdate = steps_.install(package, transfer_.bytes(), MesmoTamanho, reuseStoredCopy);
     } else {
       after = notObtained(package);
     }

@@ -1,5 +1,6 @@
 #include "update/run_preparation.h"
 
+#include "release/background_results.h"
 #include "release/download_file.h"
 #include "release/drive_scripts.h"
 #include "release/system_settings.h"
@@ -31,8 +32,9 @@ StepResult RunPreparation::reset() {
     return StepResult::Stop;
   }
 
-  // A run started from the background notice keeps what the pre-download built.
-  if (!f.SegundoPlano) {
+  // A run started after the background pre-download keeps what it built.
+  if (!release::backgroundResultsKept(f)) {
+    f.SegundoPlano = false;
     state_.cdsArquivosAtualizar.clear();
     f.BaixouListaArq = false;
     f.BaixouScripts = false;

@@ -1,5 +1,6 @@
 #include "update/update_run.h"
 
+#include "release/background_results.h"
 #include "release/release_check.h"
 #include "update/archiver.h"
 #include "update/closing_phase.h"
@@ -21,6 +22,7 @@ class RunInProgress {
  public:
   explicit RunInProgress(window::WindowState& state) : state_(state) { state_.runInProgress = true; }
   ~RunInProgress() {
+    release::forgetBackgroundResults(state_);
     state_.runInProgress = false;
     if (state_.endWhenRunStops) state_.requestTerminate();
   }
@@ -34,7 +36,7 @@ class RunInProgress {
 }  // namespace
 
 void UpdateRun::BtnAtualizarClick() {
-  if (state_.runInProgress) return;
+  if (state_.runInProgress || state_.backgroundInProgress) return;
   RunInProgress working(state_);
   try {
     runPhases();

@@ -39,9 +39,14 @@ class View {
   // The package selection dialog; edits the `marcado` marks in place, returns when confirmed.
   virtual void selectPackages(PackageCatalogue& catalogue) = 0;
 
-  // Notification area.
+  // Notification area: the icon `bsTrayIcon1` with its balloons. A click on a
+  // balloon and a double-click on the icon come back to the window's handlers
+  // through the skin. Where the desktop has none, minimizeToTray minimises the
+  // window and the notices put their balloon text in the status line instead.
+  virtual bool hasNotificationArea() const = 0;
   virtual void minimizeToTray() = 0;
   virtual void showBalloon(const std::string& title, const std::string& text, MessageIcon icon) = 0;
+  // The window back in its normal state and shown (out of the notification area too).
   virtual void restoreWindow() = 0;
   virtual void bringToFront() = 0;
 

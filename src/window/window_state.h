@@ -67,6 +67,8 @@ class WindowState {
 
   // An update run is working (its handler has not returned yet).
   bool runInProgress = false;
+  // The background pre-download is working; no run starts meanwhile.
+  bool backgroundInProgress = false;
   // "Fechar Atualizador" was confirmed during a run: end once the run has stopped.
   bool endWhenRunStops = false;
 

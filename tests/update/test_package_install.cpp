@@ -118,6 +118,42 @@ TEST_F(PackageInstall, BackgroundCopyIsInstalledWithoutATransfer) {
   EXPECT_THAT(errorEntries(), IsEmpty());
 }
 
+// Only a "True" mark with its archive in the folder skips the transfer; every
+// other record is fetched, installed and never failed for want of a transfer.
+TEST_F(PackageInstall, OnlyAMarkedArchiveStillInTheFolderSkipsTheTransfer) {
+  struct Case {
+    const char* arquivo;
+    const char* mark;
+    bool storedCopy;
+    bool transferred;
+  };
+  const Case cases[] = {
+      {"Marcado.7z", "True", true, false},
+      {"Interno.7z", "", true, true},     // a built-in record: no mark at all
+      {"Falso.7z", "False", true, true},  // a copy left by another process
+      {"Apagado.7z", "True", false, true},
+  };
+  state->fields.SegundoPlano = true;
+  for (const Case& c : cases) {
+    const std::string exe = std::string(c.arquivo).substr(0, std::string(c.arquivo).size() - 3) + ".exe";
+    const auto url = publish(c.arquivo, {{exe, "nova do servidor"}});
+    if (c.storedCopy) {
+      testsupport::make7zOfTexts(installation.hostPath(kDownloads + c.arquivo), {{exe, "guardada"}});
+    }
+    addPackage(c.arquivo, kQuelix + exe, "Exe", url).Baixou2Plano = c.mark;
+  }
+
+  runPhase();
+
+  EXPECT_THAT(errorEntries(), IsEmpty());
+  for (const Case& c : cases) {
+    const std::string exe = std::string(c.arquivo).substr(0, std::string(c.arquivo).size() - 3) + ".exe";
+    EXPECT_EQ(server.requestsFor(packagePath(c.arquivo)).size(), c.transferred ? 2u : 0u) << c.arquivo;
+    EXPECT_EQ(file(kQuelix + exe), c.transferred ? "nova do servidor" : "guardada") << c.arquivo;
+    EXPECT_FALSE(exists(kDownloads + c.arquivo)) << c.arquivo;
+  }
+}
+
 TEST_F(PackageInstall, ExtractionWithoutTheTargetRestoresTheBackup) {
   installOldQuelix(*this);
   installOldWeb(*this);
