@@ -41,6 +41,7 @@ class PackageSteps {
   // Runs a step whose exception becomes an "atencao" row and an error entry.
   bool guarded(const std::function<bool()>& step);
   void fail(const std::string& entry);
+  std::string withReason(const std::string& entry, const std::string& path) const;
 
   window::WindowState& state_;
   Archiver& archiver_;
