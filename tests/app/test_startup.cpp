@@ -8,6 +8,7 @@
 
 #include "app/startup_texts.h"
 #include "db/query.h"
+#include "support/no_descriptor_left.h"
 #include "support/started_window.h"
 
 namespace {
@@ -298,6 +299,23 @@ TEST_F(StartUp, SecondCopyBringsTheFirstForwardAndTouchesNothing) {
   first->checkActivationRequests();
   EXPECT_EQ(view.bringToFrontCalls, 1);
   EXPECT_EQ(view.restoreCalls, 1);
+}
+
+TEST_F(StartUp, AGuardThatFailsIsAClearBoxAndTouchesNothing) {
+  window::Platform platform{clock, installation.files(), {"F:\\RADOvidadevoze.exe", "F:\\", "F:"}};
+  window = std::make_unique<app::TF_AtualizadorBase>(view, std::move(platform), title);
+  // The guard is made at its first question and kept: here it cannot get a socket.
+  {
+    testsupport::NoDescriptorLeft limit;
+    EXPECT_FALSE(window->fSys_AppIsRunning(true));
+  }
+  window->FormCreate({}, {1366, 768});
+  ASSERT_EQ(view.boxes.size(), 1u);
+  EXPECT_EQ(view.boxes[0].title, "Mensagem de erro");
+  EXPECT_EQ(view.boxes[0].text, std::string(app::texts::kSingleCopyCheckFailed) + "Too many open files");
+  EXPECT_EQ(view.endRequests, 1);
+  EXPECT_FALSE(state().ConexaoLocal.isOpen());
+  EXPECT_FALSE(installation.files().directoryExists("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao"));
 }
 
 TEST_F(StartUp, SettingsReadableByOthersAreReported) {
