@@ -26,7 +26,20 @@ void ModelTimer::sync() {
   }
 }
 
+void ModelTimer::hold(bool held) {
+  held_ = held;
+  if (held_ || !tickDue_ || fireQueued_) return;
+  fireQueued_ = true;
+  QMetaObject::invokeMethod(this, &ModelTimer::fire, Qt::QueuedConnection);
+}
+
 void ModelTimer::fire() {
+  fireQueued_ = false;
+  if (held_) {
+    tickDue_ = true;
+    return;
+  }
+  tickDue_ = false;
   // The handler may switch this very timer off (a one-shot) or change its interval.
   if (timer_.enabled && handler_) handler_();
   sync();

@@ -40,6 +40,7 @@ class ScriptedView : public window::View {
   std::vector<std::string> saveDialogTitles;
   int endRequests = 0;
   int processMessagesCalls = 0;
+  int repaintOnlyCalls = 0;
   int selectionDialogs = 0;
   int bringToFrontCalls = 0;
   int minimizeCalls = 0;
@@ -47,6 +48,7 @@ class ScriptedView : public window::View {
   bool hourglass = false;
 
   void processMessages() override;
+  void repaintOnly() override { ++repaintOnlyCalls; }
   window::Answer showMessage(const window::MessageBox& box) override;
   std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& defaultExtension) override;
   void selectPackages(window::PackageCatalogue& catalogue) override;
