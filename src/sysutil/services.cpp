@@ -93,6 +93,14 @@ class ServiceControl {
     return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
   }
 
+  // Sleeps in short slices, letting the window repaint between them.
+  void sleepUntil(Deadline until) const {
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+      if (whileWaiting_) whileWaiting_();
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPaintSlice, until - now));
+    }
+  }
+
   // The action's exit status; -1 when it could not run or did not end by the deadline.
   int run(const char* action) const {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
@@ -117,14 +125,6 @@ class ServiceControl {
   std::string name_;
   ServiceManager manager_;
   std::string initScript_;
-  // Sleeps in short slices, letting the window repaint between them.
-  void sleepUntil(Deadline until) const {
-    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
-      if (whileWaiting_) whileWaiting_();
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPaintSlice, until - now));
-    }
-  }
-
   std::chrono::milliseconds pollInterval_;
   ProcessMessages whileWaiting_;
   Deadline deadline_;
