@@ -30,11 +30,19 @@ void ModelTimer::hold(bool held) {
   held_ = held;
   if (held_ || !tickDue_ || fireQueued_) return;
   fireQueued_ = true;
-  QMetaObject::invokeMethod(this, &ModelTimer::fire, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, &ModelTimer::servePendingTick, Qt::QueuedConnection);
+}
+
+void ModelTimer::servePendingTick() {
+  fireQueued_ = false;
+  // Held again meanwhile: the release queues it anew. Served by a regular tick already: nothing left.
+  if (held_ || !tickDue_) return;
+  // The tick kept through the hold stands for the next one: the interval starts again from here.
+  if (qtimer_.isActive()) qtimer_.start();
+  fire();
 }
 
 void ModelTimer::fire() {
-  fireQueued_ = false;
   if (held_) {
     tickDue_ = true;
     return;

@@ -31,6 +31,7 @@ class ModelTimer final : public QObject {
 
  private:
   void fire();
+  void servePendingTick();
 
   const window::Timer& timer_;
   QTimer qtimer_;
