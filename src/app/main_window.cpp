@@ -22,8 +22,13 @@ bool TF_AtualizadorBase::fSys_AppIsRunning(bool ActivateIt) {
   return guard_->alreadyRunning();
 }
 
+std::string TF_AtualizadorBase::singleCopyFailure() const { return guard_ ? guard_->failure() : std::string(); }
+
 void TF_AtualizadorBase::FormCreate(const std::vector<std::string>& arguments, ScreenSize screen) {
-  StartUp(state_, [this] { return fSys_AppIsRunning(true); }).FormCreate(arguments, screen);
+  StartUp(state_, [this] {
+    const bool alreadyRunning = fSys_AppIsRunning(true);
+    return SingleCopyCheck{alreadyRunning, singleCopyFailure()};
+  }).FormCreate(arguments, screen);
 }
 
 void TF_AtualizadorBase::BtnAtualizarClick() { update::UpdateRun(state_, transferWatch_).BtnAtualizarClick(); }

@@ -30,6 +30,8 @@ class TF_AtualizadorBase {
   // True when another copy of the program already runs; with `ActivateIt` that
   // copy is asked to come forward.
   bool fSys_AppIsRunning(bool ActivateIt);
+  // The guard's own failure (the system's text), empty when it could answer.
+  std::string singleCopyFailure() const;
 
   // The whole start-up, run once when the window is created.
   void FormCreate(const std::vector<std::string>& arguments, ScreenSize screen);

@@ -40,6 +40,7 @@ class ConsoleView final : public window::View {
   std::string lastWord() const;
 
   void processMessages() override;
+  void repaintOnly() override;
   window::Answer showMessage(const window::MessageBox& box) override;
   std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& defaultExtension) override;
   void selectPackages(window::PackageCatalogue& catalogue) override;

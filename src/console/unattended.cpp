@@ -84,6 +84,10 @@ int runUnattended(const std::vector<std::string>& arguments, const ConsoleStream
     err << texts::kStoppedBeforeEnd << texts::kAnotherCopyRunning << "\n";
     return exitCodeOf(RunOutcome::Stopped);
   }
+  if (!window.singleCopyFailure().empty()) {
+    err << texts::kStoppedBeforeEnd << app::texts::kSingleCopyCheckFailed << window.singleCopyFailure() << "\n";
+    return exitCodeOf(RunOutcome::Stopped);
+  }
 
   // Only the program's name: the switches of this mode are not the window's.
   window.FormCreate({arguments.empty() ? std::string() : arguments.front()}, kNoScreen);

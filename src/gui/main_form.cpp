@@ -310,6 +310,20 @@ void MainForm::processMessages() {
   QCoreApplication::processEvents();
 }
 
+void MainForm::repaintOnly() {
+  // Often enough to look alive, rarely enough to cost nothing.
+  constexpr qint64 kRepaintEveryMs = 25;
+  if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < kRepaintEveryMs) return;
+  sinceRepaint_.start();
+  syncFromModel();
+  // Paint and expose events only: the operator's input and the sockets (a later
+  // copy asking to come forward, the tray) wait in their queues, and the
+  // window's timers keep what falls due for after the wait.
+  for (ModelTimer* timer : timers_) timer->hold(true);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+  for (ModelTimer* timer : timers_) timer->hold(false);
+}
+
 window::Answer MainForm::showMessage(const window::MessageBox& box) {
   syncFromModel();
   const window::Answer answer = showMessageBox(box, this);

@@ -50,6 +50,7 @@ class PackageSteps {
   // "Apagando...": deletes one file and judges by its absence after the wait.
   bool deleteFileStep(const std::string& status, const std::string& path, bool reportFailure);
   void fail(const std::string& entry);
+  std::string withReason(const std::string& entry, const std::string& path) const;
 
   window::WindowState& state_;
   Archiver& archiver_;

@@ -42,10 +42,22 @@ void UpdateRun::BtnAtualizarClick() {
     runPhases();
   } catch (const std::exception& error) {
     // What no phase catches ends the run here, as the platform's error report would show it.
-    state_.controls.PnGridAndamento.enabled = true;
+    // The window's own way out must work again: it has no close box.
+    leaveWindowUsable();
     state_.show({window::MessageIcon::Error, window::MessageButtons::Ok, "Atualizador de Sistemas (ZOZ Solution)",
                  error.what()});
   }
+}
+
+void UpdateRun::leaveWindowUsable() {
+  auto& c = state_.controls;
+  c.PnGridAndamento.enabled = true;
+  c.BtnCancelar.enabled = false;
+  c.BtnParar.visible = false;
+  c.BtnAtualizar.enabled = true;
+  c.BtnSalvar.enabled = true;
+  c.BtnFechar.visible = true;
+  c.BtnFechar.enabled = true;
 }
 
 void UpdateRun::runPhases() {

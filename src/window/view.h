@@ -29,6 +29,12 @@ class View {
   // timers fire, buttons act. Called often during long work; keep it cheap.
   virtual void processMessages() = 0;
 
+  // Syncs the screen from the controls model and repaints what needs it,
+  // running none of the window's handlers: the operator's input stays queued
+  // and a timer that falls due is served by a later processMessages. For waits
+  // during which the window must look alive but act on nothing.
+  virtual void repaintOnly() = 0;
+
   // A modal box owned by the main window. No button is the default one.
   virtual Answer showMessage(const MessageBox& box) = 0;
 

@@ -92,4 +92,9 @@ class WindowState {
   bool terminateRequested_ = false;
 };
 
+// The installation's service settings for a wait the window sits through
+// without running any of its handlers: it is repainted meanwhile, and the
+// operator's input and the timers that fall due are served after the wait.
+sysutil::ServiceSettings serviceWaits(WindowState& state);
+
 }  // namespace window

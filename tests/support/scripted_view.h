@@ -29,6 +29,8 @@ class ScriptedView : public window::View {
 
   // Runs inside every processMessages, after the timers (a test presses buttons here).
   std::function<void()> onProcessMessages;
+  // Runs inside every repaintOnly (the waits that act on nothing).
+  std::function<void()> onRepaintOnly;
   // What the save dialog answers (nothing = cancelled).
   std::optional<std::string> saveFileAnswer;
   // What the selection dialog does to the catalogue before it is confirmed.
@@ -45,6 +47,7 @@ class ScriptedView : public window::View {
   std::vector<std::string> saveDialogTitles;
   int endRequests = 0;
   int processMessagesCalls = 0;
+  int repaintOnlyCalls = 0;
   int selectionDialogs = 0;
   int bringToFrontCalls = 0;
   int minimizeCalls = 0;
@@ -52,6 +55,10 @@ class ScriptedView : public window::View {
   bool hourglass = false;
 
   void processMessages() override;
+  void repaintOnly() override {
+    ++repaintOnlyCalls;
+    if (onRepaintOnly) onRepaintOnly();
+  }
   window::Answer showMessage(const window::MessageBox& box) override;
   std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& defaultExtension) override;
   void selectPackages(window::PackageCatalogue& catalogue) override;

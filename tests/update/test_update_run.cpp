@@ -264,6 +264,25 @@ TEST_F(UpdateRun, BackOfficeOpenAndNoClosesNothingAndGivesTheButtonsBack) {
   EXPECT_EQ(view.endRequests, 0);
 }
 
+TEST_F(UpdateRun, AnErrorNoPhaseCatchesLeavesTheWindowUsable) {
+  standardScripts();
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  start();
+  // The download folder vanishes after start-up: the scripts archive has nowhere to go.
+  std::filesystem::remove_all(installation.hostPath("C:\\VOZUzavevoz\\Quelix\\atualizacoes"));
+  window->BtnAtualizarClick();
+
+  ASSERT_FALSE(view.boxes.empty());
+  EXPECT_EQ(view.boxes.back().icon, window::MessageIcon::Error) << view.boxTexts().back();
+  EXPECT_FALSE(state().runInProgress);
+  EXPECT_TRUE(controls().BtnFechar.visible);
+  EXPECT_TRUE(controls().BtnFechar.enabled);
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+  EXPECT_FALSE(controls().BtnCancelar.enabled);
+  EXPECT_TRUE(controls().PnGridAndamento.enabled);
+  EXPECT_EQ(view.endRequests, 0);
+}
+
 TEST_F(UpdateRun, StopDuringAPackageTransferSkipsTheRestAndStillFinishes) {
   releaseScripts({{"000405.txt", "SELECT 1;\n"}});
   releasePackage(1, kREVEvorive, {{"REVEvorive.exe", std::string(400'000, 'x')}});
