@@ -117,12 +117,78 @@ constexpr std::array<KeywordEntry, 51> sortedKeywords() {
 
 constexpr auto kKeywords = sortedKeywords();
 
+// An open-addressed table keyed by a hash of the packed word: most words of
+// a body are no keyword, and one multiplication and a comparison tell so.
+constexpr std::size_t kKeywordSlots = 256;
+
+constexpr std::size_t slotOf(const PackedWord& word) {
+  return static_cast<std::size_t>(((word.low ^ (word.high * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull) >> 56);
+}
+
+struct KeywordSlot {
+  PackedWord key;
+  Keyword keyword = Keyword::None;
+};
+
+constexpr std::array<KeywordSlot, kKeywordSlots> keywordSlots() {
+  std::array<KeywordSlot, kKeywordSlots> slots{};
+  for (const KeywordEntry& entry : kKeywords) {
+    std::size_t slot = slotOf(entry.key);
+    while (slots[slot].keyword != Keyword::None) slot = (slot + 1) % kKeywordSlots;
+    slots[slot] = KeywordSlot{entry.key, entry.keyword};
+  }
+  return slots;
+}
+
+constexpr auto kKeywordSlotTable = keywordSlots();
+
+// Upper-cases the ASCII letters of eight bytes at once.
+std::uint64_t upperCased(std::uint64_t x) {
+  constexpr std::uint64_t kTops = 0x8080808080808080ull;
+  const std::uint64_t ascii = ~x & kTops;
+  const std::uint64_t low7 = x & ~kTops;
+  const std::uint64_t atLeastA = low7 + 0x1F1F1F1F1F1F1F1Full;  // top bit set from 'a' (0x61) on
+  const std::uint64_t pastZ = low7 + 0x0505050505050505ull;     // top bit set after 'z' (0x7A)
+  return x ^ ((atLeastA & ~pastZ & ascii) >> 2);
+}
+
+PackedWord packed(std::string_view word) {
+  unsigned char bytes[16] = {};
+  std::memcpy(bytes, word.data(), word.size());
+  PackedWord out;
+  std::memcpy(&out.low, bytes, 8);
+  std::memcpy(&out.high, bytes + 8, 8);
+  out.low = upperCased(out.low);
+  out.high = upperCased(out.high);
+  return out;
+}
+
 Keyword keywordOf(std::string_view word) {
   if (word.size() < 2 || word.size() > kLongestKeyword) return Keyword::None;
-  const PackedWord key = pack(word);
-  const auto* found = std::lower_bound(kKeywords.begin(), kKeywords.end(), key,
-                                       [](const KeywordEntry& e, const PackedWord& k) { return e.key < k; });
-  return (found != kKeywords.end() && found->key == key) ? found->keyword : Keyword::None;
+  const PackedWord key = packed(word);
+  for (std::size_t slot = slotOf(key);; slot = (slot + 1) % kKeywordSlots) {
+    const KeywordSlot& entry = kKeywordSlotTable[slot];
+    if (entry.keyword == Keyword::None) return Keyword::None;
+    if (entry.key == key) return entry.keyword;
+  }
+}
+
+// How many bytes of [from, to) are `c`, eight at a time: a byte of `x` is zero
+// exactly when adding 0x7F to its low seven bits and or-ing in `x` leaves its
+// top bit clear.
+std::size_t countByte(const char* from, const char* to, char c) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  std::size_t count = 0;
+  for (; to - from >= 8; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, 8);
+    const std::uint64_t x = word ^ pattern;
+    const std::uint64_t zeroTops = ~(((x & kLow7) + kLow7) | x | kLow7);
+    count += static_cast<std::size_t>(__builtin_popcountll(zeroTops));
+  }
+  for (; from < to; ++from) count += *from == c;
+  return count;
 }
 
 bool equalsIgnoringCase(std::string_view word, std::string_view upperCase) {
@@ -589,7 +655,7 @@ constexpr std::string_view kDelimiterBackslash = "DELIMITER cannot contain a bac
 
 class StatementSplitter::Impl {
  public:
-  explicit Impl(std::string_view script) : s_(script) {}
+  explicit Impl(std::string_view script) : s_(script) { markStopBytes(); }
 
   void setBackslashEscapes(bool on) { backslashEscapes_ = on; }
 
@@ -604,13 +670,22 @@ class StatementSplitter::Impl {
     return true;
   }
 
+  // Every statement at once, straight into `out`.
+  void splitAll(std::vector<Statement>& out) {
+    ready_ = std::move(out);
+    ready_.clear();
+    drainAll_ = true;
+    while (!done_) scan();
+    out = std::move(ready_);
+  }
+
   std::deque<std::string> takeJoinedTexts() { return std::move(joined_); }
 
   // Most scripts end nearly every statement with `;`: their count, bounded so
   // that a script of semicolons cannot ask for much more than its own size,
   // saves growing the list many times over.
   std::size_t expectedStatements() const {
-    const auto semicolons = static_cast<std::size_t>(std::count(s_.begin(), s_.end(), ';'));
+    const std::size_t semicolons = countByte(s_.data(), s_.data() + s_.size(), ';');
     return std::min(semicolons + 1, s_.size() / 32 + 16);
   }
 
@@ -619,7 +694,20 @@ class StatementSplitter::Impl {
   void scan() {
     const std::size_t n = s_.size();
     const char* p = s_.data();
-    while (pos_ < n && ready_.empty()) {
+    while (pos_ < n && (drainAll_ || ready_.empty())) {
+      if (start_ != npos && !tracker_.tracking()) {
+        // Inside a statement whose words no longer matter only quotes,
+        // comments, backslashes and the delimiter do: skip to the next of them.
+        std::size_t i = pos_;
+        while (i < n && !stopByte_[static_cast<unsigned char>(p[i])]) ++i;
+        if (i != pos_) {
+          std::size_t last = i;
+          while (last > pos_ && isSpaceByte(static_cast<unsigned char>(p[last - 1]))) --last;
+          if (last > pos_) end_ = last;
+          pos_ = i;
+          if (pos_ >= n) break;
+        }
+      }
       const auto c = static_cast<unsigned char>(p[pos_]);
       if (c == delimiterFirst_ && delimiterAt(pos_)) {
         if (customDelimiter_ || tracker_.semicolonEndsStatement()) {
@@ -681,7 +769,7 @@ class StatementSplitter::Impl {
       if (tracker_.tracking()) tracker_.onPunctuation(static_cast<char>(c), pos_ + 1 < n ? p[pos_ + 1] : '\0');
       ++pos_;
     }
-    if (pos_ >= n && ready_.empty()) {
+    if (pos_ >= n && (drainAll_ || ready_.empty())) {
       finishStatement();
       done_ = true;
     }
@@ -773,6 +861,7 @@ class StatementSplitter::Impl {
       delimiter_.assign(value);
       delimiterFirst_ = static_cast<unsigned char>(delimiter_[0]);
       customDelimiter_ = delimiter_ != ";";
+      markStopBytes();
     }
     pos_ = lineEnd;
   }
@@ -828,6 +917,13 @@ class StatementSplitter::Impl {
     } else if (spec.command == ClientCommand::Unsupported) {
       addCommandEntry(start, commandText, kUnsupportedCommand);
     }
+  }
+
+  // The bytes that can change how the rest of a plain statement is read.
+  void markStopBytes() {
+    stopByte_.fill(false);
+    for (const unsigned char c : {'\'', '"', '`', '-', '#', '/', '\\'}) stopByte_[c] = true;
+    stopByte_[delimiterFirst_] = true;
   }
 
   static std::string_view trimRight(std::string_view text) {
@@ -927,9 +1023,9 @@ class StatementSplitter::Impl {
   std::size_t lineAt(std::size_t offset) {
     const char* p = s_.data();
     if (offset >= linesCountedTo_) {
-      line_ += static_cast<std::size_t>(std::count(p + linesCountedTo_, p + offset, '\n'));
+      line_ += countByte(p + linesCountedTo_, p + offset, '\n');
     } else {
-      line_ -= static_cast<std::size_t>(std::count(p + offset, p + linesCountedTo_, '\n'));
+      line_ -= countByte(p + offset, p + linesCountedTo_, '\n');
     }
     linesCountedTo_ = offset;
     return line_;
@@ -961,6 +1057,8 @@ class StatementSplitter::Impl {
   std::string_view s_;
   std::size_t pos_ = 0;
   bool done_ = false;
+  bool drainAll_ = false;
+  std::array<bool, 256> stopByte_{};
   bool backslashEscapes_ = true;
   std::string delimiter_ = ";";
   unsigned char delimiterFirst_ = ';';
@@ -990,8 +1088,7 @@ SplitScript splitStatements(std::string_view script) {
   StatementSplitter::Impl splitter(script);
   SplitScript result;
   result.statements.reserve(splitter.expectedStatements());
-  Statement statement;
-  while (splitter.next(statement)) result.statements.push_back(statement);
+  splitter.splitAll(result.statements);
   result.joinedTexts = splitter.takeJoinedTexts();
   return result;
 }
