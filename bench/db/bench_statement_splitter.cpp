@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "db/statement_splitter.h"
-#include "sysutil/text_file.h"
+#include "db/script_file.h"
 
 namespace {
 
@@ -129,13 +129,13 @@ int main() {
   const Measured mixedSplit = timeSplit(mixed);
   const Measured corpusSplit = timeSplit(corpus);
 
-  // Reading the corpus from a file as the runner does: read, check UTF-8, decode.
+  // Reading the corpus from a file as the runner does (db::readScriptFile): read, check UTF-8, decode.
   const auto file = std::filesystem::temp_directory_path() / ("bench_splitter_" + std::to_string(getpid()) + ".sql");
   std::ofstream(file, std::ios::binary) << corpus;
-  const Measured corpusRead = bestOfFive([&] { return sysutil::readText(file).size() == corpus.size() ? 1u : 0u; });
+  const Measured corpusRead = bestOfFive([&] { return db::readScriptFile(file).size() == corpus.size() ? 1u : 0u; });
   // The same bytes as Windows-1252 (a byte that is not UTF-8 at the end): the fallback path.
   std::ofstream(file, std::ios::binary | std::ios::app) << "-- \xE9\n";
-  const Measured legacyRead = bestOfFive([&] { return sysutil::readText(file).size() > corpus.size() ? 1u : 0u; });
+  const Measured legacyRead = bestOfFive([&] { return db::readScriptFile(file).size() > corpus.size() ? 1u : 0u; });
   std::filesystem::remove(file);
   if (mixedSplit.statements != mixedStatements || corpusRead.statements != 1 ||
       legacyRead.statements != 1) {

@@ -1,6 +1,6 @@
 #include "db/script_runner.h"
 
-#include "sysutil/text_file.h"
+#include "db/script_file.h"
 
 namespace db {
 
@@ -12,7 +12,7 @@ void ScriptRunner::setSql(std::string utf8Text) {
   statements_ = splitStatements(sql_);  // views into sql_, which stays put until the next setSql
 }
 
-void ScriptRunner::loadFromFile(const std::filesystem::path& file) { setSql(sysutil::readText(file)); }
+void ScriptRunner::loadFromFile(const std::filesystem::path& file) { setSql(readScriptFile(file)); }
 
 void ScriptRunner::execute() {
   connection_.handle();  // throws when closed: nothing is sent then
