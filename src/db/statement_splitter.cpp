@@ -46,7 +46,11 @@ enum class Keyword : unsigned char {
   None, Aggregate, Algorithm, Atomic, Begin, Call, Case, Character, Create, CurrentUser, Declare, Definer, Delete,
   Do, Each, Else, End, Event, Follows, For, Found, Function, Handler, If, Insert, Invoker, Loop, Merge, Not, Or,
   Precedes, Procedure, Repeat, Replace, Return, Row, Security, Select, Set, Signal, Sql, Sqlstate, Temptable, Then,
-  Trigger, Undefined, Until, Update, Value, Values, While, With
+  Trigger, Undefined, Until, Update, Value, Values, While, With,
+  // Commands of the mariadb client, looked up with the same table.
+  CmdDelimiter, CmdUse, CmdSource, CmdConnect, CmdSystem, CmdEdit, CmdQuit, CmdExit, CmdClear, CmdGo, CmdEgo,
+  CmdCharset, CmdHelp, CmdStatus, CmdPrint, CmdPrompt, CmdTee, CmdNotee, CmdPager, CmdNopager, CmdWarnings,
+  CmdNowarning, CmdRehash
 };
 
 // A word of up to 16 bytes, upper-cased and packed into two integers, so that
@@ -82,8 +86,8 @@ struct KeywordEntry {
   Keyword keyword;
 };
 
-constexpr std::array<KeywordEntry, 51> sortedKeywords() {
-  std::array<KeywordEntry, 51> entries{{
+constexpr std::array<KeywordEntry, 74> sortedKeywords() {
+  std::array<KeywordEntry, 74> entries{{
       {pack("AGGREGATE"), Keyword::Aggregate}, {pack("ALGORITHM"), Keyword::Algorithm},
       {pack("ATOMIC"), Keyword::Atomic},       {pack("BEGIN"), Keyword::Begin},
       {pack("CALL"), Keyword::Call},           {pack("CASE"), Keyword::Case},
@@ -110,6 +114,18 @@ constexpr std::array<KeywordEntry, 51> sortedKeywords() {
       {pack("FOUND"), Keyword::Found},         {pack("HANDLER"), Keyword::Handler},
       {pack("SQLSTATE"), Keyword::Sqlstate},   {pack("UNTIL"), Keyword::Until},
       {pack("VALUE"), Keyword::Value},
+      {pack("DELIMITER"), Keyword::CmdDelimiter}, {pack("USE"), Keyword::CmdUse},
+      {pack("SOURCE"), Keyword::CmdSource},     {pack("CONNECT"), Keyword::CmdConnect},
+      {pack("SYSTEM"), Keyword::CmdSystem},     {pack("EDIT"), Keyword::CmdEdit},
+      {pack("QUIT"), Keyword::CmdQuit},         {pack("EXIT"), Keyword::CmdExit},
+      {pack("CLEAR"), Keyword::CmdClear},       {pack("GO"), Keyword::CmdGo},
+      {pack("EGO"), Keyword::CmdEgo},           {pack("CHARSET"), Keyword::CmdCharset},
+      {pack("HELP"), Keyword::CmdHelp},         {pack("STATUS"), Keyword::CmdStatus},
+      {pack("PRINT"), Keyword::CmdPrint},       {pack("PROMPT"), Keyword::CmdPrompt},
+      {pack("TEE"), Keyword::CmdTee},           {pack("NOTEE"), Keyword::CmdNotee},
+      {pack("PAGER"), Keyword::CmdPager},       {pack("NOPAGER"), Keyword::CmdNopager},
+      {pack("WARNINGS"), Keyword::CmdWarnings}, {pack("NOWARNING"), Keyword::CmdNowarning},
+      {pack("REHASH"), Keyword::CmdRehash},
   }};
   std::sort(entries.begin(), entries.end(), [](const KeywordEntry& a, const KeywordEntry& b) { return a.key < b.key; });
   return entries;
@@ -152,20 +168,34 @@ std::uint64_t upperCased(std::uint64_t x) {
   return x ^ ((atLeastA & ~pastZ & ascii) >> 2);
 }
 
-PackedWord packed(std::string_view word) {
-  unsigned char bytes[16] = {};
-  std::memcpy(bytes, word.data(), word.size());
+// `readable` says whether 16 bytes from the word's start lie inside the
+// script: then they are loaded at once and the bytes past the word masked off.
+PackedWord packed(std::string_view word, bool readable) {
   PackedWord out;
-  std::memcpy(&out.low, bytes, 8);
-  std::memcpy(&out.high, bytes + 8, 8);
+  if (readable) {
+    std::memcpy(&out.low, word.data(), 8);
+    std::memcpy(&out.high, word.data() + 8, 8);
+    const std::size_t size = word.size();
+    if (size < 8) {
+      out.low &= (std::uint64_t{1} << (8 * size)) - 1;
+      out.high = 0;
+    } else if (size < 16) {
+      out.high &= (std::uint64_t{1} << (8 * (size - 8))) - 1;
+    }
+  } else {
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, word.data(), word.size());
+    std::memcpy(&out.low, bytes, 8);
+    std::memcpy(&out.high, bytes + 8, 8);
+  }
   out.low = upperCased(out.low);
   out.high = upperCased(out.high);
   return out;
 }
 
-Keyword keywordOf(std::string_view word) {
+Keyword keywordOf(std::string_view word, bool readable = false) {
   if (word.size() < 2 || word.size() > kLongestKeyword) return Keyword::None;
-  const PackedWord key = packed(word);
+  const PackedWord key = packed(word, readable);
   for (std::size_t slot = slotOf(key);; slot = (slot + 1) % kKeywordSlots) {
     const KeywordSlot& entry = kKeywordSlotTable[slot];
     if (entry.keyword == Keyword::None) return Keyword::None;
@@ -189,16 +219,6 @@ std::size_t countByte(const char* from, const char* to, char c) {
   }
   for (; from < to; ++from) count += *from == c;
   return count;
-}
-
-bool equalsIgnoringCase(std::string_view word, std::string_view upperCase) {
-  if (word.size() != upperCase.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upperCase[i]) return false;
-  }
-  return true;
 }
 
 // Follows the words of one statement far enough to tell whether a `;` ends it.
@@ -236,9 +256,11 @@ class BlockTracker {
     lastWordAtStart_ = false;
   }
 
-  void onWord(std::string_view word) {
+  void onWord(std::string_view word) { onWord(keywordOf(word)); }
+
+  void onWord(Keyword lookedUp) {
     // After a dot a word is a name (NEW.end, t.begin), never a keyword.
-    const Keyword keyword = afterDot_ ? Keyword::None : keywordOf(word);
+    const Keyword keyword = afterDot_ ? Keyword::None : lookedUp;
     const bool wasAfterDot = afterDot_;
     afterDot_ = false;
     switch (phase_) {
@@ -627,28 +649,25 @@ CommandSpec backslashCommand(char letter) {
   }
 }
 
-ClientCommand namedCommand(std::string_view word) {
-  static constexpr std::pair<std::string_view, ClientCommand> kNames[] = {
-      {"USE", ClientCommand::Use},          {"SOURCE", ClientCommand::Unsupported},
-      {"CONNECT", ClientCommand::Unsupported}, {"SYSTEM", ClientCommand::Unsupported},
-      {"EDIT", ClientCommand::Unsupported}, {"QUIT", ClientCommand::Quit},
-      {"EXIT", ClientCommand::Quit},        {"CLEAR", ClientCommand::Clear},
-      {"GO", ClientCommand::Go},            {"EGO", ClientCommand::Go},
-      {"CHARSET", ClientCommand::Ignored},  {"HELP", ClientCommand::Ignored},
-      {"STATUS", ClientCommand::Ignored},   {"PRINT", ClientCommand::Ignored},
-      {"PROMPT", ClientCommand::Ignored},   {"TEE", ClientCommand::Ignored},
-      {"NOTEE", ClientCommand::Ignored},    {"PAGER", ClientCommand::Ignored},
-      {"NOPAGER", ClientCommand::Ignored},  {"WARNINGS", ClientCommand::Ignored},
-      {"NOWARNING", ClientCommand::Ignored}, {"REHASH", ClientCommand::Ignored},
-  };
-  if (word.size() < 2 || word.size() > 9) return ClientCommand::None;
-  for (const auto& [name, command] : kNames)
-    if (equalsIgnoringCase(word, name)) return command;
-  return ClientCommand::None;
+ClientCommand namedCommand(Keyword word) {
+  switch (word) {
+    case Keyword::CmdUse: return ClientCommand::Use;
+    case Keyword::CmdSource: case Keyword::CmdConnect: case Keyword::CmdSystem: case Keyword::CmdEdit:
+      return ClientCommand::Unsupported;
+    case Keyword::CmdQuit: case Keyword::CmdExit: return ClientCommand::Quit;
+    case Keyword::CmdClear: return ClientCommand::Clear;
+    case Keyword::CmdGo: case Keyword::CmdEgo: return ClientCommand::Go;
+    case Keyword::CmdCharset: case Keyword::CmdHelp: case Keyword::CmdStatus: case Keyword::CmdPrint:
+    case Keyword::CmdPrompt: case Keyword::CmdTee: case Keyword::CmdNotee: case Keyword::CmdPager:
+    case Keyword::CmdNopager: case Keyword::CmdWarnings: case Keyword::CmdNowarning: case Keyword::CmdRehash:
+      return ClientCommand::Ignored;
+    default: return ClientCommand::None;
+  }
 }
 
 constexpr std::string_view kUnsupportedCommand = "command of the mariadb client that the script runner does not carry out";
 constexpr std::string_view kDelimiterMissing = "DELIMITER must be followed by a 'delimiter' character or string";
+constexpr std::string_view kUseWithoutDatabase = "USE must be followed by a database name";
 constexpr std::string_view kDelimiterBackslash = "DELIMITER cannot contain a backslash character";
 
 }  // namespace
@@ -695,7 +714,7 @@ class StatementSplitter::Impl {
     const std::size_t n = s_.size();
     const char* p = s_.data();
     while (pos_ < n && (drainAll_ || ready_.empty())) {
-      if (start_ != npos && !tracker_.tracking()) {
+      if (start_ != npos && (customDelimiter_ || !tracker_.tracking())) {
         // Inside a statement whose words no longer matter only quotes,
         // comments, backslashes and the delimiter do: skip to the next of them.
         std::size_t i = pos_;
@@ -810,9 +829,27 @@ class StatementSplitter::Impl {
       while (e < n && kByteClass[static_cast<unsigned char>(p[e])] == ByteClass::Word) ++e;
     }
     const std::string_view text = s_.substr(pos_, e - pos_);
-    if (atStatementStart() && (e == n || isSpaceByte(static_cast<unsigned char>(p[e])) || p[e] == ';' ||
-                               (static_cast<unsigned char>(p[e]) == delimiterFirst_ && delimiterAt(e)))) {
-      if (equalsIgnoringCase(text, "DELIMITER")) {
+    if (atStatementStart()) {
+      // The first word of a statement: a client command, or what the tracker starts from.
+      const Keyword keyword = keywordOf(text, pos_ + kLongestKeyword <= n);
+      if (keyword >= Keyword::CmdDelimiter && clientCommandAt(keyword, e)) return;
+      markSignificant(pos_, e);
+      if (tracker_.tracking() && !customDelimiter_) tracker_.onWord(keyword);
+      pos_ = e;
+      return;
+    }
+    markSignificant(pos_, e);
+    if (tracker_.tracking() && !customDelimiter_) tracker_.onWord(keywordOf(text, pos_ + kLongestKeyword <= n));
+    pos_ = e;
+  }
+
+  // A command word at the start of a statement: true when it was taken as the command.
+  bool clientCommandAt(Keyword keyword, std::size_t e) {
+    const std::size_t n = s_.size();
+    const char* p = s_.data();
+    if (e == n || isSpaceByte(static_cast<unsigned char>(p[e])) || p[e] == ';' ||
+        (static_cast<unsigned char>(p[e]) == delimiterFirst_ && delimiterAt(e))) {
+      if (keyword == Keyword::CmdDelimiter) {
         if (e < n && !isSpaceByte(static_cast<unsigned char>(p[e]))) {
           // `delimiter;` names no delimiter
           const std::size_t lineEnd = endOfLine(e);
@@ -821,17 +858,15 @@ class StatementSplitter::Impl {
         } else {
           delimiterCommand(pos_, e);
         }
-        return;
+        return true;
       }
-      const ClientCommand command = onlyBlanksBeforeOnLine(pos_) ? namedCommand(text) : ClientCommand::None;
+      const ClientCommand command = onlyBlanksBeforeOnLine(pos_) ? namedCommand(keyword) : ClientCommand::None;
       if (command != ClientCommand::None) {
         namedCommandLine(command, e);
-        return;
+        return true;
       }
     }
-    markSignificant(pos_, e);
-    if (tracker_.tracking()) tracker_.onWord(text);
-    pos_ = e;
+    return false;
   }
 
   // DELIMITER <text> or \d <text>: the new delimiter is the first run of
@@ -876,7 +911,13 @@ class StatementSplitter::Impl {
     const std::size_t start = pos_;
     pos_ = e < lineEnd ? e + delimiter_.size() : lineEnd;
     switch (command) {
-      case ClientCommand::Use: addStatement(start, commandText, StatementKind::Sql, {}); break;
+      case ClientCommand::Use:
+        if (commandText.size() <= 3) {
+          addCommandEntry(start, commandText, kUseWithoutDatabase);
+        } else {
+          addStatement(start, commandText, StatementKind::Sql, {});
+        }
+        break;
       case ClientCommand::Quit: pos_ = s_.size(); break;
       case ClientCommand::Unsupported: addCommandEntry(start, commandText, kUnsupportedCommand); break;
       default: break;  // go, clear and the output commands have nothing to act on here
@@ -913,7 +954,11 @@ class StatementSplitter::Impl {
     if (spec.command == ClientCommand::Use) {
       std::string_view database = commandText.substr(2);
       while (!database.empty() && (database.front() == ' ' || database.front() == '\t')) database.remove_prefix(1);
-      addStatement(start, joined_.emplace_back("USE " + std::string(database)), StatementKind::Sql, {});
+      if (database.empty()) {
+        addCommandEntry(start, commandText, kUseWithoutDatabase);
+      } else {
+        addStatement(start, joined_.emplace_back("USE " + std::string(database)), StatementKind::Sql, {});
+      }
     } else if (spec.command == ClientCommand::Unsupported) {
       addCommandEntry(start, commandText, kUnsupportedCommand);
     }

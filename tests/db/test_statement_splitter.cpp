@@ -260,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"output commands of the client are left out",
                   "status\nhelp\nwarnings\nSELECT 1;\ncharset latin1\nSELECT 2 \\p;\nSELECT\nstatus FROM t;",
                   {"SELECT 1", "SELECT 2", "SELECT\nstatus FROM t"}},
+        SplitCase{"use without a database is a faulty command", "use\nSELECT 1;\n\\u\nSELECT 2;",
+                  {"client: use", "SELECT 1", "client: \\u", "SELECT 2"}},
         SplitCase{"quit ends the script", "SELECT 1;\nquit\nSELECT 2;", {"SELECT 1"}},
         SplitCase{"\\q ends the script", "SELECT 1;\\q\nSELECT 2;", {"SELECT 1"}},
         SplitCase{"view with a CASE", "CREATE VIEW v AS SELECT CASE WHEN a THEN 1 END AS c FROM t;SELECT 1",
