@@ -22,8 +22,9 @@ enum class StatementKind {
 
 struct Statement {
   // Part of the script, without the delimiter and the comments around it.
-  // Only a statement from which a client command was taken out in its middle
-  // is a text of its own (the parts before and after the command).
+  // Two kinds are texts of their own: a statement from which a client command
+  // was taken out in its middle (the parts before and after the command), and
+  // the USE that `\u db` stands for.
   std::string_view text;
   std::size_t offset = 0;  // byte position in the script where `text` starts
   std::size_t line = 1;    // line (from 1) on which `text` starts

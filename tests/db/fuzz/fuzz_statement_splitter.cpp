@@ -60,16 +60,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // A statement cut out of a script is cut the same way on its own (after a
-  // statement, so that it does not start a line where the client would read a
-  // command): nothing before it changes how it is read. DELIMITER and `\d`
+  // statement): nothing before it changes how it is read. DELIMITER and `\d`
   // change the delimiter for what follows and `\g` ends a statement even
   // inside a block, so scripts with them are left out of this check, and so
   // is the last statement, which the end of the script may have cut inside a
   // quote, a comment or a block.
   if (!mentionsDelimiter(script) && script.find('\\') == std::string_view::npos) {
     for (std::size_t i = 0; i + 1 < statements.size(); ++i) {
-      if (statements[i].kind != db::StatementKind::Sql) continue;
-      const std::string alone = "SELECT 0;" + std::string(statements[i].text) + ";\n";
+      const db::Statement& statement = statements[i];
+      if (statement.kind != db::StatementKind::Sql) continue;
+      // A word at the start of a line may be a client command (use): the
+      // statement stays at the start of a line, or not, as it was.
+      std::size_t before = statement.offset;
+      while (before > 0 && (script[before - 1] == ' ' || script[before - 1] == '\t')) --before;
+      const bool atLineStart = before == 0 || script[before - 1] == '\n' || script[before - 1] == '\r';
+      const std::string alone =
+          std::string(atLineStart ? "SELECT 0;\n" : "SELECT 0;") + std::string(statement.text) + ";\n";
       const auto again = db::splitStatements(alone);
       if (again.size() != 2 || again[1].text != statements[i].text) fail("statement is not cut the same alone", script);
     }
