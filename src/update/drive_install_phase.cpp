@@ -104,6 +104,11 @@ bool DriveInstallPhase::replace(const window::PackageRecord& package, const std:
     if (deleted && !targetIsFile(package)) state_.files.deleteTree(package.CaminhoLocal);
     steps_.restorePrevious(package);
   }
+  // A folder that was not installed before and whose copy broke off is no
+  // program either: none stays rather than half of one.
+  if (!copied && !installedBefore && deleted && !targetIsFile(package)) {
+    state_.files.deleteTree(package.CaminhoLocal);
+  }
   return copied;
 }
 

@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -265,6 +269,59 @@ TEST(DriveInstallCopy, FailedCopyRestoresTheInstalledVersionFromItsBackup) {
     EXPECT_THAT(t.errorEntries(), ElementsAre("Não foi possível COPIAR o arquivo: " + c.CaminhoLocal));
     EXPECT_EQ(t.file(installed), "antiga");
     EXPECT_FALSE(t.exists(c.CaminhoLocal + "\\Novo.fr3"));  // nothing of a half copy stays beside it
+  }
+}
+
+// A package that was not installed yet and whose copy breaks off: what the
+// copy wrote is no program, so nothing of it stays in the installation.
+struct FreshCopyFailure {
+  const char* what;
+  const char* Arquivo;
+  std::string CaminhoLocal;
+  const char* ExePasta;
+};
+
+TEST(DriveInstallCopy, FailedCopyOntoANewTargetLeavesNothingBehind) {
+  const FreshCopyFailure cases[] = {
+      {"file cut short by the disk", "DEDIvedeViriro.7z", kWebRoot + "DEDIvedeViriro.apk", "Exe"},
+      {"folder with a broken entry on the drive", "Fast.7z", kQuelix + "Relatorios\\Fast", "Pasta"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriveInstallSetup t;
+    const bool isFile = std::string(c.ExePasta) == "Exe";
+    rlimit unlimited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    if (isFile) {
+      // The target's disk takes only the first kilobyte of the new program.
+      t.onDrive(layout::kMobile + "DEDIvedeViriro.apk", std::string(64 * 1024, 'n'));
+      std::ofstream(t.driveRoot.parent_path() / "DEDIvedeViriro.7z") << "";
+      t.state->fields.UtilizaMobileForcaVendas = "True";
+      ::signal(SIGXFSZ, SIG_IGN);
+      t.duringRun = [&t] {
+        if (t.state->controls.LbGeral.caption.rfind("Copiando ", 0) == 0) {
+          rlimit full{1024, RLIM_INFINITY};
+          ::setrlimit(RLIMIT_FSIZE, &full);
+        }
+      };
+    } else {
+      t.installation.createFolder(kQuelix + "Relatorios");
+      t.onDrive(layout::kReports + "Vendas.fr3", "nova");
+      t.onDrive(layout::kReports + "Novo.fr3", "nova");
+      std::filesystem::create_symlink("nao-existe.fr3", t.driveRoot / layout::kReports / "Quebrado.fr3");
+    }
+    t.addPackage(c.Arquivo, c.CaminhoLocal, c.ExePasta);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(t.driveRoot.parent_path());
+
+    t.runPhase();
+
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::filesystem::current_path(previous);
+    const std::string name = c.CaminhoLocal.substr(c.CaminhoLocal.rfind('\\') + 1);
+    EXPECT_THAT(t.failedRows(), ElementsAre("copiando | Copiando " + name + " da Unidade: (F:) | Falha"));
+    EXPECT_THAT(t.errorEntries(), ElementsAre("Não foi possível COPIAR o arquivo: " + c.CaminhoLocal));
+    EXPECT_FALSE(t.exists(c.CaminhoLocal)) << "a half copy stays installed";
   }
 }
 
