@@ -62,7 +62,7 @@ bool PackageInstallPhase::selected(const window::PackageRecord& package) {
   if (!release::installFromReleaseServer(package, state_.fields, release::PackageFiles(state_.files))) return false;
   // A record from the portal decides what is deleted, written and extracted:
   // one that points outside the installation is never touched.
-  if (const auto problem = release::packageRecordProblem(package)) {
+  if (const auto problem = release::packageRecordProblem(package, state_.program.executable)) {
     state_.mErros.addEntry(release::refusedPackageMessage(package, *problem));
     return false;
   }
