@@ -19,7 +19,10 @@ using release::StepResult;
 // operator confirmed meanwhile takes effect once the run has stopped.
 class RunInProgress {
  public:
-  explicit RunInProgress(window::WindowState& state) : state_(state) { state_.runInProgress = true; }
+  explicit RunInProgress(window::WindowState& state) : state_(state) {
+    state_.runInProgress = true;
+    state_.closingPhaseStarted = false;
+  }
   ~RunInProgress() {
     state_.runInProgress = false;
     if (state_.endWhenRunStops) state_.requestTerminate();
