@@ -326,4 +326,53 @@ TEST_F(UpdateRun, SecondActivationDuringARunStartsNothing) {
   EXPECT_EQ(count(journal(), "script | Compilando scripts: (000405) | Atualizando Banco de Dados | Sucesso"), 1u);
 }
 
+TEST_F(UpdateRun, CloseConfirmedBeforeTheClosingPhaseEndsAtOnceWithNothingClosed) {
+  standardScripts();
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  programs.start(programs.installed("ZEVIdi.exe"));
+  start();
+  int closes = 0;
+  view.onProcessMessages = [&] {
+    // The run is reading the portal: the button is still enabled.
+    if (closes == 0 && state().runInProgress && controls().BtnFechar.enabled) {
+      ++closes;
+      view.answerNext(Answer::Yes);
+      window->BtnFecharClick();
+    }
+  };
+  EXPECT_THROW(window->BtnAtualizarClick(), testsupport::EndedAtOnce);
+
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(view.endsAtOnce, 1);
+  EXPECT_FALSE(programs.runningFrom(programs.installed("ZEVIdi.exe")).empty());
+  EXPECT_TRUE(services.isRunning("RAVAravud"));
+  EXPECT_TRUE(services.isRunning("RODUvoruze"));
+  for (const auto& row : journal()) EXPECT_EQ(row.rfind("fechando", 0), std::string::npos) << row;
+  EXPECT_TRUE(server.requestsFor("/AtualizacaoSistema/Scripts.7z").empty());
+  EXPECT_TRUE(server.requestsFor("/pacotes/REVEvorive.7z").empty());
+}
+
+TEST_F(UpdateRun, CloseConfirmedDuringTheClosingPhaseEndsOnceTheRunHasStopped) {
+  standardScripts();
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  start();
+  int closes = 0;
+  view.onProcessMessages = [&] {
+    if (closes == 0 && controls().LbGeral.caption == "Fechando aplicações e serviços abertos") {
+      ++closes;
+      view.answerNext(Answer::Yes);
+      window->BtnFecharClick();
+      EXPECT_EQ(view.endRequests, 0) << "not in the middle of closing";
+    }
+  };
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(view.endsAtOnce, 0);
+  EXPECT_EQ(view.endRequests, 1);
+  EXPECT_EQ(count(view.boxTexts(), "CANCELADO pelo Usuário !"), 1u) << testing::PrintToString(view.boxTexts());
+  EXPECT_FALSE(journalHas("script | Compilando scripts: (000405) | Atualizando Banco de Dados | Sucesso"));
+  EXPECT_TRUE(server.requestsFor("/pacotes/REVEvorive.7z").empty());
+}
+
 }  // namespace
