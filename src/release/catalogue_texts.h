@@ -13,5 +13,6 @@ inline constexpr const char* kProtectedTarget = "o destino (CaminhoLocal) é, co
 inline constexpr const char* kTrailingDotOrBlank =
     "o destino (CaminhoLocal) tem um nome terminado em ponto ou espaço, que o Windows lê sem eles";
 inline constexpr const char* kNotHttp = "o endereço de download (CaminhoRemoto) não é http nem https";
+inline constexpr const char* kBadSha256 = "o SHA-256 do pacote (Sha256) não tem 64 dígitos hexadecimais";
 
 }  // namespace release::texts

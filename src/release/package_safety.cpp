@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "release/catalogue_texts.h"
+#include "sysutil/sha256.h"
 #include "window/installation_paths.h"
 #include "window/installation_settings.h"
 
@@ -146,6 +147,7 @@ std::optional<std::string> packageRecordProblem(const window::PackageRecord& rec
   if (const auto own = protectedPathMet(*target, updaterProgram)) return texts::kProtectedTarget + *own;
   if (!target->asWritten) return std::string(texts::kTrailingDotOrBlank);
   if (!isHttpUrl(record.CaminhoRemoto)) return std::string(texts::kNotHttp);
+  if (!record.Sha256.empty() && !sysutil::isSha256Hex(record.Sha256)) return std::string(texts::kBadSha256);
   return std::nullopt;
 }
 

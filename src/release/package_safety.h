@@ -22,7 +22,8 @@ bool isHttpUrl(std::string_view text);
 // lies inside one of the updater's own folders and files (backups,
 // downloads, logs, Temp, "terminal.txt", "servidor.txt", the settings file,
 // the archiver and `updaterProgram`, the updater's own file in Windows form),
-// and `CaminhoRemoto` is an http or https address.
+// `CaminhoRemoto` is an http or https address and `Sha256`, when given, is 64
+// hexadecimal digits.
 // The target is read as Windows reads it: either separator, any letter case,
 // "." and ".." resolved, and trailing dots and blanks of every component
 // dropped (so "Quelix\.. \x.exe" climbs). A target whose text differs from

@@ -224,6 +224,29 @@ TEST(PackageSafety, KindMustBeExactlyExeOrPasta) {
   }
 }
 
+TEST(PackageSafety, DigestWhenGivenIsSixtyFourHexDigits) {
+  const std::string digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  const Case cases[] = {
+      {"", true},  // the portal gives none: nothing to compare with
+      {digest.c_str(), true},
+      {"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD", true},
+      {"ba7816bf", false},
+      {"zz7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", false},
+      {"sha256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    window::PackageRecord record = goodRecord();
+    record.Sha256 = c.value;
+    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
+    if (c.accepted) {
+      EXPECT_EQ(problem, std::nullopt);
+    } else {
+      EXPECT_EQ(problem, std::optional<std::string>(release::texts::kBadSha256));
+    }
+  }
+}
+
 TEST(PackageSafety, RefusalNamesTheRecordOnOneLine) {
   window::PackageRecord record = goodRecord();
   record.Arquivo = "..\\x.7z\r\n-----";

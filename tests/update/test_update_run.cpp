@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "support/http/http_fault.h"
+#include "sysutil/sha256.h"
 #include "update_run_fixture.h"
 
 namespace {
@@ -373,6 +375,51 @@ TEST_F(UpdateRun, CloseConfirmedDuringTheClosingPhaseEndsOnceTheRunHasStopped) {
   EXPECT_EQ(count(view.boxTexts(), "CANCELADO pelo Usuário !"), 1u) << testing::PrintToString(view.boxTexts());
   EXPECT_FALSE(journalHas("script | Compilando scripts: (000405) | Atualizando Banco de Dados | Sucesso"));
   EXPECT_TRUE(server.requestsFor("/pacotes/REVEvorive.7z").empty());
+}
+
+TEST_F(UpdateRun, ArchiveWhoseSha256DiffersIsAFailedTransferAndNothingIsTouched) {
+  sql("ALTER TABLE duzivazurezeduziv.ArquivosAtualizacao ADD COLUMN Sha256 VARCHAR(80) NULL");
+  releaseScripts({{"000405.txt", "SELECT 1;\n"}});
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  releasePackage(2, kZEREzevezoRovidu, {{"ZEREzevezoRovidu.exe", "nova"}});
+  releasePackage(3, kCartaoCliente, {{"CartaoCliente.dll", "nova"}});
+  const auto digestOf = [&](const std::string& arquivo) {
+    return sysutil::sha256HexOfFile(installation.root() / "release" / arquivo);
+  };
+  std::string upper = digestOf("REVEvorive.7z");
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  sql("UPDATE duzivazurezeduziv.ArquivosAtualizacao SET Sha256 = ' " + upper + " ' WHERE id = 1");
+  // The digest of another archive: the server sends the wrong file.
+  const std::string expected = digestOf("REVEvorive.7z");
+  sql("UPDATE duzivazurezeduziv.ArquivosAtualizacao SET Sha256 = '" + expected + "' WHERE id = 2");
+  // id 3 keeps NULL: nothing to compare with.
+  installation.writeFile("C:\\VOZUzavevoz\\Quelix\\ZEREzevezoRovidu.exe", "versão instalada");
+  start();
+  view.answerNext(Answer::No);  // after three attempts: do not try again
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(lastRow(), kWithErrors) << testing::PrintToString(journal());
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe"), "nova");
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\CartaoCliente.dll"), "nova");
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\ZEREzevezoRovidu.exe"), "versão instalada");
+  EXPECT_FALSE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\ZEREzevezoRovidu.7z"))
+      << "no backup step for an archive that is not the released one";
+  EXPECT_FALSE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\atualizacoes\\ZEREzevezoRovidu.7z"));
+
+  const std::string url = server.url("/pacotes/ZEREzevezoRovidu.7z");
+  EXPECT_EQ(server.requestsFor("/pacotes/ZEREzevezoRovidu.7z").size(), 6u) << "three attempts of HEAD and GET";
+  const std::string question = "01) O Arquivo abaixo não foi baixado corretamente. Foram realizadas (3) tentativas "
+                               "de download.\n\nArquivo: " + url + "\n\nDeseja tentar baixa-lo novamente ?";
+  EXPECT_EQ(count(view.boxTexts(), question), 1u) << testing::PrintToString(view.boxTexts());
+  const std::string errors = state().mErros.text();
+  EXPECT_NE(errors.find("01) O arquivo: " + url + " - SHA-256 diferente do informado pelo portal (esperado: " +
+                        expected + ", recebido: " + digestOf("ZEREzevezoRovidu.7z") + ")"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(count(journal(), "download | Baixando (" + url +
+                                 ") | SHA-256 do arquivo não confere | Falha"),
+            3u)
+      << testing::PrintToString(journal());
 }
 
 }  // namespace
