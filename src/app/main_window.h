@@ -44,6 +44,8 @@ class TF_AtualizadorBase {
   void BtnCancelarClick();
   void BtnFecharClick();
   void BtnSalvarClick();
+  // The operator's stop from outside the window (the unattended mode's interrupt).
+  void operatorStopRequest();
 
   // The transfer: progress events, the one-second watchdog tick, the stop image.
   void IdHTTP1WorkBegin(std::int64_t announced) { transferWatch_.IdHTTP1WorkBegin(announced); }

@@ -18,6 +18,8 @@ inline constexpr const char* kBalloonLabel = "Aviso: ";
 
 inline constexpr const char* kStoppedBeforeEnd = "Atualização interrompida antes da finalização: ";
 inline constexpr const char* kNoReason = "motivo não informado";
+inline constexpr const char* kEndedAtOnce =
+    "encerrado pelo operador antes do fechamento dos programas e serviços, nada foi fechado";
 inline constexpr const char* kAnotherCopyRunning = "o atualizador já está aberto nesta máquina";
 inline constexpr const char* kErrorListHeading = "Erros e Avisos:";
 inline constexpr const char* kRunLogLabel = "Lista de erros gravada em: ";

@@ -13,6 +13,7 @@
 #include "console/console_view.h"
 #include "console/journal_printer.h"
 #include "console/run_outcome.h"
+#include "console/stop_signals.h"
 #include "journal/journal_export.h"
 #include "sysutil/clock.h"
 #include "sysutil/drive_map.h"
@@ -78,6 +79,7 @@ int runUnattended(const std::vector<std::string>& arguments, const ConsoleStream
   JournalPrinter printer(state.TbAndamento, output);
   view.showProgressOf(state.controls);
   view.connectTimer(state.timers.TimerDownload, [&window] { window.TimerDownloadTimer(); });
+  view.connectStopRequest(takeStopSignal, [&window] { window.operatorStopRequest(); });
 
   // Asked here without calling the first copy forward: this mode never shows a window.
   if (window.fSys_AppIsRunning(false)) {
@@ -115,6 +117,7 @@ int runUnattended(const std::vector<std::string>& arguments, const ConsoleStream
 }
 
 int runUnattended(int argc, char* argv[]) {
+  installStopSignals();
   const std::vector<std::string> arguments(argv, argv + argc);
   return runUnattended(arguments, {std::cout, std::cerr, isTerminal(STDOUT_FILENO), terminalWidth(STDOUT_FILENO)},
                        app::texts::kApplicationTitle);

@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <cstdlib>
+
 #include "gui/journal_model.h"
 #include "gui/message_box.h"
 #include "gui/model_timer.h"
@@ -370,6 +372,11 @@ void MainForm::requestEnd() {
   // Inside the event loop this ends it once the current handler returns; before
   // the loop runs, `runEventLoop` takes care of it.
   QCoreApplication::quit();
+}
+
+void MainForm::endAtOnce() {
+  // Nothing of the window is saved or closed; the process simply ends.
+  std::_Exit(0);
 }
 
 void MainForm::moveEvent(QMoveEvent* event) {

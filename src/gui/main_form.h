@@ -79,6 +79,7 @@ class MainForm final : public QWidget, public window::View {
   void bringToFront() override;
   void setHourglass(bool busy) override;
   void requestEnd() override;
+  [[noreturn]] void endAtOnce() override;
 
  protected:
   void moveEvent(QMoveEvent* event) override;

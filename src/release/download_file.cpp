@@ -15,6 +15,8 @@ bool isReleaseServerScript(const window::WindowState& state, const std::string& 
   return !host.empty() && url.find(host + "/AtualizacaoSistema/scripts/") != std::string::npos;
 }
 
+constexpr const char* kPartialSuffix = ".parcial";
+
 }  // namespace
 
 std::string urlHost(const std::string& url) {
@@ -29,7 +31,12 @@ std::string urlHost(const std::string& url) {
 
 bool DownloadFile(window::WindowState& state, const std::string& SourceFile, const std::string& FromFile) {
   const std::filesystem::path target = state.files.hostPath(FromFile);
-  net::FileBody file(target);
+  // The file gets its name only once complete: a program ended in the middle
+  // of the transfer must not leave a part that a later presence test takes
+  // for the whole.
+  std::filesystem::path partial = target;
+  partial += kPartialSuffix;
+  net::FileBody file(partial);
   state.controls.BarraAtual.position = 0;
   state.processMessages();
 
@@ -39,6 +46,7 @@ bool DownloadFile(window::WindowState& state, const std::string& SourceFile, con
     state.IdHTTP1.setSilenceLimit(std::chrono::seconds(state.settings.transferSilenceSeconds));
     state.IdHTTP1.get(SourceFile, file);
     file.close();
+    std::filesystem::rename(partial, target);
     completed = true;
   } catch (const std::exception& error) {
     failure = error.what();
@@ -47,6 +55,7 @@ bool DownloadFile(window::WindowState& state, const std::string& SourceFile, con
   if (completed) return true;
 
   std::error_code ignored;
+  std::filesystem::remove(partial, ignored);
   std::filesystem::remove(target, ignored);
   if (failure.find("404") == std::string::npos && !isReleaseServerScript(state, SourceFile)) {
     state.show(window::errorBox(std::string(texts::kDownloadFailed) + "\n\n" + SourceFile + "\n\nErro: " + failure));

@@ -167,7 +167,7 @@ void BackgroundDownload::fetchPackages() {
     const bool BaixarArquivo =
         release::preDownload(package, state_.fields, release::PackageFiles(state_.files)) &&
         // A record that would write outside the download folder is never fetched.
-        !release::packageRecordProblem(package);
+        !release::packageRecordProblem(package, state_.program.executable);
     if (!BaixarArquivo || fetchPackage(package) == After::NextRecord) ++index;
   }
 }

@@ -31,6 +31,7 @@ constexpr std::array<const char*, 2> kSuiteServices = {"RAVAravud", "RODUvoruze"
 }  // namespace
 
 release::StepResult ClosingPhase::run() {
+  state_.closingPhaseStarted = true;
   if (!operatorLetsBackOfficeClose()) {
     auto& c = state_.controls;
     c.BtnAtualizar.enabled = true;

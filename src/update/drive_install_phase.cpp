@@ -55,7 +55,7 @@ std::optional<std::string> DriveInstallPhase::selected(const window::PackageReco
   if (!sourcePresent(package, UnidadeDrive)) return std::nullopt;
   // A record from the portal names what is deleted and where the backup goes:
   // one that points outside the installation is never touched.
-  if (const auto problem = release::localRecordProblem(package)) {
+  if (const auto problem = release::localRecordProblem(package, state_.program.executable)) {
     state_.mErros.addEntry(release::refusedPackageMessage(package, *problem));
     return std::nullopt;
   }

@@ -1,12 +1,14 @@
 #include "update/package_install_phase.h"
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "journal/journal_row.h"
 #include "release/package_eligibility.h"
 #include "release/package_files.h"
 #include "release/package_safety.h"
+#include "sysutil/sha256.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
 #include "update/run_texts.h"
@@ -59,7 +61,7 @@ bool PackageInstallPhase::selected(const window::PackageRecord& package) {
   if (!release::installFromReleaseServer(package, state_.fields, release::PackageFiles(state_.files))) return false;
   // A record from the portal decides what is deleted, written and extracted:
   // one that points outside the installation is never touched.
-  if (const auto problem = release::packageRecordProblem(package)) {
+  if (const auto problem = release::packageRecordProblem(package, state_.program.executable)) {
     state_.mErros.addEntry(release::refusedPackageMessage(package, *problem));
     return false;
   }
@@ -89,9 +91,15 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
     state_.AtualizaTempoCorrido();
 
     if (MesmoTamanho || reuseStoredCopy) {
-      journal.close(Sucesso);
-      downloadRow.reset();
-      ContinuaUpdate = steps_.install(package, transfer_.bytes(), MesmoTamanho, reuseStoredCopy);
+      // Nothing is stored, backed up or deleted for an archive that is not the released one.
+      const std::string digest = archiveDigest(package, MesmoTamanho, stored);
+      if (!package.Sha256.empty() && !sysutil::sameSha256(digest, package.Sha256)) {
+        after = wrongDigest(package, digest, MesmoTamanho, stored);
+      } else {
+        journal.close(Sucesso);
+        downloadRow.reset();
+        ContinuaUpdate = steps_.install(package, transfer_.bytes(), MesmoTamanho, reuseStoredCopy);
+      }
     } else {
       after = notObtained(package);
     }
@@ -111,6 +119,28 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
   }
   endPackage(package);
   return after;
+}
+
+std::string PackageInstallPhase::archiveDigest(const window::PackageRecord& package, bool transferred,
+                                               const std::string& stored) {
+  if (package.Sha256.empty()) return {};
+  if (transferred) return sysutil::sha256Hex(transfer_.bytes());
+  return sysutil::sha256HexOfFile(state_.files.hostPath(stored));
+}
+
+PackageInstallPhase::After PackageInstallPhase::wrongDigest(const window::PackageRecord& package,
+                                                            const std::string& digest, bool transferred,
+                                                            const std::string& stored) {
+  state_.mErros.addEntry(t::kNotDownloaded + package.CaminhoRemoto + t::kWrongDigest + package.Sha256 +
+                         t::kWrongDigestGot + digest + t::kWrongDigestEnd);
+  state_.TbAndamento.setLocalSalvamento(t::kWrongDigestLocation);
+  state_.TbAndamento.close(Falha);
+  if (!transferred) {
+    // A copy left by the background download is not taken again.
+    std::error_code ignored;
+    std::filesystem::remove(state_.files.hostPath(stored), ignored);
+  }
+  return retryRule(package, t::kRetryNotDownloaded);
 }
 
 PackageInstallPhase::After PackageInstallPhase::notObtained(const window::PackageRecord& package) {

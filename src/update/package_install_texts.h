@@ -53,6 +53,13 @@ inline constexpr const char* kRetryBreak = "\n\n";
 
 inline constexpr const char* kInstalled = " Atualizado com sucesso";
 
+// Ours: an archive whose SHA-256 is not the one the portal gives. The entry
+// starts as the one of an archive not downloaded correctly.
+inline constexpr const char* kWrongDigest = " - SHA-256 diferente do informado pelo portal (esperado: ";
+inline constexpr const char* kWrongDigestGot = ", recebido: ";
+inline constexpr const char* kWrongDigestEnd = ")";
+inline constexpr const char* kWrongDigestLocation = "SHA-256 do arquivo não confere";
+
 // Ours: a failed step of an install that the suite left out of the error list,
 // and the way back to the installed version when an install removed it.
 inline constexpr const char* kStepFailed = " - Erro: ";

@@ -20,7 +20,10 @@ using release::StepResult;
 // operator confirmed meanwhile takes effect once the run has stopped.
 class RunInProgress {
  public:
-  explicit RunInProgress(window::WindowState& state) : state_(state) { state_.runInProgress = true; }
+  explicit RunInProgress(window::WindowState& state) : state_(state) {
+    state_.runInProgress = true;
+    state_.closingPhaseStarted = false;
+  }
   ~RunInProgress() {
     release::forgetBackgroundResults(state_);
     state_.runInProgress = false;

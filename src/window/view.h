@@ -61,6 +61,10 @@ class View {
   // The application's terminate request: the current handler runs on to its
   // end; the program closes when its event loop next runs.
   virtual void requestEnd() = 0;
+
+  // Ends the program at once, in the middle of whatever handler runs, without
+  // the window's normal closing. Never returns to the caller.
+  [[noreturn]] virtual void endAtOnce() = 0;
 };
 
 }  // namespace window

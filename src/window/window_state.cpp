@@ -31,6 +31,11 @@ void WindowState::setStatus(std::string text) {
   processMessages();
 }
 
+void WindowState::endAtOnce() {
+  terminateRequested_ = true;
+  view.endAtOnce();
+}
+
 void WindowState::requestTerminate() {
   terminateRequested_ = true;
   view.requestEnd();

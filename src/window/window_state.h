@@ -71,6 +71,9 @@ class WindowState {
   bool backgroundInProgress = false;
   // "Fechar Atualizador" was confirmed during a run: end once the run has stopped.
   bool endWhenRunStops = false;
+  // The run has reached the closing of the suite's programs and services: from
+  // here on it must unwind before the program may end.
+  bool closingPhaseStarted = false;
 
   // Lets the window process its pending messages.
   void processMessages() { view.processMessages(); }
@@ -87,6 +90,8 @@ class WindowState {
   // The application's terminate request: the current handler runs on to its end.
   void requestTerminate();
   bool terminateRequested() const { return terminateRequested_; }
+  // Ends the program at once (see View::endAtOnce).
+  [[noreturn]] void endAtOnce();
 
  private:
   bool terminateRequested_ = false;

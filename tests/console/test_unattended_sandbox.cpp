@@ -19,12 +19,14 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/connection.h"
 #include "db/query.h"
 #include "support/cipher_fixture.h"
 #include "window/password_cipher.h"
+#include "support/http/test_http_server.h"
 
 extern char** environ;
 
@@ -65,8 +67,9 @@ pid_t startProgram(const std::vector<std::string>& arguments, const std::map<std
   return failed == 0 ? pid : -1;
 }
 
-// The exit code of a program this test started, once it has ended.
+// The exit code of a started program; 128 plus the signal that ended it.
 int waitForExit(pid_t pid) {
+  if (pid < 0) return -1;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -345,6 +348,163 @@ TEST_F(UnattendedSandbox, BackgroundStartOfTheWindowPreDownloadsAndWaits) {
   db::Connection local(databaseRoot());
   local.open();
   EXPECT_EQ(queryText(local, "SELECT ultima_atualizacao FROM configuracoes", "ultima_atualizacao"), "000405");
+}
+
+// The program stopped from outside while it runs: SIGTERM and SIGINT as a
+// technician or a service manager sends them, and /Sim against a release
+// server that never delivers. Each test points the sandbox at the test HTTP
+// server for one file and acts when that file is asked for.
+class UnattendedSandboxStops : public UnattendedSandbox {
+ protected:
+  void TearDown() override {
+    if (child > 0 && ::kill(child, 0) == 0) {
+      ::kill(child, SIGKILL);
+      waitForExit(child);
+    }
+    UnattendedSandbox::TearDown();
+  }
+
+  void execute(const std::string& sql, const std::vector<db::Param>& params) {
+    db::Connection connection(databaseRoot());
+    connection.open();
+    db::Query query(connection);
+    query.setSql(sql);
+    query.execute(params);
+  }
+
+  // The portal row of this package now downloads from the test HTTP server.
+  void servePackageFromTestServer(const std::string& arquivo) {
+    execute("UPDATE duzivazurezeduziv.ArquivosAtualizacao SET CaminhoRemoto = ? WHERE Arquivo = ?",
+            {server.url("/" + arquivo), arquivo});
+  }
+
+  void start(const std::vector<std::string>& switches) {
+    std::vector<std::string> arguments = {UPDATER_PROGRAM, "/Automatico"};
+    arguments.insert(arguments.end(), switches.begin(), switches.end());
+    child = startProgram(arguments, {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}}, folder / "run.out",
+                         folder / "run.err");
+    ASSERT_GT(child, 0);
+  }
+
+  // Waits (at most two minutes) until the program has asked the test server for this path with GET.
+  bool waitForGet(const std::string& path) {
+    for (int tick = 0; tick < 1200; ++tick) {
+      for (const auto& request : server.requestsFor(path)) {
+        if (request.method == "GET") return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  int finish() {
+    const int code = waitForExit(child);
+    child = -1;
+    return code;
+  }
+
+  testhttp::TestHttpServer server;
+  pid_t child = -1;
+};
+
+TEST_F(UnattendedSandboxStops, FirstSignalDuringAPackageIsTheOperatorsStop) {
+  server.serveText("/Dravon.7z", std::string(100'000, 'x'));
+  server.addFault("/Dravon.7z", testhttp::Fault::stallAfter(1'000));
+  servePackageFromTestServer("Dravon.7z");
+  const pid_t serviceBefore = recordedPid(root / "services" / "run" / "RAVAravud.pid");
+
+  start({"/Sim"});
+  ASSERT_TRUE(waitForGet("/Dravon.7z")) << readFile(folder / "run.out");
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  const int exitCode = finish();
+  const std::string out = readFile(folder / "run.out");
+  const std::string err = readFile(folder / "run.err");
+
+  EXPECT_EQ(exitCode, 1) << out << err;
+  EXPECT_NE(out.find("Finalizada (COM ERROS)"), std::string::npos) << out;
+  EXPECT_EQ(versionOf(installation / "Quelix.exe"), "2.0.408") << "installed before the stop";
+  EXPECT_EQ(versionOf(installation / "Dravon.exe"), "2.0.405") << "its transfer was cut, nothing was replaced";
+  EXPECT_EQ(versionOf(installation / "VIVOve.exe"), "2.0.405") << "no package after the stop";
+  EXPECT_TRUE(fs::exists(installation / "BackupAtualizacao" / "Quelix.7z"));
+  // The run unwound through its finishing phase: the suite runs again.
+  const pid_t serviceAfter = recordedPid(root / "services" / "run" / "RAVAravud.pid");
+  EXPECT_NE(serviceAfter, serviceBefore);
+  EXPECT_TRUE(isAlive(serviceAfter));
+  EXPECT_EQ(processesRunning(installation / "Quelix.exe").size(), 1u);
+}
+
+TEST_F(UnattendedSandboxStops, SecondSignalEndsAtOnce) {
+  server.serveText("/Dravon.7z", std::string(100'000, 'x'));
+  server.addFault("/Dravon.7z", testhttp::Fault::stallAfter(1'000));
+  servePackageFromTestServer("Dravon.7z");
+
+  start({"/Sim"});
+  ASSERT_TRUE(waitForGet("/Dravon.7z")) << readFile(folder / "run.out");
+  // Two different signals: two of one kind may arrive as one.
+  ASSERT_EQ(::kill(child, SIGINT), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  const int exitCode = finish();
+  const std::string out = readFile(folder / "run.out");
+
+  EXPECT_TRUE(exitCode == 128 + SIGTERM || exitCode == 128 + SIGINT) << exitCode << out;
+  EXPECT_EQ(out.find("Finalizada"), std::string::npos) << out;
+  EXPECT_EQ(versionOf(installation / "Dravon.exe"), "2.0.405");
+}
+
+TEST_F(UnattendedSandboxStops, SignalBeforeTheClosingPhaseEndsWithNothingClosed) {
+  // The run waits on the archiver's download, long before anything is closed.
+  execute("UPDATE quelix.configuracoes SET FtpAtualizacoes = ?", {server.baseUrl() + "/"});
+  std::error_code ignored;
+  fs::remove(installation / "7zG.exe", ignored);
+  server.serveText("/AtualizacaoSistema/7zG.exe", std::string(100'000, 'x'));
+  server.addFault("/AtualizacaoSistema/7zG.exe", testhttp::Fault::stallAfter(1'000));
+  const pid_t backOfficeBefore = recordedPid(root / "run" / "program-Quelix.exe.pid");
+  const pid_t serviceBefore = recordedPid(root / "services" / "run" / "RAVAravud.pid");
+
+  start({"/Sim"});
+  ASSERT_TRUE(waitForGet("/AtualizacaoSistema/7zG.exe")) << readFile(folder / "run.out");
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  const int exitCode = finish();
+  const std::string err = readFile(folder / "run.err");
+
+  EXPECT_EQ(exitCode, 2) << err;
+  EXPECT_NE(err.find("Atualização interrompida antes da finalização: encerrado pelo operador antes do fechamento"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(isAlive(backOfficeBefore)) << "nothing closed";
+  EXPECT_EQ(recordedPid(root / "services" / "run" / "RAVAravud.pid"), serviceBefore);
+  EXPECT_TRUE(isAlive(serviceBefore));
+  EXPECT_FALSE(fs::exists(installation / "7zG.exe")) << "no part of the archiver under its own name";
+}
+
+TEST_F(UnattendedSandboxStops, SimAgainstAServerThatAlwaysCutsGivesUpAfterThreeYes) {
+  server.serveText("/Dravon.7z", std::string(100'000, 'x'));
+  server.addFault("/Dravon.7z", testhttp::Fault::closeBeforeResponse());
+  servePackageFromTestServer("Dravon.7z");
+
+  start({"/Sim"});
+  const int exitCode = finish();
+  const std::string out = readFile(folder / "run.out");
+  const std::string err = readFile(folder / "run.err");
+
+  EXPECT_EQ(exitCode, 1) << out << err;
+  std::size_t retryQuestions = 0;
+  for (auto at = err.find("*** Confirmação de Download ***"); at != std::string::npos;
+       at = err.find("*** Confirmação de Download ***", at + 1)) {
+    ++retryQuestions;
+  }
+  EXPECT_EQ(retryQuestions, 4u) << err;
+  const auto lastQuestion = err.rfind("*** Confirmação de Download ***");
+  EXPECT_NE(err.find("Resposta automática: Não", lastQuestion), std::string::npos) << err;
+  // Three passes without asking, then one more after each of the three Yes.
+  const auto requests = server.requestsFor("/Dravon.7z");
+  std::size_t heads = 0;
+  for (const auto& request : requests) heads += request.method == "HEAD" ? 1 : 0;
+  EXPECT_EQ(heads, 6u) << requests.size() << " requests";
+  EXPECT_EQ(versionOf(installation / "Dravon.exe"), "2.0.405");
+  EXPECT_EQ(versionOf(installation / "VIVOve.exe"), "2.0.408") << "the run went on with the next package";
+  EXPECT_NE(out.find("Finalizada (COM ERROS)"), std::string::npos) << out;
 }
 
 }  // namespace

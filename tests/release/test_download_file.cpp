@@ -63,6 +63,26 @@ TEST_F(DownloadFile, FailedScriptOfTheReleaseServerIsNotShown) {
   EXPECT_EQ(view.boxes.size(), 1u);
 }
 
+TEST_F(DownloadFile, TheFileHasItsNameOnlyOnceComplete) {
+  // A program ended in the middle must not leave a part under the real name.
+  const auto source = makeFile("7zG.exe", 300'000);
+  server.serveFile("/AtualizacaoSistema/7zG.exe", source);
+  server.addFault("/AtualizacaoSistema/7zG.exe", Fault::drip(600'000));
+  installation.writeFile(kTarget, "old");
+  bool targetSeenMidway = false;
+  bool partSeenMidway = false;
+  duringTransfer = [&] {
+    if (!installation.files().fileExists(std::string(kTarget) + ".parcial")) return;
+    partSeenMidway = true;
+    if (installation.readFile(kTarget) != "old") targetSeenMidway = true;
+  };
+  EXPECT_TRUE(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
+  EXPECT_FALSE(targetSeenMidway);
+  EXPECT_TRUE(partSeenMidway);
+  EXPECT_EQ(installation.readFile(kTarget).size(), 300'000u);
+  EXPECT_FALSE(installation.files().fileExists(std::string(kTarget) + ".parcial"));
+}
+
 TEST_F(DownloadFile, CutConnectionLeavesNoPartialFile) {
   server.serveFile("/AtualizacaoSistema/Scripts.7z", makeFile("Scripts.7z", 200'000));
   server.addFault("/AtualizacaoSistema/Scripts.7z", Fault::cutAfter(50'000));

@@ -15,6 +15,9 @@
 
 namespace testsupport {
 
+// Thrown by ScriptedView::endAtOnce in place of ending the test program.
+struct EndedAtOnce {};
+
 class ScriptedView : public window::View {
  public:
   explicit ScriptedView(sysutil::VirtualClock& clock) : clock_(clock) {}
@@ -46,6 +49,7 @@ class ScriptedView : public window::View {
   bool windowShown = true;
   std::vector<std::string> saveDialogTitles;
   int endRequests = 0;
+  int endsAtOnce = 0;
   int processMessagesCalls = 0;
   int repaintOnlyCalls = 0;
   int selectionDialogs = 0;
@@ -78,6 +82,9 @@ class ScriptedView : public window::View {
   void bringToFront() override { ++bringToFrontCalls; }
   void setHourglass(bool busy) override { hourglass = busy; }
   void requestEnd() override { ++endRequests; }
+  // Records the end and throws EndedAtOnce, which no handler catches: the
+  // test sees the program's state at the moment it would have ended.
+  [[noreturn]] void endAtOnce() override;
 
   // Texts of the boxes shown, in order.
   std::vector<std::string> boxTexts() const;
