@@ -5,6 +5,7 @@
 
 #include "journal/journal_row.h"
 #include "net/body_sink.h"
+#include "update/install_step.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
 
@@ -15,17 +16,13 @@ namespace t = install_texts;
 using journal::situacao::Falha;
 using journal::situacao::Sucesso;
 
-// File operations and archiver runs are judged after this wait, never by their results.
-constexpr std::chrono::milliseconds kSettleWait{500};
-
 }  // namespace
 
 bool PackageSteps::install(const window::PackageRecord& package, std::string_view body, bool MesmoTamanho,
                            bool preDownloaded) {
   bool backupWritten = false;
   return replaceStoredCopy(package, preDownloaded) && storeArchive(package, body, MesmoTamanho) &&
-         dropOldBackup(package) && backUpInstalled(package, backupWritten) && installTarget(package, backupWritten) &&
-         dropStoredArchive(package);
+         backup_.make(package, backupWritten) && installTarget(package, backupWritten) && dropStoredArchive(package);
 }
 
 bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded) {
@@ -59,33 +56,6 @@ bool PackageSteps::storeArchive(const window::PackageRecord& package, std::strin
   return saved;
 }
 
-bool PackageSteps::dropOldBackup(const window::PackageRecord& package) {
-  const std::string backup = backupArchive(package);
-  if (!state_.files.fileExists(backup)) return true;
-  const bool deleted = deleteFileStep(t::kDeletingOldBackup + backup, backup, true);
-  state_.AtualizaTempoCorrido();
-  return deleted;
-}
-
-bool PackageSteps::backUpInstalled(const window::PackageRecord& package, bool& backupWritten) {
-  if (!targetPresent(state_.files, package)) return true;  // nothing installed yet
-  const std::string backup = backupArchive(package);
-  state_.setStatus(t::kBackingUp + package.CaminhoLocal);
-  backupWritten = guarded([&] {
-    state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption, t::kZipLocation + backup);
-    archiver_.backup(package);
-    state_.wait(kSettleWait);
-    if (state_.files.fileExists(backup)) {
-      state_.TbAndamento.close(Sucesso);
-      return true;
-    }
-    fail(t::kCannotSave + backup);
-    return false;
-  });
-  state_.AtualizaTempoCorrido();
-  return backupWritten;
-}
-
 bool PackageSteps::installTarget(const window::PackageRecord& package, bool backupWritten) {
   state_.setStatus(t::kExtracting + package.CaminhoLocal);
   bool removalStarted = false;
@@ -96,8 +66,16 @@ bool PackageSteps::installTarget(const window::PackageRecord& package, bool back
       removalStarted = true;
       if (!removeTarget(package)) return false;
     }
-    archiver_.extract(package);
+    const ArchiverOutcome outcome = archiver_.extract(package);
     state_.wait(kSettleWait);
+    if (!outcome.succeeded()) {
+      // What 7-Zip wrote before its error is not the new version.
+      removalStarted = true;
+      removeWhatWasExtracted(package);
+      fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal + t::kArchiverSays +
+           outcome.message);
+      return false;
+    }
     if (targetPresent(state_.files, package)) {
       state_.TbAndamento.close(Sucesso);
       return true;
@@ -126,13 +104,27 @@ bool PackageSteps::removeTarget(const window::PackageRecord& package) {
   return false;
 }
 
+void PackageSteps::removeWhatWasExtracted(const window::PackageRecord& package) {
+  if (targetIsFile(package)) {
+    if (!state_.files.deleteFile(package.CaminhoLocal)) state_.files.ForceDeleteFile(package.CaminhoLocal);
+  } else {
+    state_.files.deleteTree(package.CaminhoLocal);
+  }
+}
+
 void PackageSteps::restorePrevious(const window::PackageRecord& package) {
   const std::string backup = backupArchive(package);
   state_.setStatus(t::kRestoring + package.CaminhoLocal);
   guarded([&] {
     state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption, t::kUnZipLocation + backup);
-    restore_.restore(package);
+    const ArchiverOutcome outcome = archiver_.restore(package);
     state_.wait(kSettleWait);
+    if (!outcome.succeeded()) {
+      removeWhatWasExtracted(package);
+      fail(t::kCannotRestore + package.CaminhoLocal + t::kCannotRestoreBackup + backup + t::kArchiverSays +
+           outcome.message);
+      return false;
+    }
     if (targetPresent(state_.files, package)) {
       state_.TbAndamento.close(Sucesso);
       return true;
@@ -167,22 +159,8 @@ bool PackageSteps::deleteFileStep(const std::string& status, const std::string& 
   return true;
 }
 
-bool PackageSteps::guarded(const std::function<bool()>& step) {
-  try {
-    return step();
-  } catch (const std::exception& error) {
-    const std::string status = state_.controls.LbGeral.caption;
-    state_.TbAndamento.discardOpenRow();
-    state_.TbAndamento.addInstant(journal::tipo::atencao, status, t::kErrorLocation + std::string(error.what()), Falha);
-    state_.mErros.addEntry(status + t::kStepFailed + error.what());
-    return false;
-  }
-}
+bool PackageSteps::guarded(const std::function<bool()>& step) { return guardedStep(state_, step); }
 
-// The error entry of a failed step, then its row closed as failed.
-void PackageSteps::fail(const std::string& entry) {
-  state_.mErros.addEntry(entry);
-  state_.TbAndamento.close(Falha);
-}
+void PackageSteps::fail(const std::string& entry) { failStep(state_, entry); }
 
 }  // namespace update

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "update/archiver.h"
-#include "update/backup_restore.h"
+#include "update/package_backup.h"
 #include "window/package_catalogue.h"
 #include "window/window_state.h"
 
@@ -18,7 +18,8 @@ namespace update {
 
 class PackageSteps {
  public:
-  PackageSteps(window::WindowState& state, Archiver& archiver) : state_(state), archiver_(archiver), restore_(state) {}
+  PackageSteps(window::WindowState& state, Archiver& archiver)
+      : state_(state), archiver_(archiver), backup_(state, archiver) {}
 
   // Steps 9 to 13 for one package whose archive is `body` (when `MesmoTamanho`)
   // or already stored by the background pre-download (`preDownloaded`).
@@ -29,22 +30,19 @@ class PackageSteps {
  private:
   bool replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded);
   bool storeArchive(const window::PackageRecord& package, std::string_view body, bool MesmoTamanho);
-  bool dropOldBackup(const window::PackageRecord& package);
-  bool backUpInstalled(const window::PackageRecord& package, bool& backupWritten);
   bool installTarget(const window::PackageRecord& package, bool backupWritten);
   bool removeTarget(const window::PackageRecord& package);
+  void removeWhatWasExtracted(const window::PackageRecord& package);
   void restorePrevious(const window::PackageRecord& package);
   bool dropStoredArchive(const window::PackageRecord& package);
 
   // "Apagando...": deletes one file and judges by its absence after the wait.
   bool deleteFileStep(const std::string& status, const std::string& path, bool reportFailure);
-  // Runs a step whose exception becomes an "atencao" row and an error entry.
   bool guarded(const std::function<bool()>& step);
   void fail(const std::string& entry);
-
   window::WindowState& state_;
   Archiver& archiver_;
-  BackupRestore restore_;
+  PackageBackup backup_;
 };
 
 }  // namespace update

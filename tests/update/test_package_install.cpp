@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "package_install_fixture.h"
+#include "support/damaged_archives.h"
 
 namespace {
 
@@ -51,8 +52,9 @@ TEST_F(PackageInstall, FileFolderAndNewPackageAreInstalledWithTheirBackups) {
                   "download | Baixando (" + quelix + ") | " + D + "Quelix.7z | Sucesso",
                   "lixeira | Apagando: " + D + "Quelix.7z | (Del) " + D + "Quelix.7z | Sucesso",
                   "salvando | Salvando arquivo: " + D + "Quelix.7z | (Save) " + D + "Quelix.7z | Sucesso",
-                  "lixeira | Apagando backup antigo: " + B + "Quelix.7z | (Del) " + B + "Quelix.7z | Sucesso",
+                  // The new backup is written first; the old one goes only as the new one takes its name.
                   "rar | Compactando e salvando versão atual: " + Q + "Quelix.exe | (Zip) " + B + "Quelix.7z | Sucesso",
+                  "lixeira | Apagando backup antigo: " + B + "Quelix.7z | (Del) " + B + "Quelix.7z | Sucesso",
                   "rar | Descompactando versão baixada: " + Q + "Quelix.exe | (UnZip) " + Q + "Quelix.exe | Sucesso",
                   "lixeira | Apagando: " + D + "Quelix.7z | (Del) " + D + "Quelix.7z | Sucesso",
 
@@ -80,6 +82,7 @@ TEST_F(PackageInstall, FileFolderAndNewPackageAreInstalledWithTheirBackups) {
   EXPECT_THAT(archiveNames(B + "Quelix.7z"), ElementsAre("Quelix.exe"));
   EXPECT_THAT(archiveNames(B + "Web.7z"), ElementsAre("Web", "Web/index.html", "Web/velho.txt"));
   EXPECT_FALSE(exists(B + "Novo.7z"));
+  for (const char* temporary : {"Quelix.7z.novo", "Web.7z.novo"}) EXPECT_FALSE(exists(B + temporary)) << temporary;
   for (const char* stored : {"Quelix.7z", "Web.7z", "Novo.7z"}) EXPECT_FALSE(exists(D + stored)) << stored;
 
   // HEAD then GET, once each, with the suite's user agent.
@@ -209,7 +212,7 @@ TEST_F(PackageInstall, ExceptionInAGuardedStepIsAnAttentionRowAndAnErrorEntry) {
   const GuardedFailure cases[] = {
       {"the archiver cannot be started",
        [](PackageInstallSetup& t) { t.state->settings.archiverProgram = (t.installation.root() / "sem-7zz").string(); },
-       5, "Compactando e salvando versão atual: " + kQuelix + "Quelix.exe"},
+       4, "Compactando e salvando versão atual: " + kQuelix + "Quelix.exe"},
       {"the download folder is missing",
        [](PackageInstallSetup& t) { std::filesystem::remove_all(t.installation.hostPath(kDownloads)); }, 2,
        "Salvando arquivo: " + kDownloads + "Quelix.7z"},
@@ -235,6 +238,8 @@ TEST_F(PackageInstall, ExceptionInAGuardedStepIsAnAttentionRowAndAnErrorEntry) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].rfind(c.status + " - Erro: ", 0), 0u) << entries[0];
     EXPECT_EQ(t.file(kQuelix + "Quelix.exe"), "antiga");
+    EXPECT_EQ(t.file(kBackups + "Quelix.7z"), "backup antigo") << "the previous backup stays";
+    EXPECT_FALSE(t.exists(kBackups + "Quelix.7z.novo"));
     EXPECT_NE(t.state->controls.LbGeral.caption, "Quelix.7z Atualizado com sucesso");
   }
 }
@@ -262,6 +267,92 @@ TEST_F(PackageInstall, RowsThatAreNotNeededOrNotSafeAreSkipped) {
   EXPECT_EQ(server.requests().size(), 2u);
   EXPECT_FALSE(exists("C:\\Windows\\system32\\Fora.exe"));
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "nova");
+}
+
+}  // namespace
+
+namespace {
+
+// A package archive as the release server delivers it, damaged or not, and
+// what 7-Zip must have said about it.
+struct DamagedPackage {
+  const char* what;
+  std::function<void(const std::filesystem::path& served)> damage;
+  const char* archiverSays;
+};
+
+const DamagedPackage kDamagedPackages[] = {
+    {"random bytes", [](const auto& served) { testsupport::writeRandomBytes(served, 3000); }, "Cannot open the file as"},
+    {"truncated", [](const auto& served) { testsupport::truncateFile(served, 5000); }, "Cannot open the file as"},
+    {"data error behind intact headers", [](const auto& served) { testsupport::damagePackedData(served); }, "ERROR"},
+};
+
+TEST_F(PackageInstall, DamagedArchiveLeavesTheInstalledVersionAndItsBackup) {
+  for (const auto& c : kDamagedPackages) {
+    SCOPED_TRACE(c.what);
+    PackageInstallSetup t;
+    installOldQuelix(t);
+    installOldWeb(t);
+    const std::string newProgram = testsupport::incompressibleText(200000);
+    const auto quelix = t.publish("Quelix.7z", {{"Quelix.exe", newProgram}});
+    const auto web = t.publish("Web.7z", {{"Web/index.html", newProgram}, {"Web/js/app.js", newProgram}});
+    c.damage(t.installation.root() / "servidor" / "Quelix.7z");
+    c.damage(t.installation.root() / "servidor" / "Web.7z");
+    t.addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", quelix);
+    t.addPackage("Web.7z", kWebRoot + "Web", "Pasta", web);
+
+    t.runPhase();
+
+    // The installed versions, whole, as they were.
+    EXPECT_EQ(t.file(kQuelix + "Quelix.exe"), "antiga");
+    EXPECT_EQ(t.file(kWebRoot + "Web\\index.html"), "antiga");
+    EXPECT_EQ(t.file(kWebRoot + "Web\\velho.txt"), "antiga");
+    EXPECT_FALSE(t.exists(kWebRoot + "Web\\js\\app.js"));
+    // Their backups hold them.
+    EXPECT_THAT(t.archiveNames(kBackups + "Quelix.7z"), ElementsAre("Quelix.exe"));
+    EXPECT_THAT(t.archiveNames(kBackups + "Web.7z"), ElementsAre("Web", "Web/index.html", "Web/velho.txt"));
+    // A failed extraction is no success, and says which archive and why.
+    const auto entries = t.errorEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].rfind("Não foi possível EXTRAIR o arquivo: " + kDownloads + "Quelix.7z PARA " + kQuelix +
+                                   "Quelix.exe - 7-Zip: ",
+                               0),
+              0u)
+        << entries[0];
+    EXPECT_EQ(entries[1].rfind("Não foi possível EXTRAIR o arquivo: " + kDownloads + "Web.7z PARA " + kWebRoot +
+                                   "Web - 7-Zip: ",
+                               0),
+              0u)
+        << entries[1];
+    for (const auto& entry : entries) EXPECT_NE(entry.find(c.archiverSays), std::string::npos) << entry;
+    const auto journal = t.rows();
+    const auto extractionRows = std::count_if(journal.begin(), journal.end(), [](const std::string& row) {
+      return row.rfind("rar | Descompactando versão baixada: ", 0) == 0 && row.ends_with("| Falha");
+    });
+    EXPECT_EQ(extractionRows, 2);
+    EXPECT_NE(t.state->controls.LbGeral.caption, "Web.7z Atualizado com sucesso");
+  }
+}
+
+TEST_F(PackageInstall, BackupThatCannotBeWrittenKeepsThePreviousOneAndInstallsNothing) {
+  installOldQuelix(*this);
+  // Something left under the temporary name that 7-Zip cannot write over.
+  installation.createFolder(kBackups + "Quelix.7z.novo\\preso");
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", publish("Quelix.7z", {{"Quelix.exe", "nova"}}));
+
+  runPhase();
+
+  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
+  EXPECT_EQ(file(kBackups + "Quelix.7z"), "backup antigo");
+  const auto journal = rows();
+  ASSERT_EQ(journal.size(), 5u);
+  EXPECT_EQ(journal[4], "rar | Compactando e salvando versão atual: " + kQuelix + "Quelix.exe | (Zip) " + kBackups +
+                            "Quelix.7z | Falha");
+  const auto entries = errorEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].rfind("Não foi possível SALVAR o arquivo: " + kBackups + "Quelix.7z - 7-Zip: ", 0), 0u)
+      << entries[0];
+  EXPECT_TRUE(exists(kDownloads + "Quelix.7z"));
 }
 
 }  // namespace
