@@ -30,7 +30,7 @@ std::string boundExceededMessage(const std::string& program, std::chrono::millis
 // The spawn attributes and file actions, released on every way out.
 class SpawnSetup {
  public:
-  SpawnSetup(bool silent, int errorPipe) {
+  SpawnSetup(bool silent, int errorPipe, int outputPipe) {
     posix_spawnattr_init(&attributes_);
     posix_spawn_file_actions_init(&actions_);
     // Its own process group, so a bound that runs out ends what it started too.
@@ -51,6 +51,7 @@ class SpawnSetup {
       if (errorPipe < 0) posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
     if (errorPipe >= 0) posix_spawn_file_actions_adddup2(&actions_, errorPipe, STDERR_FILENO);
+    if (outputPipe >= 0) posix_spawn_file_actions_adddup2(&actions_, outputPipe, STDOUT_FILENO);
   }
   ~SpawnSetup() {
     posix_spawn_file_actions_destroy(&actions_);
@@ -73,13 +74,13 @@ int exitStatusOf(int status) {
   return -1;
 }
 
-pid_t startProgram(const std::vector<std::string>& arguments, bool silent, int errorPipe) {
+pid_t startProgram(const std::vector<std::string>& arguments, bool silent, int errorPipe, int outputPipe) {
   if (arguments.empty() || arguments.front().empty()) throw CommandError(systemMessage(ENOENT), ENOENT);
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  const SpawnSetup setup(silent, errorPipe);
+  const SpawnSetup setup(silent, errorPipe, outputPipe);
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, argv.front(), setup.actions(), setup.attributes(), argv.data(), environ);
   if (error != 0) throw CommandError(systemMessage(error), error);
@@ -93,13 +94,11 @@ void endProcessGroup(pid_t pid) {
   }
 }
 
-// The read end of the pipe that takes a program's standard error, drained while it runs
-// so that a talkative program never blocks on a full pipe.
-class ErrorCollector {
+// The read end of the pipe that takes a program's standard error or output, drained while
+// it runs so that a talkative program never blocks on a full pipe.
+class OutputCollector {
  public:
-  static constexpr std::size_t kKept = 64 * 1024;
-
-  explicit ErrorCollector(std::string* output) : output_(output) {
+  OutputCollector(std::string* output, std::size_t kept) : output_(output), kept_(kept) {
     if (!output_) return;
     output_->clear();
     int ends[2];
@@ -108,12 +107,12 @@ class ErrorCollector {
     write_ = ends[1];
     ::fcntl(read_, F_SETFL, ::fcntl(read_, F_GETFL) | O_NONBLOCK);
   }
-  ~ErrorCollector() {
+  ~OutputCollector() {
     closeWriteEnd();
     if (read_ >= 0) ::close(read_);
   }
-  ErrorCollector(const ErrorCollector&) = delete;
-  ErrorCollector& operator=(const ErrorCollector&) = delete;
+  OutputCollector(const OutputCollector&) = delete;
+  OutputCollector& operator=(const OutputCollector&) = delete;
 
   int writeEnd() const { return write_; }
   // Ours is closed once the program has it, so the end of its output is seen.
@@ -128,13 +127,18 @@ class ErrorCollector {
       const ssize_t got = ::read(read_, buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return;
-      const std::size_t room = kKept - std::min(kKept, output_->size());
+      const std::size_t room = kept_ - std::min(kept_, output_->size());
+      if (static_cast<std::size_t>(got) > room) complete_ = false;
       output_->append(buffer, std::min(room, static_cast<std::size_t>(got)));
     }
   }
 
+  bool complete() const { return complete_; }
+
  private:
   std::string* output_;
+  std::size_t kept_;
+  bool complete_ = true;
   int read_ = -1;
   int write_ = -1;
 };
@@ -154,15 +158,19 @@ CommandError::CommandError(const std::string& message, int systemError)
     : std::runtime_error(message), systemError_(systemError) {}
 
 int runProgram(const std::vector<std::string>& arguments, const ProgramRun& run) {
-  ErrorCollector errors(run.errorOutput);
-  const pid_t pid = startProgram(arguments, run.silent, errors.writeEnd());
+  OutputCollector errors(run.errorOutput, 64 * 1024);
+  OutputCollector output(run.standardOutput, 64 * 1024 * 1024);
+  const pid_t pid = startProgram(arguments, run.silent, errors.writeEnd(), output.writeEnd());
   errors.closeWriteEnd();
+  output.closeWriteEnd();
   const auto deadline = std::chrono::steady_clock::now() + run.bound;
   const auto pollInterval = std::max(run.pollInterval, std::chrono::milliseconds(1));
   for (;;) {
     int status = 0;
     const pid_t ended = ::waitpid(pid, &status, WNOHANG);
     errors.drain();
+    output.drain();
+    if (run.outputComplete) *run.outputComplete = output.complete();
     if (ended == pid) return exitStatusOf(status);
     if (ended == -1 && errno != EINTR) return -1;  // reaped elsewhere: nothing left to wait for
     const auto now = std::chrono::steady_clock::now();

@@ -36,6 +36,10 @@ struct ProgramRun {
   // When set, the program's standard error is collected here (its first 64 KiB)
   // instead of going to ours or to /dev/null.
   std::string* errorOutput = nullptr;
+  // The same for standard output, kept whole up to 64 MiB; `outputComplete` says
+  // whether it all fit.
+  std::string* standardOutput = nullptr;
+  bool* outputComplete = nullptr;
 };
 
 // Starts `arguments` (the program is looked up on PATH when it has no '/'), no shell,

@@ -1,6 +1,7 @@
 #include "update/archiver.h"
 
 #include "sysutil/command.h"
+#include "update/archive_entries.h"
 #include "update/package_paths.h"
 #include "window/installation_paths.h"
 
@@ -32,8 +33,8 @@ std::string archiverMessage(const std::string& errorOutput, int exitCode, const 
     if (!message.empty()) message += " - ";
     message += line;
   }
-  if (message.empty()) message = "7-Zip terminou com o código " + std::to_string(exitCode);
-  return message;
+  if (message.empty()) message = "terminou com o código " + std::to_string(exitCode);
+  return "7-Zip: " + message;
 }
 
 std::string Archiver::host(const std::string& windowsPath) const { return state_.files.hostPath(windowsPath).string(); }
@@ -60,8 +61,12 @@ std::vector<std::string> Archiver::restoreArguments(const window::PackageRecord&
           "-o" + host(folderOf(package.CaminhoLocal)) + "/"};
 }
 
+std::vector<std::string> Archiver::listArguments(const std::string& archive) const {
+  return {state_.settings.archiverProgram, "l", "-slt", "-ba", host(archive)};
+}
+
 ArchiverOutcome Archiver::extractScripts(const std::string& folder) {
-  return run(scriptsArguments(folder), window::paths::kScriptsArchive);
+  return extractChecked(scriptsArguments(folder), window::paths::kScriptsArchive);
 }
 
 ArchiverOutcome Archiver::backup(const window::PackageRecord& package, const std::string& backupArchive) {
@@ -69,22 +74,43 @@ ArchiverOutcome Archiver::backup(const window::PackageRecord& package, const std
 }
 
 ArchiverOutcome Archiver::extract(const window::PackageRecord& package) {
-  return run(extractArguments(package), storedArchive(package));
+  return extractChecked(extractArguments(package), storedArchive(package));
 }
 
 ArchiverOutcome Archiver::restore(const window::PackageRecord& package) {
-  return run(restoreArguments(package), backupArchive(package));
+  return extractChecked(restoreArguments(package), backupArchive(package));
 }
 
-ArchiverOutcome Archiver::run(const std::vector<std::string>& arguments, const std::string& archive) {
+ArchiverOutcome Archiver::extractChecked(const std::vector<std::string>& arguments, const std::string& archive) {
+  std::string listing;
+  ArchiverOutcome outcome = run(listArguments(archive), archive, &listing);
+  if (!outcome.succeeded()) return outcome;
+  if (const auto refused = refusedEntry(listing)) {
+    outcome.exitCode = -1;
+    outcome.message = "Entrada recusada: " + refused->name + " (" + refused->reason + ")";
+    return outcome;
+  }
+  return run(arguments, archive);
+}
+
+ArchiverOutcome Archiver::run(const std::vector<std::string>& arguments, const std::string& archive,
+                              std::string* listing) {
   sysutil::ProgramRun program;
   program.processMessages = [this] { state_.processMessages(); };
   program.bound = std::chrono::minutes(state_.settings.archiverWaitMinutes);
   program.silent = true;
   std::string errorOutput;
   program.errorOutput = &errorOutput;
+  bool listingComplete = true;
+  program.standardOutput = listing;
+  program.outputComplete = &listingComplete;
   ArchiverOutcome outcome;
   outcome.exitCode = sysutil::runProgram(arguments, program);
+  if (outcome.succeeded() && !listingComplete) {
+    outcome.exitCode = -1;
+    outcome.message = "7-Zip: lista de entradas grande demais";
+    return outcome;
+  }
   if (!outcome.succeeded()) outcome.message = archiverMessage(errorOutput, outcome.exitCode, host(archive), archive);
   return outcome;
 }

@@ -17,11 +17,16 @@ namespace update {
 // leaves half-written files behind on a data error and still ends normally.
 struct ArchiverOutcome {
   int exitCode = 0;
-  std::string message;  // 7-Zip's own words on one line, when it failed
+  // When it failed: "7-Zip: " + its own words on one line, or the entry the
+  // archive was refused for ("Entrada recusada: ...").
+  std::string message;
 
   bool succeeded() const { return exitCode == 0; }
 };
 
+// Every extraction first reads the archive's entry list (`l -slt -ba`): an
+// entry with an absolute path, a ".." component, a link or a device refuses
+// the whole archive before anything is written.
 class Archiver {
  public:
   explicit Archiver(window::WindowState& state) : state_(state) {}
@@ -41,13 +46,17 @@ class Archiver {
                                            const std::string& backupArchive) const;
   std::vector<std::string> extractArguments(const window::PackageRecord& package) const;
   std::vector<std::string> restoreArguments(const window::PackageRecord& package) const;
+  std::vector<std::string> listArguments(const std::string& archive) const;
 
  private:
   // Runs to its end while the window processes its messages. Throws
   // sysutil::CommandError when the archiver cannot be started or outlives its
   // bound. `archive` is the Windows path of the archive, put in 7-Zip's
   // message in place of its host path.
-  ArchiverOutcome run(const std::vector<std::string>& arguments, const std::string& archive);
+  ArchiverOutcome run(const std::vector<std::string>& arguments, const std::string& archive,
+                      std::string* listing = nullptr);
+  // The entry check, then the extraction.
+  ArchiverOutcome extractChecked(const std::vector<std::string>& arguments, const std::string& archive);
   std::string host(const std::string& windowsPath) const;
 
   window::WindowState& state_;

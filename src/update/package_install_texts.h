@@ -59,7 +59,7 @@ inline constexpr const char* kRestoring = "Restaurando versão anterior: ";
 inline constexpr const char* kCannotRestore = "Não foi possível RESTAURAR a versão anterior: ";
 inline constexpr const char* kCannotRestoreBackup = " - backup: ";
 // What 7-Zip said when it ended with an error, after the entry that names the archive.
-inline constexpr const char* kArchiverSays = " - 7-Zip: ";
+inline constexpr const char* kArchiverSays = " - ";
 // The name a new backup is written under until it is complete.
 inline constexpr const char* kTemporaryBackupSuffix = ".novo";
 

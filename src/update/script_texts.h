@@ -29,7 +29,7 @@ inline constexpr const char* kUpdateCancelledNotice = "Atualização CANCELADA !
 // Ours: a scripts archive 7-Zip could not extract whole stops the run, as a missing one does.
 inline constexpr const char* kScriptsExtractionFailed = "Falha ao descompactar os scripts";
 inline constexpr const char* kCannotExtractScripts = "Não foi possível EXTRAIR o arquivo: ";
-inline constexpr const char* kArchiverSays = " - 7-Zip: ";
+inline constexpr const char* kArchiverSays = " - ";
 inline constexpr const char* kCannotMoveScript = "Não foi possível MOVER o script: ";
 
 // Ours: the label of the error lines of the extra SQL the portal names for this client.

@@ -114,7 +114,7 @@ bool ScriptsArchivePhase::extractArchive() {
     state_.TbAndamento.addInstant(journal::tipo::atencao, state_.controls.LbGeral.caption,
                                   std::string(texts::kErrorPrefix) + error.what(), journal::situacao::Falha);
     state_.mErros.addEntry(texts::kCannotExtractScripts + std::string(window::paths::kScriptsArchive) +
-                           texts::kArchiverSays + error.what());
+                           texts::kArchiverSays + "7-Zip: " + error.what());
   }
   state_.files.deleteTree(kStagingFolder);
   if (!extracted) return false;

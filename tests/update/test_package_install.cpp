@@ -277,15 +277,47 @@ namespace {
 // what 7-Zip must have said about it.
 struct DamagedPackage {
   const char* what;
-  std::function<void(const std::filesystem::path& served)> damage;
-  const char* archiverSays;
+  // Damages the served archive whose proper entry is `entry` ("Quelix.exe", "Web/index.html").
+  std::function<void(const std::filesystem::path& served, const std::string& entry)> damage;
+  const char* says;  // in the error entry, after the archive's name
 };
 
+using Kind = testsupport::TarEntry::Kind;
+
+// A tar archive with the package's proper entry and one that must never be written.
+std::function<void(const std::filesystem::path&, const std::string&)> hostile(testsupport::TarEntry entry) {
+  return [entry](const std::filesystem::path& served, const std::string& proper) {
+    testsupport::writeTar(served, {{proper, Kind::File, "nova", ""}, entry});
+  };
+}
+
 const DamagedPackage kDamagedPackages[] = {
-    {"random bytes", [](const auto& served) { testsupport::writeRandomBytes(served, 3000); }, "Cannot open the file as"},
-    {"truncated", [](const auto& served) { testsupport::truncateFile(served, 5000); }, "Cannot open the file as"},
-    {"data error behind intact headers", [](const auto& served) { testsupport::damagePackedData(served); }, "ERROR"},
+    {"random bytes", [](const auto& served, const auto&) { testsupport::writeRandomBytes(served, 3000); },
+     "7-Zip: ERROR"},
+    {"truncated", [](const auto& served, const auto&) { testsupport::truncateFile(served, 5000); }, "7-Zip: ERROR"},
+    {"data error behind intact headers", [](const auto& served, const auto&) { testsupport::damagePackedData(served); },
+     "7-Zip: ERROR"},
+    {"absolute path", hostile({"/fora.exe", Kind::File, "hostil", ""}), "Entrada recusada: /fora.exe (caminho absoluto)"},
+    {"parent folder", hostile({"../../fora.exe", Kind::File, "hostil", ""}),
+     "Entrada recusada: ../../fora.exe (componente ..)"},
+    {"parent folder with a blank Windows drops", hostile({"Web/.. /.. /fora.exe", Kind::File, "hostil", ""}),
+     "Entrada recusada: Web/.. /.. /fora.exe (componente ..)"},
+    {"symbolic link", hostile({"fora.exe", Kind::SymbolicLink, "", "/etc/passwd"}),
+     "Entrada recusada: fora.exe (link simbólico)"},
+    {"hard link", hostile({"fora.exe", Kind::HardLink, "", "/etc/passwd"}), "Entrada recusada: fora.exe (link físico)"},
+    {"device", hostile({"fora.exe", Kind::CharacterDevice, "", ""}),
+     "Entrada recusada: fora.exe (dispositivo ou arquivo especial)"},
 };
+
+// Nothing named "fora.exe" anywhere on the drive.
+bool somethingOutside(const testsupport::TempInstallation& installation) {
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator it(installation.driveFolder('c'), error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().filename() == "fora.exe") return true;
+  }
+  return false;
+}
 
 TEST_F(PackageInstall, DamagedArchiveLeavesTheInstalledVersionAndItsBackup) {
   for (const auto& c : kDamagedPackages) {
@@ -296,8 +328,8 @@ TEST_F(PackageInstall, DamagedArchiveLeavesTheInstalledVersionAndItsBackup) {
     const std::string newProgram = testsupport::incompressibleText(200000);
     const auto quelix = t.publish("Quelix.7z", {{"Quelix.exe", newProgram}});
     const auto web = t.publish("Web.7z", {{"Web/index.html", newProgram}, {"Web/js/app.js", newProgram}});
-    c.damage(t.installation.root() / "servidor" / "Quelix.7z");
-    c.damage(t.installation.root() / "servidor" / "Web.7z");
+    c.damage(t.installation.root() / "servidor" / "Quelix.7z", "Quelix.exe");
+    c.damage(t.installation.root() / "servidor" / "Web.7z", "Web/index.html");
     t.addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", quelix);
     t.addPackage("Web.7z", kWebRoot + "Web", "Pasta", web);
 
@@ -308,6 +340,7 @@ TEST_F(PackageInstall, DamagedArchiveLeavesTheInstalledVersionAndItsBackup) {
     EXPECT_EQ(t.file(kWebRoot + "Web\\index.html"), "antiga");
     EXPECT_EQ(t.file(kWebRoot + "Web\\velho.txt"), "antiga");
     EXPECT_FALSE(t.exists(kWebRoot + "Web\\js\\app.js"));
+    EXPECT_FALSE(somethingOutside(t.installation));
     // Their backups hold them.
     EXPECT_THAT(t.archiveNames(kBackups + "Quelix.7z"), ElementsAre("Quelix.exe"));
     EXPECT_THAT(t.archiveNames(kBackups + "Web.7z"), ElementsAre("Web", "Web/index.html", "Web/velho.txt"));
@@ -315,16 +348,15 @@ TEST_F(PackageInstall, DamagedArchiveLeavesTheInstalledVersionAndItsBackup) {
     const auto entries = t.errorEntries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].rfind("Não foi possível EXTRAIR o arquivo: " + kDownloads + "Quelix.7z PARA " + kQuelix +
-                                   "Quelix.exe - 7-Zip: ",
+                                   "Quelix.exe - " + c.says,
                                0),
               0u)
         << entries[0];
     EXPECT_EQ(entries[1].rfind("Não foi possível EXTRAIR o arquivo: " + kDownloads + "Web.7z PARA " + kWebRoot +
-                                   "Web - 7-Zip: ",
+                                   "Web - " + c.says,
                                0),
               0u)
         << entries[1];
-    for (const auto& entry : entries) EXPECT_NE(entry.find(c.archiverSays), std::string::npos) << entry;
     const auto journal = t.rows();
     const auto extractionRows = std::count_if(journal.begin(), journal.end(), [](const std::string& row) {
       return row.rfind("rar | Descompactando versão baixada: ", 0) == 0 && row.ends_with("| Falha");

@@ -148,6 +148,12 @@ TEST_F(ScriptsArchive, ArchiveThatCannotBeExtractedWholeStopsTheRunWithoutAScrip
        "Cannot open the file as"},
       {"data error behind intact headers",
        [](ScriptsArchive&, const auto& served) { testsupport::damagePackedData(served); }, "ERROR"},
+      {"an entry outside the folder",
+       [](ScriptsArchive&, const auto& served) {
+         testsupport::writeTar(served, {{"000405.txt", testsupport::TarEntry::Kind::File, "SELECT 405;", ""},
+                                        {"../000406.txt", testsupport::TarEntry::Kind::File, "SELECT 406;", ""}});
+       },
+       "Entrada recusada: ../000406.txt (componente ..)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,6 +169,7 @@ TEST_F(ScriptsArchive, ArchiveThatCannotBeExtractedWholeStopsTheRunWithoutAScrip
 
     EXPECT_FALSE(exists(std::string(kDownloadFolder) + "000405.txt"));
     EXPECT_FALSE(exists(std::string(kDownloadFolder) + "000406.txt"));
+    EXPECT_FALSE(exists("C:\\VOZUzavevoz\\Quelix\\000406.txt"));
     EXPECT_EQ(installation.readFile(std::string(kDownloadFolder) + "000404.txt"), "SELECT 'already here';");
     EXPECT_FALSE(std::filesystem::exists(installation.hostPath(std::string(kDownloadFolder) + "Scripts.extraindo")));
     EXPECT_FALSE(exists(kArchive));
@@ -172,8 +179,7 @@ TEST_F(ScriptsArchive, ArchiveThatCannotBeExtractedWholeStopsTheRunWithoutAScrip
     EXPECT_EQ(rows()[1].Situacao, "Falha");
     ASSERT_EQ(errorLines().size(), 2u);
     const std::string entry = errorLines()[1];
-    EXPECT_EQ(entry.rfind(std::string("Não foi possível EXTRAIR o arquivo: ") + kArchive + " - 7-Zip: ", 0), 0u)
-        << entry;
+    EXPECT_EQ(entry.rfind(std::string("Não foi possível EXTRAIR o arquivo: ") + kArchive + " - ", 0), 0u) << entry;
     EXPECT_NE(entry.find(c.archiverSays), std::string::npos) << entry;
     EXPECT_EQ(entry.find(installation.root().string()), std::string::npos) << "host paths stay out: " << entry;
     EXPECT_EQ(controls().LbGeral.caption, "Falha ao descompactar os scripts");
