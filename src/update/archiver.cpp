@@ -51,14 +51,9 @@ std::vector<std::string> Archiver::backupArguments(const window::PackageRecord& 
   return {state_.settings.archiverProgram, "a", "-t7z", host(backupArchive), target};
 }
 
-std::vector<std::string> Archiver::extractArguments(const window::PackageRecord& package) const {
-  return {state_.settings.archiverProgram, "x", host(storedArchive(package)), "-aoa",
-          "-o" + host(folderOf(package.CaminhoLocal)) + "/"};
-}
-
-std::vector<std::string> Archiver::restoreArguments(const window::PackageRecord& package) const {
-  return {state_.settings.archiverProgram, "x", host(backupArchive(package)), "-aoa",
-          "-o" + host(folderOf(package.CaminhoLocal)) + "/"};
+std::vector<std::string> Archiver::extractArguments(const window::PackageRecord& package,
+                                                    const std::string& folder) const {
+  return {state_.settings.archiverProgram, "x", host(storedArchive(package)), "-aoa", "-o" + host(folder) + "/"};
 }
 
 std::vector<std::string> Archiver::listArguments(const std::string& archive) const {
@@ -73,12 +68,8 @@ ArchiverOutcome Archiver::backup(const window::PackageRecord& package, const std
   return run(backupArguments(package, backupArchive), backupArchive);
 }
 
-ArchiverOutcome Archiver::extract(const window::PackageRecord& package) {
-  return extractChecked(extractArguments(package), storedArchive(package));
-}
-
-ArchiverOutcome Archiver::restore(const window::PackageRecord& package) {
-  return extractChecked(restoreArguments(package), backupArchive(package));
+ArchiverOutcome Archiver::extract(const window::PackageRecord& package, const std::string& folder) {
+  return extractChecked(extractArguments(package, folder), storedArchive(package));
 }
 
 ArchiverOutcome Archiver::extractChecked(const std::vector<std::string>& arguments, const std::string& archive) {

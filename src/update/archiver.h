@@ -1,6 +1,5 @@
 // The 7-Zip runs of an update: extracting the scripts archive, backing up an
-// installed file or folder, extracting a package in its place, putting a
-// backup back. On Linux the distribution's 7-Zip runs with the same switches
+// installed file or folder, extracting a package beside it. On Linux the distribution's 7-Zip runs with the same switches
 // as the suite's 7zG.exe (`a`, `x`, `-aoa`, `-o`); the downloaded 7zG.exe
 // itself is never executed.
 #pragma once
@@ -35,17 +34,14 @@ class Archiver {
   ArchiverOutcome extractScripts(const std::string& folder);
   // a "{backup archive}" "{CaminhoLocal}" (a folder with its final separator)
   ArchiverOutcome backup(const window::PackageRecord& package, const std::string& backupArchive);
-  // x "...\atualizacoes\{Arquivo}" -aoa -o"{folder of CaminhoLocal}"
-  ArchiverOutcome extract(const window::PackageRecord& package);
-  // x "...\BackupAtualizacao\{Arquivo}" -aoa -o"{folder of CaminhoLocal}"
-  ArchiverOutcome restore(const window::PackageRecord& package);
+  // x "...\atualizacoes\{Arquivo}" -aoa -o"{folder}" (the staging folder beside CaminhoLocal)
+  ArchiverOutcome extract(const window::PackageRecord& package, const std::string& folder);
 
   // The arguments of each run, for the tests and the journal of a technician.
   std::vector<std::string> scriptsArguments(const std::string& folder) const;
   std::vector<std::string> backupArguments(const window::PackageRecord& package,
                                            const std::string& backupArchive) const;
-  std::vector<std::string> extractArguments(const window::PackageRecord& package) const;
-  std::vector<std::string> restoreArguments(const window::PackageRecord& package) const;
+  std::vector<std::string> extractArguments(const window::PackageRecord& package, const std::string& folder) const;
   std::vector<std::string> listArguments(const std::string& archive) const;
 
  private:

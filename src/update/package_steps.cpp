@@ -8,6 +8,7 @@
 #include "update/install_step.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
+#include "update/package_replace.h"
 
 namespace update {
 namespace {
@@ -22,7 +23,7 @@ bool PackageSteps::install(const window::PackageRecord& package, std::string_vie
                            bool preDownloaded) {
   bool backupWritten = false;
   return replaceStoredCopy(package, preDownloaded) && storeArchive(package, body, MesmoTamanho) &&
-         backup_.make(package, backupWritten) && installTarget(package, backupWritten) && dropStoredArchive(package);
+         backup_.make(package, backupWritten) && installTarget(package) && dropStoredArchive(package);
 }
 
 bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded) {
@@ -56,83 +57,86 @@ bool PackageSteps::storeArchive(const window::PackageRecord& package, std::strin
   return saved;
 }
 
-bool PackageSteps::installTarget(const window::PackageRecord& package, bool backupWritten) {
+bool PackageSteps::installTarget(const window::PackageRecord& package) {
   state_.setStatus(t::kExtracting + package.CaminhoLocal);
-  bool removalStarted = false;
+  const ReplacePlan plan = ReplacePlan::of(package);
+  bool recorded = false;
   const bool installed = guarded([&] {
     state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption,
                             t::kUnZipLocation + package.CaminhoLocal);
-    if (targetPresent(state_.files, package)) {
-      removalStarted = true;
-      if (!removeTarget(package)) return false;
-    }
-    const ArchiverOutcome outcome = archiver_.extract(package);
-    state_.wait(kSettleWait);
-    if (!outcome.succeeded()) {
-      // What 7-Zip wrote before its error is not the new version.
-      removalStarted = true;
-      removeWhatWasExtracted(package);
-      fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal + t::kArchiverSays +
-           outcome.message);
+    recorded = writePendingReplace(state_.files, plan);
+    if (!recorded) {
+      fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal);
       return false;
     }
-    if (targetPresent(state_.files, package)) {
-      state_.TbAndamento.close(Sucesso);
-      return true;
-    }
-    fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal);
-    return false;
+    return extractIntoStaging(package, plan) && swapIn(package, plan);
   });
+  // Whatever happened, the staging folder goes; the installed version was
+  // touched only by the two renames of the swap.
+  if (recorded) {
+    if (removeEntry(state_.files, plan.staging) && !present(plan.aside)) dropPendingReplace(state_.files);
+  }
   state_.AtualizaTempoCorrido();
-  // A file that could not be deleted is still whole; a folder may have lost
-  // part of its contents, and a removed target is gone.
-  const bool previousDamaged = !targetIsFile(package) || !targetPresent(state_.files, package);
-  if (!installed && backupWritten && removalStarted && previousDamaged) restorePrevious(package);
   return installed;
 }
 
-// Extracting over a target that is still there would mix two versions: the install stops here.
-bool PackageSteps::removeTarget(const window::PackageRecord& package) {
-  if (targetIsFile(package)) {
-    state_.files.deleteFile(package.CaminhoLocal);
-  } else {
-    state_.files.deleteTree(package.CaminhoLocal);
+bool PackageSteps::present(const std::string& path) const {
+  return state_.files.fileExists(path) || state_.files.directoryExists(path);
+}
+
+bool PackageSteps::extractIntoStaging(const window::PackageRecord& package, const ReplacePlan& plan) {
+  const std::string failure = t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal;
+  // A run cut off may have left one: 7-Zip must not add to it.
+  if (!removeEntry(state_.files, plan.staging) || !state_.files.forceDirectories(plan.staging)) {
+    fail(failure);
+    return false;
   }
+  const ArchiverOutcome outcome = archiver_.extract(package, plan.staging);
   state_.wait(kSettleWait);
-  if (!targetPresent(state_.files, package)) return true;
-  fail((targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + package.CaminhoLocal);
-  return false;
-}
-
-void PackageSteps::removeWhatWasExtracted(const window::PackageRecord& package) {
-  if (targetIsFile(package)) {
-    if (!state_.files.deleteFile(package.CaminhoLocal)) state_.files.ForceDeleteFile(package.CaminhoLocal);
-  } else {
-    state_.files.deleteTree(package.CaminhoLocal);
+  if (!outcome.succeeded()) {
+    fail(failure + t::kArchiverSays + outcome.message);
+    return false;
   }
+  const bool newThere = plan.targetIsFile() ? state_.files.fileExists(plan.newVersion())
+                                            : state_.files.directoryExists(plan.newVersion());
+  if (!newThere) {
+    fail(failure);
+    return false;
+  }
+  return true;
 }
 
-void PackageSteps::restorePrevious(const window::PackageRecord& package) {
-  const std::string backup = backupArchive(package);
-  state_.setStatus(t::kRestoring + package.CaminhoLocal);
-  guarded([&] {
-    state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption, t::kUnZipLocation + backup);
-    const ArchiverOutcome outcome = archiver_.restore(package);
-    state_.wait(kSettleWait);
-    if (!outcome.succeeded()) {
-      removeWhatWasExtracted(package);
-      fail(t::kCannotRestore + package.CaminhoLocal + t::kCannotRestoreBackup + backup + t::kArchiverSays +
-           outcome.message);
+// Two renames: the installed version aside, the new one in. Between them the
+// target is missing for an instant, which start-up puts right from the record.
+bool PackageSteps::swapIn(const window::PackageRecord& package, const ReplacePlan& plan) {
+  const bool installedBefore = targetPresent(state_.files, package);
+  if (installedBefore) {
+    if (present(plan.aside) && !removeEntry(state_.files, plan.aside)) {
+      fail((targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + plan.aside);
       return false;
     }
-    if (targetPresent(state_.files, package)) {
-      state_.TbAndamento.close(Sucesso);
-      return true;
+    if (!state_.files.moveFile(plan.target, plan.aside, false)) {
+      fail((targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + package.CaminhoLocal);
+      return false;
     }
-    fail(t::kCannotRestore + package.CaminhoLocal + t::kCannotRestoreBackup + backup);
+  }
+  if (!state_.files.moveFile(plan.newVersion(), plan.target, false)) {
+    if (installedBefore) state_.files.moveFile(plan.aside, plan.target, false);
+    fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal);
     return false;
-  });
-  state_.AtualizaTempoCorrido();
+  }
+  // What else the archive holds lands beside the target, as 7-Zip would have put it there.
+  std::string folder = folderOf(package.CaminhoLocal);
+  folder.pop_back();  // its final backslash
+  const bool othersIn = mergeInto(state_.files, plan.staging, folder);
+  if (installedBefore) removeEntry(state_.files, plan.aside);
+  state_.wait(kSettleWait);
+  if (!othersIn) {
+    fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + folderOf(package.CaminhoLocal));
+    return false;
+  }
+  state_.TbAndamento.close(Sucesso);
+  return true;
 }
 
 // The install is done; a stored archive left behind is only clutter, so its

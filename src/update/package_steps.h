@@ -1,8 +1,9 @@
 // The steps that put an obtained package archive in place: store it, replace
 // the old backup by a backup of the installed version, remove that version
 // and extract the new one, drop the stored archive. Each step runs only when
-// the one before it succeeded; an install that removed the installed version
-// without putting the new one in its place restores it from the backup.
+// the one before it succeeded. The new version is extracted beside the
+// installed one and swapped in by renames, so a failed or cut-off install
+// leaves the installed version whole.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "update/archiver.h"
 #include "update/package_backup.h"
+#include "update/package_replace.h"
 #include "window/package_catalogue.h"
 #include "window/window_state.h"
 
@@ -30,10 +32,10 @@ class PackageSteps {
  private:
   bool replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded);
   bool storeArchive(const window::PackageRecord& package, std::string_view body, bool MesmoTamanho);
-  bool installTarget(const window::PackageRecord& package, bool backupWritten);
-  bool removeTarget(const window::PackageRecord& package);
-  void removeWhatWasExtracted(const window::PackageRecord& package);
-  void restorePrevious(const window::PackageRecord& package);
+  bool installTarget(const window::PackageRecord& package);
+  bool extractIntoStaging(const window::PackageRecord& package, const ReplacePlan& plan);
+  bool swapIn(const window::PackageRecord& package, const ReplacePlan& plan);
+  bool present(const std::string& path) const;
   bool dropStoredArchive(const window::PackageRecord& package);
 
   // "Apagando...": deletes one file and judges by its absence after the wait.

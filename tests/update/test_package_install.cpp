@@ -7,6 +7,7 @@
 
 #include "package_install_fixture.h"
 #include "support/damaged_archives.h"
+#include "update/package_replace.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(PackageInstall, BackgroundCopyIsInstalledWithoutATransfer) {
   EXPECT_THAT(errorEntries(), IsEmpty());
 }
 
-TEST_F(PackageInstall, ExtractionWithoutTheTargetRestoresTheBackup) {
+TEST_F(PackageInstall, ExtractionWithoutTheTargetLeavesTheInstalledVersion) {
   installOldQuelix(*this);
   installOldWeb(*this);
   // Archives that do not hold what their records name.
@@ -133,16 +134,11 @@ TEST_F(PackageInstall, ExtractionWithoutTheTargetRestoresTheBackup) {
   runPhase();
 
   const auto journal = rows();
-  ASSERT_EQ(journal.size(), 14u);
-  EXPECT_THAT(std::vector<std::string>(journal.begin() + 6, journal.begin() + 8),
-              ElementsAre("rar | Descompactando versão baixada: " + kQuelix + "Quelix.exe | (UnZip) " + kQuelix +
-                              "Quelix.exe | Falha",
-                          "rar | Restaurando versão anterior: " + kQuelix + "Quelix.exe | (UnZip) " + kBackups +
-                              "Quelix.7z | Sucesso"));
-  EXPECT_THAT(
-      std::vector<std::string>(journal.begin() + 12, journal.end()),
-      ElementsAre("rar | Descompactando versão baixada: " + kWebRoot + "Web | (UnZip) " + kWebRoot + "Web | Falha",
-                  "rar | Restaurando versão anterior: " + kWebRoot + "Web | (UnZip) " + kBackups + "Web.7z | Sucesso"));
+  ASSERT_EQ(journal.size(), 12u);
+  EXPECT_EQ(journal[6], "rar | Descompactando versão baixada: " + kQuelix + "Quelix.exe | (UnZip) " + kQuelix +
+                            "Quelix.exe | Falha");
+  EXPECT_EQ(journal[11],
+            "rar | Descompactando versão baixada: " + kWebRoot + "Web | (UnZip) " + kWebRoot + "Web | Falha");
   EXPECT_THAT(
       errorEntries(),
       ElementsAre("Não foi possível EXTRAIR o arquivo: " + kDownloads + "Quelix.7z PARA " + kQuelix + "Quelix.exe",
@@ -150,6 +146,9 @@ TEST_F(PackageInstall, ExtractionWithoutTheTargetRestoresTheBackup) {
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
   EXPECT_EQ(file(kWebRoot + "Web\\index.html"), "antiga");
   EXPECT_EQ(file(kWebRoot + "Web\\velho.txt"), "antiga");
+  EXPECT_FALSE(exists(kQuelix + "Outro.exe"));
+  EXPECT_FALSE(exists(kQuelix + "Quelix.exe.atualizando"));
+  EXPECT_FALSE(exists(kWebRoot + "Web.atualizando"));
   EXPECT_TRUE(exists(kDownloads + "Quelix.7z"));  // the archive is kept for a look
   EXPECT_NE(state->controls.LbGeral.caption, "Web.7z Atualizado com sucesso");
 }
@@ -184,14 +183,11 @@ TEST_F(PackageInstall, TargetThatCannotBeRemovedIsNotExtractedOver) {
   runPhase();
 
   const auto journal = rows();
-  ASSERT_EQ(journal.size(), 11u);
+  ASSERT_EQ(journal.size(), 10u);
   EXPECT_EQ(journal[4], "rar | Descompactando versão baixada: " + kQuelix + "Quelix.exe | (UnZip) " + kQuelix +
                             "Quelix.exe | Falha");
   EXPECT_EQ(journal[9],
             "rar | Descompactando versão baixada: " + kWebRoot + "Web | (UnZip) " + kWebRoot + "Web | Falha");
-  // The folder lost what could be deleted: it comes back from the backup.
-  EXPECT_EQ(journal[10],
-            "rar | Restaurando versão anterior: " + kWebRoot + "Web | (UnZip) " + kBackups + "Web.7z | Sucesso");
   EXPECT_THAT(errorEntries(), ElementsAre("Não foi possível APAGAR o arquivo: " + kQuelix + "Quelix.exe",
                                           "Não foi possível APAGAR a pasta: " + kWebRoot + "Web"));
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
@@ -385,6 +381,66 @@ TEST_F(PackageInstall, BackupThatCannotBeWrittenKeepsThePreviousOneAndInstallsNo
   EXPECT_EQ(entries[0].rfind("Não foi possível SALVAR o arquivo: " + kBackups + "Quelix.7z - 7-Zip: ", 0), 0u)
       << entries[0];
   EXPECT_TRUE(exists(kDownloads + "Quelix.7z"));
+}
+
+}  // namespace
+
+namespace {
+
+// What a replace cut off at some moment left on disk, and what start-up must make of it.
+struct CutOffReplace {
+  const char* what;
+  const char* ExePasta;
+  std::vector<std::pair<std::string, std::string>> onDisk;  // path under the installation folder, content
+  std::string installedAfter;                               // content of the target's (first) file afterwards
+  const char* outcome;
+};
+
+TEST_F(PackageInstall, StartUpFinishesOrUndoesAReplaceThatWasCutOff) {
+  const CutOffReplace cases[] = {
+      {"only the version aside", "Exe", {{"Dravon.exe.anterior", "antiga"}, {"Dravon.exe.atualizando\\Dravon.exe", "nova"}},
+       "antiga", "Versão anterior recolocada"},
+      {"new in place, old aside", "Exe", {{"Dravon.exe", "nova"}, {"Dravon.exe.anterior", "antiga"}}, "nova",
+       "Versão nova mantida"},
+      {"extraction cut off", "Exe", {{"Dravon.exe", "antiga"}, {"Dravon.exe.atualizando\\Dravon.exe", "meia"}},
+       "antiga", "Versão instalada mantida"},
+      {"folder aside", "Pasta",
+       {{"Dravon.exe.anterior\\a.txt", "antiga"}, {"Dravon.exe.atualizando\\Dravon.exe\\a.txt", "nova"}}, "antiga",
+       "Versão anterior recolocada"},
+      {"folder deleted halfway aside", "Pasta",
+       {{"Dravon.exe\\a.txt", "nova"}, {"Dravon.exe.anterior\\b.txt", "antiga"}}, "nova", "Versão nova mantida"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackageInstallSetup t;
+    window::PackageRecord record;
+    record.CaminhoLocal = kQuelix + "Dravon.exe";
+    record.ExePasta = c.ExePasta;
+    const auto plan = update::ReplacePlan::of(record);
+    ASSERT_TRUE(update::writePendingReplace(t.installation.files(), plan));
+    for (const auto& [path, content] : c.onDisk) t.installation.writeFile(kQuelix + path, content);
+
+    update::recoverInterruptedReplace(*t.state);
+
+    const std::string installed = std::string(c.ExePasta) == "Exe" ? kQuelix + "Dravon.exe" : kQuelix + "Dravon.exe\\a.txt";
+    EXPECT_EQ(t.file(installed), c.installedAfter);
+    EXPECT_FALSE(t.exists(kQuelix + "Dravon.exe.anterior"));
+    EXPECT_FALSE(t.exists(kQuelix + "Dravon.exe.atualizando"));
+    EXPECT_FALSE(t.exists(update::kPendingReplaceRecord));
+    ASSERT_EQ(t.state->rowsForNextRun.size(), 1u);
+    const auto& row = t.state->rowsForNextRun[0];
+    EXPECT_EQ(row.AcaoExecutada, "Substituição interrompida: " + kQuelix + "Dravon.exe");
+    EXPECT_EQ(row.LocalSalvamento, c.outcome);
+    EXPECT_EQ(row.Situacao, "Sucesso");
+    EXPECT_TRUE(row.errorEntry.empty());
+  }
+}
+
+TEST_F(PackageInstall, StartUpWithoutARecordTouchesNothing) {
+  installation.writeFile(kQuelix + "Dravon.exe.anterior", "um arquivo do operador");
+  update::recoverInterruptedReplace(*state);
+  EXPECT_EQ(file(kQuelix + "Dravon.exe.anterior"), "um arquivo do operador");
+  EXPECT_TRUE(state->rowsForNextRun.empty());
 }
 
 }  // namespace
