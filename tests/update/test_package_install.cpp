@@ -1,9 +1,12 @@
 // The install steps of a package from the release server: store, back up,
-// remove and extract, the background copy, and what a failed step leaves.
+// extract beside the target and swap in, the background copy, damaged and
+// hostile archives, and what a failed or cut-off step leaves.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "package_install_fixture.h"
 #include "support/damaged_archives.h"
@@ -287,6 +290,18 @@ std::function<void(const std::filesystem::path&, const std::string&)> hostile(te
   };
 }
 
+// A 7z archive (7-Zip's own format keeps links too) with the proper entry and a symbolic link beside it.
+void sevenZipWithALink(const std::filesystem::path& served, const std::string& proper) {
+  const auto folder = served.parent_path() / "com-link";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories((folder / proper).parent_path());
+  std::ofstream(folder / proper) << "nova";
+  std::filesystem::create_symlink("/etc/passwd", folder / "fora.exe");
+  const std::string top = proper.substr(0, proper.find('/'));
+  testsupport::make7z(served, folder, {"-snl", top, "fora.exe"});
+  std::filesystem::remove_all(folder);
+}
+
 const DamagedPackage kDamagedPackages[] = {
     {"random bytes", [](const auto& served, const auto&) { testsupport::writeRandomBytes(served, 3000); },
      "7-Zip: ERROR"},
@@ -300,6 +315,7 @@ const DamagedPackage kDamagedPackages[] = {
      "Entrada recusada: Web/.. /.. /fora.exe (componente ..)"},
     {"symbolic link", hostile({"fora.exe", Kind::SymbolicLink, "", "/etc/passwd"}),
      "Entrada recusada: fora.exe (link simbólico)"},
+    {"symbolic link in a 7z archive", sevenZipWithALink, "Entrada recusada: fora.exe (link simbólico)"},
     {"hard link", hostile({"fora.exe", Kind::HardLink, "", "/etc/passwd"}), "Entrada recusada: fora.exe (link físico)"},
     {"device", hostile({"fora.exe", Kind::CharacterDevice, "", ""}),
      "Entrada recusada: fora.exe (dispositivo ou arquivo especial)"},
