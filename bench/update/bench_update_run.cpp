@@ -181,8 +181,8 @@ class UpdateRunBenchmark : public updatetest::UpdateRunFixture {
     EXPECT_TRUE(state().mErros.isEmptyTrimmed()) << state().mErros.text();
     EXPECT_TRUE(view.boxes.empty()) << view.boxTexts().front();
     EXPECT_EQ(serviceControlCalls().calls - serviceControlBefore.calls, 4u);  // two stops, two starts
-    // The scripts archive, then a backup and an extraction for each package.
-    EXPECT_EQ(archiverCalls().calls - archiverBefore.calls, 1u + 2u * ReleaseMaterial::kPackages);
+    // Every extraction reads its entry list first: the scripts (list, extract), each package (backup, list, extract).
+    EXPECT_EQ(archiverCalls().calls - archiverBefore.calls, 2u + 3u * ReleaseMaterial::kPackages);
     EXPECT_EQ(queryOne(tablesOfTheScripts("quelix")), std::to_string(ReleaseMaterial::kScripts));
     const auto files = installation.files();
     for (int number = 1; number <= ReleaseMaterial::kPackages; ++number) {

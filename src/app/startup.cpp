@@ -6,6 +6,7 @@
 #include "app/messaging_defaults.h"
 #include "app/startup_texts.h"
 #include "sysutil/text_file.h"
+#include "update/package_replace.h"
 #include "sysutil/text_helpers.h"
 #include "window/installation_paths.h"
 #include "window/password_cipher.h"
@@ -44,6 +45,9 @@ void StartUp::FormCreate(const std::vector<std::string>& arguments, ScreenSize s
   }
 
   state_.files.forceDirectories(window::paths::kBackupFolder);
+  // Only the one copy that runs may touch the installation, and before anything
+  // reads it: a replace cut off by the last run is finished or undone first.
+  update::recoverInterruptedReplace(state_);
 
   if (!loadInstallationSettings()) return;
   c.LbCliente.caption = sysutil::CompletaStringsEsquerda(f.CodigoCliente, "0", 3);

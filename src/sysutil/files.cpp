@@ -1,5 +1,7 @@
 #include "sysutil/files.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +139,16 @@ bool copyContents(const fs::path& source, const fs::path& target, const HeldFile
   return complete && !error;
 }
 
+// A held file anywhere below `folder` (links not followed).
+bool holdsAnythingIn(const fs::path& folder, const HeldFiles& held) {
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    struct stat info {};
+    if (lstatOf(it->path(), info) && S_ISREG(info.st_mode) && held.holds(info)) return true;
+  }
+  return false;
+}
+
 // True when `inner` is `outer` or lies inside it, links resolved.
 bool isWithin(const fs::path& inner, const fs::path& outer) {
   std::error_code error;
@@ -214,6 +226,25 @@ bool Files::deleteTree(std::string_view path) const {
     removeContents(folder, HeldFiles::scan());
     ::rmdir(folder.c_str());
     return !lstatOf(folder, info);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool Files::moveFile(std::string_view source, std::string_view target, bool replaceExisting) const {
+  try {
+    const fs::path from = hostPath(source);
+    const fs::path to = hostPath(target);
+    struct stat info {};
+    if (!lstatOf(from, info)) return false;
+    const HeldFiles held = HeldFiles::scan();
+    if (S_ISREG(info.st_mode) && held.holds(info)) return false;
+    if (S_ISDIR(info.st_mode) && holdsAnythingIn(from, held)) return false;
+    struct stat targetInfo {};
+    if (!lstatOf(to, targetInfo)) return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    if (!replaceExisting || !S_ISREG(info.st_mode) || !S_ISREG(targetInfo.st_mode)) return false;
+    if (isReadOnlyMode(targetInfo.st_mode) || held.holds(targetInfo)) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
   } catch (const std::exception&) {
     return false;
   }

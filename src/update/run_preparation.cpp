@@ -44,6 +44,10 @@ StepResult RunPreparation::reset() {
   f.VersaoLiberado.clear();
   c.LbTempo.caption = "00:00";
   state_.TbAndamento.clear();
+  // Kept until the run's error list starts, so a run that stops before shows them again.
+  for (const auto& row : state_.rowsForNextRun) {
+    state_.TbAndamento.addInstant(row.Tipo, row.AcaoExecutada, row.LocalSalvamento, row.Situacao);
+  }
   return StepResult::GoOn;
 }
 
@@ -139,6 +143,10 @@ void RunPreparation::showRunControls() {
   c.BtnCancelar.enabled = true;
   c.BarraAtual.position = 0;
   state_.mErros.clear();
+  for (const auto& row : state_.rowsForNextRun) {
+    if (!row.errorEntry.empty()) state_.mErros.addEntry(row.errorEntry);
+  }
+  state_.rowsForNextRun.clear();
   state_.AtualizaTempoCorrido();
 }
 

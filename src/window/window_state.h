@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/connection.h"
 #include "journal/error_list.h"
@@ -32,6 +33,17 @@ struct Platform {
   sysutil::Clock& clock;
   sysutil::Files files;
   sysutil::ProgramLocation program;  // the updater's own file, folder and drive, Windows form
+};
+
+// A journal row, and perhaps an error entry, from work done before a run could
+// hold them (start-up finishing a replace that was cut off): the next run
+// begins with them.
+struct DeferredRow {
+  std::string Tipo;
+  std::string AcaoExecutada;
+  std::string LocalSalvamento;
+  std::string Situacao;
+  std::string errorEntry;  // none when empty
 };
 
 class WindowState {
@@ -64,6 +76,8 @@ class WindowState {
   std::function<void()> whileTransferring;
 
   InstallationSettings settings;
+
+  std::vector<DeferredRow> rowsForNextRun;
 
   // An update run is working (its handler has not returned yet).
   bool runInProgress = false;

@@ -27,6 +27,7 @@
 #include "support/cipher_fixture.h"
 #include "window/password_cipher.h"
 #include "support/http/test_http_server.h"
+#include "support/archive_builder.h"
 
 extern char** environ;
 
@@ -506,5 +507,176 @@ TEST_F(UnattendedSandboxStops, SimAgainstAServerThatAlwaysCutsGivesUpAfterThreeY
   EXPECT_EQ(versionOf(installation / "VIVOve.exe"), "2.0.408") << "the run went on with the next package";
   EXPECT_NE(out.find("Finalizada (COM ERROS)"), std::string::npos) << out;
 }
+
+// Starts a program with its standard output on a pipe (read by the caller) and
+// its standard error into a file; returns its process id, or -1.
+pid_t startWithOutputPipe(const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& environment, const fs::path& errors, int& output) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text(*entry);
+    if (!environment.count(text.substr(0, text.find('=')))) entries.push_back(text);
+  }
+  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  if (failed != 0) {
+    ::close(ends[0]);
+    return -1;
+  }
+  output = ends[0];
+  return pid;
+}
+
+// Reads the program's output line by line until a line holds `wanted`; the
+// whole output read so far goes to `seen`. False when the output ended first.
+bool readUntil(int output, const std::string& wanted, std::string& seen) {
+  char buffer[512];
+  for (;;) {
+    const ssize_t got = ::read(output, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    seen.append(buffer, static_cast<std::size_t>(got));
+    if (seen.find(wanted) != std::string::npos) return true;
+  }
+}
+
+// The 7-Zip runs a killed updater left behind end on their own, as on Windows;
+// the next run starts once they have.
+void waitForArchiverRuns() {
+  for (int i = 0; i < 3000; ++i) {
+    bool running = false;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+      std::error_code linkError;
+      const fs::path exe = fs::read_symlink(entry.path() / "exe", linkError);
+      if (!linkError && exe.filename() == "7zz") running = true;
+    }
+    if (!running) return;
+    ::usleep(10000);
+  }
+}
+
+// The installed state of a package: exactly the old version, exactly the new one, or neither.
+enum class Version { Old, New, Broken };
+
+std::map<std::string, std::string> folderFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    files[fs::relative(it->path(), folder).string()] = fs::is_regular_file(it->path()) ? readFile(it->path()) : "";
+  }
+  return files;
+}
+
+struct InterruptedStep {
+  const char* name;
+  const char* status;  // the status line of the step the program is killed at
+  const char* target;  // the package's installed file or folder, under the installation
+};
+
+class InterruptedInstall : public UnattendedSandbox, public ::testing::WithParamInterface<InterruptedStep> {
+ protected:
+  Version versionOfTarget(const std::string& target) {
+    const fs::path path = installation / target;
+    if (fs::is_directory(path)) {
+      const auto files = folderFiles(path);
+      if (files == oldFolder) return Version::Old;
+      if (files.size() == 3 && files.count("Mesas.fr3") && !files.count("Antigo.fr3")) {
+        for (const auto& [name, content] : files) {
+          if (content.find("2.0.408") == std::string::npos) return Version::Broken;
+        }
+        return Version::New;
+      }
+      return Version::Broken;
+    }
+    const std::string bytes = readFile(path);
+    if (fs::is_regular_file(path) && bytes == readFile(root / "programs" / "old")) return Version::Old;
+    if (fs::is_regular_file(path) && bytes == readFile(root / "programs" / "new")) return Version::New;
+    return Version::Broken;
+  }
+
+  std::map<std::string, std::string> oldFolder;
+};
+
+TEST_P(InterruptedInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
+  const InterruptedStep step = GetParam();
+  const std::string target = step.target;
+  const fs::path backups = installation / "BackupAtualizacao";
+  oldFolder = folderFiles(installation / "Relatorios");
+  // A backup of an earlier update, so its replacement is under test too.
+  testsupport::make7z(backups / "Dravon.7z", installation, {"Dravon.exe"});
+  const auto backupBefore = testsupport::list7z(backups / "Dravon.7z");
+  const std::map<std::string, std::string> environment = {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}};
+
+  int output = -1;
+  const pid_t first = startWithOutputPipe({UPDATER_PROGRAM, "/Automatico", "/Sim"}, environment,
+                                          folder / "first.err", output);
+  ASSERT_GT(first, 0);
+  std::string seen;
+  const bool reached = readUntil(output, std::string("  > ") + step.status, seen);
+  ::kill(first, SIGKILL);
+  ::close(output);
+  int status = 0;
+  while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(reached) << "the step never showed: " << seen << readFile(folder / "first.err");
+  waitForArchiverRuns();
+
+  {
+    SCOPED_TRACE("after the kill");
+    EXPECT_NE(versionOfTarget(target), Version::Broken) << target;
+    EXPECT_NE(versionOfTarget("Dravon.exe"), Version::Broken);
+    EXPECT_NE(versionOfTarget("Relatorios"), Version::Broken);
+    // The earlier backup, or a whole new one of the same installed version.
+    EXPECT_EQ(testsupport::list7z(backups / "Dravon.7z"), backupBefore);
+  }
+
+  const int exitCode = runAndWait({UPDATER_PROGRAM, "/Automatico", "/Sim"}, environment, folder / "second.out",
+                                  folder / "second.err");
+  const std::string out = readFile(folder / "second.out");
+  EXPECT_EQ(exitCode, 0) << out << readFile(folder / "second.err");
+  {
+    SCOPED_TRACE("after the next run");
+    EXPECT_EQ(versionOfTarget("Dravon.exe"), Version::New);
+    EXPECT_EQ(versionOfTarget("Relatorios"), Version::New);
+    EXPECT_EQ(versionOfTarget("Quelix.exe"), Version::New);
+    EXPECT_EQ(testsupport::list7z(backups / "Dravon.7z"), backupBefore);
+    EXPECT_FALSE(testsupport::list7z(backups / "Relatorios.7z").empty());
+    for (const auto& entry : fs::directory_iterator(installation)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(name.ends_with(".atualizando") || name.ends_with(".anterior")) << name;
+    }
+    EXPECT_FALSE(fs::exists(backups / "SubstituicaoPendente.txt"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, InterruptedInstall,
+    ::testing::Values(
+        InterruptedStep{"DravonStored", "Salvando arquivo: C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Dravon.7z", "Dravon.exe"},
+        InterruptedStep{"DravonBackedUp", "Compactando e salvando versão atual: C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Dravon.exe"},
+        InterruptedStep{"DravonOldBackupReplaced", "Apagando backup antigo: C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\Dravon.7z",
+                        "Dravon.exe"},
+        InterruptedStep{"DravonExtracted", "Descompactando versão baixada: C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Dravon.exe"},
+        InterruptedStep{"DravonArchiveDropped", "Apagando: C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Dravon.7z", "Dravon.exe"},
+        InterruptedStep{"RelatoriosBackedUp", "Compactando e salvando versão atual: C:\\VOZUzavevoz\\Quelix\\Relatorios", "Relatorios"},
+        InterruptedStep{"RelatoriosExtracted", "Descompactando versão baixada: C:\\VOZUzavevoz\\Quelix\\Relatorios", "Relatorios"}),
+    [](const ::testing::TestParamInfo<InterruptedStep>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,6 +21,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 using updatetest::drive::kBackups;
 using updatetest::drive::kQuelix;
 using updatetest::drive::kWebRoot;
@@ -56,8 +57,9 @@ TEST_F(DriveInstall, FileAndFolderAreBackedUpDeletedAndCopiedFromTheDrive) {
       rows(),
       ElementsAre(
           "processo | ** ATUALIZANDO: Dravon.exe ** | ** INICIANDO ** | Sucesso",
-          "lixeira | Apagando backup antigo: " + B + "Dravon.7z | (Del) " + B + "Dravon.7z | Sucesso",
+          // The new backup is written first and takes the old one's name only when complete.
           "rar | Compactando e salvando versão atual: " + Q + "Dravon.exe | (Zip) " + B + "Dravon.7z | Sucesso",
+          "lixeira | Apagando backup antigo: " + B + "Dravon.7z | (Del) " + B + "Dravon.7z | Sucesso",
           "lixeira | Apagando versão atual " + Q + "Dravon.exe | (Del) Apagando " + Q + "Dravon.exe | Sucesso",
           "copiando | Copiando Dravon.exe da Unidade: (F:) | (Copy) Copiando Dravon.exe de (F:) para " + Q +
               "Dravon.exe | Sucesso",
@@ -209,11 +211,14 @@ TEST_F(DriveInstall, InstalledVersionThatCannotBeDeletedIsAnErrorAndStays) {
           "lixeira | Apagando versão atual " + Q + "Quelix.exe | (Del) Apagando " + Q + "Quelix.exe | Falha",
           "processo | ** ATUALIZANDO: " + N + " ** | ** INICIANDO ** | Sucesso",
           "rar | Compactando e salvando versão atual: " + N + " | (Zip) " + kBackups + "RODUvoruzeNode.7z | Sucesso",
-          "lixeira | Apagando versão atual " + N + " | (Del) Apagando " + N + " | Falha",
-          // The folder lost what could be deleted: it comes back from the backup.
-          "rar | Restaurando versão anterior: " + N + " | (UnZip) " + kBackups + "RODUvoruzeNode.7z | Sucesso"));
-  EXPECT_THAT(errorEntries(), ElementsAre("Não foi possível APAGAR o arquivo: " + Q + "Quelix.exe",
-                                          "Não foi possível APAGAR a pasta: " + N));
+          // The folder is set aside whole or not at all: nothing to put back.
+          "lixeira | Apagando versão atual " + N + " | (Del) Apagando " + N + " | Falha"));
+  EXPECT_THAT(errorEntries(),
+              ElementsAre(StartsWith("Não foi possível APAGAR o arquivo: " + Q +
+                                     "Quelix.exe - arquivo em uso por Quelix.exe"),
+                          StartsWith("Não foi possível APAGAR a pasta: " + N + " - node.exe em uso por node.exe")));
+  EXPECT_FALSE(exists(N + ".anterior"));
+  EXPECT_FALSE(exists(N + ".atualizando"));
   EXPECT_EQ(file(Q + "Quelix.exe"), program);
   EXPECT_EQ(file(N + "\\server.js"), "antiga");
   EXPECT_NE(state->controls.LbGeral.caption, "RODUvoruzeNode.7z Atualizado com sucesso");
@@ -227,7 +232,7 @@ struct CopyFailure {
   bool pullDrive;  // the drive is taken out while the package is being replaced
 };
 
-TEST(DriveInstallCopy, FailedCopyRestoresTheInstalledVersionFromItsBackup) {
+TEST(DriveInstallCopy, FailedCopyPutsTheInstalledVersionBack) {
   const CopyFailure cases[] = {
       {"file, drive taken out", "Dravon.7z", kQuelix + "Dravon.exe", "Exe", true},
       {"folder, drive taken out", "Fast.7z", kQuelix + "Relatorios\\Fast", "Pasta", true},
@@ -264,11 +269,13 @@ TEST(DriveInstallCopy, FailedCopyRestoresTheInstalledVersionFromItsBackup) {
                               c.CaminhoLocal + " | Sucesso");
     EXPECT_EQ(journal[3], "copiando | Copiando " + name + " da Unidade: (F:) | (Copy) Copiando " + name +
                               " de (F:) para " + c.CaminhoLocal + " | Falha");
-    EXPECT_EQ(journal[4], "rar | Restaurando versão anterior: " + c.CaminhoLocal + " | (UnZip) " + kBackups +
-                              c.Arquivo + " | Sucesso");
+    EXPECT_EQ(journal[4], "processo | Restaurando versão anterior: " + c.CaminhoLocal + " | (Ren) Recolocando " +
+                              c.CaminhoLocal + " | Sucesso");
     EXPECT_THAT(t.errorEntries(), ElementsAre("Não foi possível COPIAR o arquivo: " + c.CaminhoLocal));
     EXPECT_EQ(t.file(installed), "antiga");
     EXPECT_FALSE(t.exists(c.CaminhoLocal + "\\Novo.fr3"));  // nothing of a half copy stays beside it
+    EXPECT_FALSE(t.exists(c.CaminhoLocal + ".atualizando"));
+    EXPECT_FALSE(t.exists(c.CaminhoLocal + ".anterior"));
   }
 }
 
