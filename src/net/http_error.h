@@ -1,5 +1,6 @@
-// The failure of an HTTP transfer: a kind the code can branch on and a message
-// shaped like the ones the updater shows and searches ("404", "Connection Closed Gracefully").
+// The failure of an HTTP transfer: a kind and a status code the code branches
+// on, and a message shaped like the ones the updater shows ("HTTP/1.1 404 Not
+// Found", "Connection Closed Gracefully."). Callers never search the message.
 #pragma once
 
 #include <stdexcept>
@@ -16,7 +17,7 @@ enum class HttpErrorKind {
   Network,           // anything else libcurl reports (refused connection, name lookup, TLS, ...)
 };
 
-// Message of a transfer cut on either side; the pass loop retries on seeing it.
+// Message of a transfer cut on either side.
 inline constexpr const char* kConnectionClosedMessage = "Connection Closed Gracefully.";
 inline constexpr const char* kTimeoutMessage = "Read timed out.";
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "journal/journal_row.h"
+#include "net/http_error.h"
 #include "release/package_eligibility.h"
 #include "release/package_files.h"
 #include "release/package_safety.h"
@@ -32,6 +33,14 @@ std::string packageName(const window::PackageRecord& package) {
 // The background pre-download left this package's archive in the download folder.
 bool preDownloaded(const window::Fields& fields, const window::PackageRecord& package) {
   return fields.SegundoPlano && package.Baixou2Plano == window::kTrue;
+}
+
+// The connection was closed under the transfer, by the server or from this
+// side: the package is worth another attempt.
+bool connectionCut(const std::exception& error) {
+  const auto* http = dynamic_cast<const net::HttpError*>(&error);
+  return http != nullptr &&
+         (http->kind() == net::HttpErrorKind::ConnectionClosed || http->kind() == net::HttpErrorKind::Disconnected);
 }
 
 }  // namespace
@@ -102,9 +111,8 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
   } catch (const std::exception& error) {
     // The download row is still open only when the transfer itself failed.
     if (downloadRow && journal.openRowIndex() != downloadRow) downloadRow.reset();
-    const std::string message = error.what();
-    state_.mErros.addEntry(t::kCopyFailed + package.CaminhoRemoto + t::kCopyFailedException + message);
-    if (message.find(t::kConnectionClosed) != std::string::npos) {
+    state_.mErros.addEntry(t::kCopyFailed + package.CaminhoRemoto + t::kCopyFailedException + error.what());
+    if (connectionCut(error)) {
       if (downloadRow) {
         journal.setLocalSalvamento(t::kConnectionFailedLocation);
         journal.close(Falha);

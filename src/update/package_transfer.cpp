@@ -32,11 +32,17 @@ bool PackageTransfer::fetch(const std::string& url) {
     try {
       MesmoTamanho = completePass(url);
     } catch (const net::HttpError& error) {
+      if (f.vCancelar == 1) throw;
       // Cut from this side without a stop request: the watchdog or the restart
       // key, which has already set `ContadorGet` to the pass that follows.
-      const bool cutForNextPass = error.kind() == net::HttpErrorKind::Disconnected && f.vCancelar != 1;
-      if (!cutForNextPass) throw;
-      continue;
+      if (error.kind() == net::HttpErrorKind::Disconnected) continue;
+      // Nothing came for the client's silence limit: a pass the watchdog did
+      // not cut (the fifth, or one past 80 %) ends the same way.
+      if (error.kind() == net::HttpErrorKind::Timeout) {
+        watch_.passEndedBySilence();
+        continue;
+      }
+      throw;
     }
     if (f.vCancelar == 1) break;
     if (!MesmoTamanho) ++f.ContadorGet;

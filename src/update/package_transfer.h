@@ -1,6 +1,7 @@
 // The transfer of one package archive from the release server into memory
 // (`RespHTTP`), in passes watched by the stall watchdog: a pass the watchdog or
-// the restart key cuts is followed by the next pass of the same attempt.
+// the restart key cuts, or one the client's silence limit ends, is followed by
+// the next pass of the same attempt.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "net/body_sink.h"
+#include "release/transfer_watch.h"
 #include "window/window_state.h"
 
 namespace update {
@@ -16,12 +18,13 @@ class PackageTransfer {
  public:
   static constexpr int kLastPass = 5;
 
-  explicit PackageTransfer(window::WindowState& state) : state_(state) {}
+  PackageTransfer(window::WindowState& state, release::TransferWatch& watch) : state_(state), watch_(watch) {}
 
   // HEAD then GET of `url`, pass after pass while the body falls short of the
   // announced length and passes are left (`ContadorGet` 1 to 5). Returns
   // `MesmoTamanho`. Throws the client's error of a pass that ends the attempt:
-  // the server closing the connection, an error status, the operator's stop.
+  // the server closing the connection, an error status, a network error, the
+  // operator's stop.
   bool fetch(const std::string& url);
 
   // The body of the last pass.
@@ -34,6 +37,7 @@ class PackageTransfer {
   void newBody();
 
   window::WindowState& state_;
+  release::TransferWatch& watch_;
   std::unique_ptr<net::MemoryBody> RespHTTP;
 };
 
