@@ -98,13 +98,13 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
     bool MesmoTamanho = false;
     const bool reuseStoredCopy =
         f.SegundoPlano && package.Baixou2Plano != window::kFalse && state_.files.fileExists(stored);
-    if (!reuseStoredCopy) MesmoTamanho = transfer_.fetch(package.CaminhoRemoto);
+    if (!reuseStoredCopy) MesmoTamanho = transfer_.fetch(package.CaminhoRemoto, stored);
     state_.AtualizaTempoCorrido();
 
     if (MesmoTamanho || preDownloaded(f, package)) {
       journal.close(Sucesso);
       downloadRow.reset();
-      ContinuaUpdate = steps_.install(package, transfer_.bytes(), MesmoTamanho, preDownloaded(f, package));
+      ContinuaUpdate = steps_.install(package, transfer_, MesmoTamanho, preDownloaded(f, package));
     } else {
       after = notObtained(package);
     }

@@ -7,10 +7,10 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "update/archiver.h"
 #include "update/backup_restore.h"
+#include "update/package_transfer.h"
 #include "window/package_catalogue.h"
 #include "window/window_state.h"
 
@@ -20,15 +20,16 @@ class PackageSteps {
  public:
   PackageSteps(window::WindowState& state, Archiver& archiver) : state_(state), archiver_(archiver), restore_(state) {}
 
-  // Steps 9 to 13 for one package whose archive is `body` (when `MesmoTamanho`)
-  // or already stored by the background pre-download (`preDownloaded`).
+  // Steps 9 to 13 for one package whose archive was `received` (when
+  // `MesmoTamanho`) or already stored by the background pre-download (`preDownloaded`).
   // Returns `ContinuaUpdate`: true when the package is installed and its stored
   // archive is gone.
-  bool install(const window::PackageRecord& package, std::string_view body, bool MesmoTamanho, bool preDownloaded);
+  bool install(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho,
+               bool preDownloaded);
 
  private:
   bool replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded);
-  bool storeArchive(const window::PackageRecord& package, std::string_view body, bool MesmoTamanho);
+  bool storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho);
   bool dropOldBackup(const window::PackageRecord& package);
   bool backUpInstalled(const window::PackageRecord& package, bool& backupWritten);
   bool installTarget(const window::PackageRecord& package, bool backupWritten);

@@ -1,14 +1,15 @@
-// The transfer of one package archive from the release server into memory
-// (`RespHTTP`), in passes watched by the stall watchdog: a pass the watchdog or
-// the restart key cuts, or one the client's silence limit ends, is followed by
-// the next pass of the same attempt.
+// The transfer of one package archive from the release server, in passes
+// watched by the stall watchdog: a pass the watchdog or the restart key cuts,
+// or one the client's silence limit ends, is followed by the next pass of the
+// same attempt. Each pass writes the body as it arrives into the part file of
+// the stored archive in the download folder (`RespHTTP`), so memory stays small
+// whatever the archive's size; the part file of a pass that failed is removed.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <string_view>
 
-#include "net/body_sink.h"
+#include "net/part_file_body.h"
 #include "release/transfer_watch.h"
 #include "window/window_state.h"
 
@@ -20,16 +21,19 @@ class PackageTransfer {
 
   PackageTransfer(window::WindowState& state, release::TransferWatch& watch) : state_(state), watch_(watch) {}
 
-  // HEAD then GET of `url`, pass after pass while the body falls short of the
-  // announced length and passes are left (`ContadorGet` 1 to 5). Returns
-  // `MesmoTamanho`. Throws the client's error of a pass that ends the attempt:
-  // the server closing the connection, an error status, a network error, the
-  // operator's stop.
-  bool fetch(const std::string& url);
+  // HEAD then GET of `url` into the part file of `storedArchive` (a Windows
+  // path in the download folder), pass after pass while the body falls short
+  // of the announced length and passes are left (`ContadorGet` 1 to 5).
+  // Returns `MesmoTamanho`: only then is a part file left, holding exactly the
+  // announced length. Throws the error of a pass that ends the attempt: the
+  // server closing the connection, an error status, a network error, the
+  // operator's stop, a part file that cannot be created or written.
+  bool fetch(const std::string& url, const std::string& storedArchive);
 
-  // The body of the last pass.
-  std::string_view bytes() const;
-  // Drops the body: a package's archive lives only until the package ends.
+  // Gives the received archive its stored name (replacing a file of that
+  // name); throws std::system_error when it cannot.
+  void keepArchive();
+  // Drops what was received: a package's body lives only until the package ends.
   void release();
 
  private:
@@ -38,7 +42,8 @@ class PackageTransfer {
 
   window::WindowState& state_;
   release::TransferWatch& watch_;
-  std::unique_ptr<net::MemoryBody> RespHTTP;
+  std::string storedArchive_;
+  std::unique_ptr<net::PartFileBody> RespHTTP;
 };
 
 }  // namespace update

@@ -127,8 +127,70 @@ TEST_F(PackageTransfer, BodyWithoutItsLengthIsNotObtainedAndShowsNoSuccess) {
   const auto journal = rows();
   EXPECT_EQ(journal.back(), "download | Baixando (" + novo + ") | Arquivo não baixado corretamente | Falha");
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "nova");
+  // Bodies without their length are never stored, not even as part files.
+  EXPECT_TRUE(std::filesystem::is_empty(installation.hostPath(kDownloads)));
   // The package before it was installed; this one was not.
   EXPECT_EQ(state->controls.LbGeral.caption, "Baixando Novo.7z do servidor...");
+}
+
+TEST_F(PackageTransfer, BodyGrowsInAPartFileAndTakesTheStoredNameOnlyWhole) {
+  constexpr std::size_t kSize = 64 * 1024;
+  installation.writeFile(kDownloads + "Quelix.7z", "copia de outra execucao");
+  const auto url = publish("Quelix.7z", {{"Quelix.exe", incompressible(kSize)}});
+  server.addFault(packagePath("Quelix.7z"), Fault::cutAfter(40'000).onlyFor(1));
+  server.addFault(packagePath("Quelix.7z"), Fault::drip(32 * 1024));
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", url);
+  const auto part = installation.hostPath(kDownloads + "Quelix.7z.part");
+  const auto stored = installation.hostPath(kDownloads + "Quelix.7z");
+  bool partFollowedTheBody = false;
+  bool storedAppearedDuringTransfer = false;
+  bool partLeftBetweenAttempts = false;
+  std::size_t attempt = 0;
+  duringTransfer = [&] {
+    if (requests("Quelix.7z", "GET") > attempt) {
+      attempt = requests("Quelix.7z", "GET");
+      // A new attempt starts from an empty part file: the cut one left nothing.
+      if (attempt == 2 && std::filesystem::exists(part) && std::filesystem::file_size(part) >= 40'000) {
+        partLeftBetweenAttempts = true;
+      }
+    }
+    const auto position = state->controls.BarraAtual.position;
+    if (position > 0 && std::filesystem::exists(part) &&
+        std::filesystem::file_size(part) == static_cast<std::uintmax_t>(position)) {
+      partFollowedTheBody = true;
+    }
+    // The old stored copy goes only once the body is whole; a new one never shows early.
+    if (attempt == 2 && std::filesystem::exists(stored) &&
+        std::filesystem::file_size(stored) != std::string("copia de outra execucao").size()) {
+      storedAppearedDuringTransfer = true;
+    }
+  };
+
+  runPhase();
+
+  EXPECT_TRUE(partFollowedTheBody);
+  EXPECT_FALSE(storedAppearedDuringTransfer);
+  EXPECT_FALSE(partLeftBetweenAttempts);
+  EXPECT_THAT(errorEntries(),
+              ElementsAre("02) Não foi possível copiar o arquivo: " + url + " - Exceção: Connection Closed Gracefully."));
+  EXPECT_EQ(file(kQuelix + "Quelix.exe").size(), kSize);
+  EXPECT_TRUE(std::filesystem::is_empty(installation.hostPath(kDownloads)));
+}
+
+TEST_F(PackageTransfer, MissingDownloadFolderEndsThePackageBeforeAnyRequest) {
+  installation.writeFile(kQuelix + "Quelix.exe", "antiga");
+  const auto url = publish("Quelix.7z", {{"Quelix.exe", "nova"}});
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", url);
+  std::filesystem::remove_all(installation.hostPath(kDownloads));
+
+  runPhase();
+
+  EXPECT_THAT(errorEntries(), ElementsAre("02) Não foi possível copiar o arquivo: " + url +
+                                          " - Exceção: Cannot create file " + kDownloads +
+                                          "Quelix.7z.part: No such file or directory"));
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
 }
 
 struct PassCut {
