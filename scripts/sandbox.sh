@@ -3,8 +3,9 @@
 # only, a private MariaDB server (the suite's local database, the messaging
 # module's database and the maker's release portal), nginx serving a release
 # tree built with 7-Zip, an installation tree behind its own dosdevices with
-# older programs installed, the suite's two services as LSB init scripts, and
-# two of the suite's programs running.
+# older programs installed, an installation drive F: carrying the new ones, the
+# suite's two services as LSB init scripts, and two of the suite's programs
+# running.
 #
 #   sandbox.sh start <folder>          builds and starts everything in <folder> (new or empty)
 #                                      and writes <folder>/sandbox.env for the demo and the tests
@@ -44,6 +45,40 @@ readonly packages=(
   'Schemas.7z|C:\VOZUzavevoz\Quelix\Schemas|Pasta'
   'ImpressorComandas.7z|C:\VOZUzavevoz\Quelix\ImpressorComandas.exe|Exe'
   'VodivoRIvur.7z|C:\VOZUzavevoz\Quelix\iFood\VodivoRIvur.exe|Exe'
+)
+# The installation drive F: (a removable drive on Windows) carries the new
+# version of every package of the updater's built-in list, each in the folder
+# its eligibility rule names, and the scripts beside the updater's own folder:
+# path below the drive's root|kind.
+readonly drive_system='Instalação Sistema Comercial/01 - Instalação Sistema Principal'
+readonly drive_main="$drive_system/04 - Sistema Principal/VOZUzavevoz/Quelix"
+readonly drive_web="$drive_system/05 - Aplicativo Web Mobile"
+readonly drive_sources=(
+  "$drive_main/Quelix.exe|Exe"
+  "$drive_main/Dravon.exe|Exe"
+  "$drive_main/ImpressorComandas.exe|Exe"
+  "$drive_main/DEZ_Uzezerezedoru.exe|Exe"
+  "$drive_main/REVEvorive.exe|Exe"
+  "$drive_main/ZEREzevezoRovidu.exe|Exe"
+  "$drive_main/iFood/VodivoRIvur.exe|Exe"
+  "$drive_main/CentralDados.exe|Exe"
+  "$drive_main/VIVEroveriZID.exe|Exe"
+  "$drive_main/VIVOve.exe|Exe"
+  "$drive_web/ComandaWeb/DUDUrarorirOzo|Pasta"
+  "$drive_web/Modulos Mobile/RODUvoruze.apk|Exe"
+  "$drive_web/Modulos Mobile/DEDIvedeViriro.apk|Exe"
+  "$drive_main/NFE/Schemas|Pasta"
+  "$drive_main/libeay32.dll|Exe"
+  "$drive_main/ssleay32.dll|Exe"
+  "$drive_main/CartaoCliente.dll|Exe"
+  "$drive_main/icones|Pasta"
+  "$drive_main/icones/ZEVIdi.exe|Exe"
+  "$drive_main/icones/ParamTerminal.ini|Exe"
+  "$drive_main/DOZEdivuvuzedAvizi.exe|Exe"
+  "$drive_main/AvisoSemServidor.wav|Exe"
+  "$drive_main/Relatorios/Fast|Pasta"
+  "$drive_main/DEREzorodivaZezev.exe|Exe"
+  "$drive_main/RODUvoruze|Pasta"
 )
 # Started from the installation before the update, so it has programs to close and reopen.
 readonly running_programs=(Quelix.exe VIVOve.exe)
@@ -363,7 +398,7 @@ write_installation() {
   mkdir -p "$root/dosdevices" "$root/drive_c/VOZUzavevoz/Quelix"
   ln -s ../drive_c "$root/dosdevices/c:"
   quelix="$root/drive_c/VOZUzavevoz/Quelix"
-  mkdir -p "$quelix/atualizacoes" "$quelix/logs"
+  mkdir -p "$quelix/atualizacoes" "$quelix/logs" "$quelix/Temp"
 
   printf 'Servidor\r\n' >"$quelix/terminal.txt"
   printf '127.0.0.1:%s\r\nroot\r\n%s\r\nquelix\r\n' "$db_port" "$(encipher "$db_password")" >"$quelix/servidor.txt"
@@ -398,6 +433,24 @@ INI
   done
 }
 
+# Drive F: with the layout above; an updater copied into "F:\Atualizador\"
+# finds the scripts there and copies the packages from the drive.
+write_drive() {
+  local drive="$root/drive_f" entry path kind
+  mkdir -p "$drive/Atualizador"
+  ln -s ../drive_f "$root/dosdevices/f:"
+  cp "$data/scripts/"* "$drive/Atualizador/"
+  for entry in "${drive_sources[@]}"; do
+    IFS='|' read -r path kind <<<"$entry"
+    if [ "$kind" = Exe ]; then
+      mkdir -p "$(dirname "$drive/$path")"
+      cp "$root/programs/new" "$drive/$path"
+    else
+      write_folder "$drive/$path" "${path##*/}" 2.0.408
+    fi
+  done
+}
+
 start_services() {
   local service
   for service in "${services[@]}"; do "$root/services/init.d/$service" start; done
@@ -417,6 +470,7 @@ write_environment() {
 SANDBOX_ROOT='$root'
 UPDATER_DOSDEVICES='$root/dosdevices'
 SANDBOX_INSTALLATION='$root/drive_c/VOZUzavevoz/Quelix'
+SANDBOX_DRIVE='$root/drive_f'
 SANDBOX_RELEASE_URL='http://127.0.0.1:$http_port/'
 SANDBOX_DB_PORT='$db_port'
 SANDBOX_DB_SOCKET='$root/mariadb/mariadbd.sock'
@@ -450,6 +504,7 @@ start() {
   say "writing the installation"
   write_service_scripts
   write_installation
+  write_drive
   start_services
   start_programs
   write_environment

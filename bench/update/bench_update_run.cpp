@@ -148,6 +148,8 @@ class UpdateRunBenchmark : public updatetest::UpdateRunFixture {
     ASSERT_TRUE(view.boxes.empty()) << view.boxTexts().front();
     MessageGaps gaps;
     view.onProcessMessages = [&] { gaps.processed(controls().LbGeral.caption); };
+    // The service waits repaint the window without running its handlers: a repaint all the same.
+    view.onRepaintOnly = view.onProcessMessages;
     ::sync();  // the set-up's writes are not the run's work
 
     const CallTotals statementsBefore = statementCalls();
@@ -161,6 +163,7 @@ class UpdateRunBenchmark : public updatetest::UpdateRunFixture {
     gaps.end(controls().LbGeral.caption);
     const auto end = std::chrono::steady_clock::now();
     view.onProcessMessages = nullptr;
+    view.onRepaintOnly = nullptr;
 
     result.runSeconds = seconds(end - begin);
     result.runStatementSeconds = seconds(statementCalls().total - statementsBefore.total);
@@ -273,7 +276,7 @@ void printReport(const std::string& loadBefore) {
     const MessageGap& g = r.longestOutsideServiceControl;
     if (g.milliseconds - g.serviceControl > outside->milliseconds - outside->serviceControl) outside = &g;
   }
-  std::printf("  without the service stops and starts as well (they process no messages by design), the longest gap "
+  std::printf("  without the service stops and starts as well (the window is only repainted inside them), the longest gap "
               "is %.1f ms\n",
               outside->milliseconds - outside->serviceControl);
   printGap("in the stretch", *outside);

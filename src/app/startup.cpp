@@ -32,8 +32,14 @@ void StartUp::FormCreate(const std::vector<std::string>& arguments, ScreenSize s
 
   // A second copy only brings the first forward: it touches neither the
   // database nor the folders of the installation.
-  if (alreadyRunning_()) {
+  const SingleCopyCheck singleCopy = alreadyRunning_();
+  if (singleCopy.alreadyRunning) {
     state_.requestTerminate();
+    return;
+  }
+  // Without the guard two copies could update the same installation at once.
+  if (!singleCopy.failure.empty()) {
+    fail(std::string(texts::kSingleCopyCheckFailed) + singleCopy.failure);
     return;
   }
 

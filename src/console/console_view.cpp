@@ -58,6 +58,12 @@ void ConsoleView::processMessages() {
   fireTimers();
 }
 
+// The status and progress lines stay current; the timers wait for the next processMessages.
+void ConsoleView::repaintOnly() {
+  noteStatusLine();
+  if (progress_) progress_->refresh();
+}
+
 void ConsoleView::fireTimers() {
   const auto now = clock_.monotonicNow();
   for (ConnectedTimer& connected : timers_) {

@@ -40,9 +40,12 @@ class ConsoleView final : public window::View {
   std::string lastWord() const;
 
   void processMessages() override;
+  void repaintOnly() override;
   window::Answer showMessage(const window::MessageBox& box) override;
   std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& defaultExtension) override;
   void selectPackages(window::PackageCatalogue& catalogue) override;
+  // The balloons are printed as lines of the output, in place of a notification area.
+  bool hasNotificationArea() const override { return true; }
   void minimizeToTray() override {}
   void showBalloon(const std::string& title, const std::string& text, window::MessageIcon icon) override;
   void restoreWindow() override {}

@@ -70,6 +70,7 @@ int runUnattended(const std::vector<std::string>& arguments, const ConsoleStream
   window::Platform platform{clock, sysutil::Files(drives), drives.programLocation(sysutil::runningExecutable())};
 
   ConsoleOutput output(out, streams.terminal, streams.width);
+  if (options.backgroundIgnored) output.printLine(texts::kBackgroundIgnored);
   ConsoleView view(output, err, clock, options.answerYes ? window::Answer::Yes : window::Answer::No);
   view.setSaveFile(options.exportFile);
   app::TF_AtualizadorBase window(view, std::move(platform), applicationTitle);
@@ -81,6 +82,10 @@ int runUnattended(const std::vector<std::string>& arguments, const ConsoleStream
   // Asked here without calling the first copy forward: this mode never shows a window.
   if (window.fSys_AppIsRunning(false)) {
     err << texts::kStoppedBeforeEnd << texts::kAnotherCopyRunning << "\n";
+    return exitCodeOf(RunOutcome::Stopped);
+  }
+  if (!window.singleCopyFailure().empty()) {
+    err << texts::kStoppedBeforeEnd << app::texts::kSingleCopyCheckFailed << window.singleCopyFailure() << "\n";
     return exitCodeOf(RunOutcome::Stopped);
   }
 

@@ -3,6 +3,7 @@
 // Found", "Connection Closed Gracefully."). Callers never search the message.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -34,5 +35,12 @@ class HttpError : public std::runtime_error {
   HttpErrorKind kind_;
   int statusCode_;
 };
+
+// The connection was closed under the transfer, by the server or from this
+// side: worth another attempt.
+inline bool connectionCut(const std::exception& error) {
+  const auto* http = dynamic_cast<const HttpError*>(&error);
+  return http != nullptr && (http->kind() == HttpErrorKind::ConnectionClosed || http->kind() == HttpErrorKind::Disconnected);
+}
 
 }  // namespace net

@@ -105,9 +105,14 @@ bool isHttpUrl(std::string_view text) {
   return (hostEnd == std::string_view::npos ? text.size() : hostEnd) > schemeLength;
 }
 
-std::optional<std::string> packageRecordProblem(const window::PackageRecord& record) {
+std::optional<std::string> localRecordProblem(const window::PackageRecord& record) {
   if (!isBareFileName(record.Arquivo)) return std::string(texts::kBadArchiveName);
   if (!insideInstallation(record.CaminhoLocal)) return std::string(texts::kOutsideInstallation);
+  return std::nullopt;
+}
+
+std::optional<std::string> packageRecordProblem(const window::PackageRecord& record) {
+  if (auto problem = localRecordProblem(record)) return problem;
   if (!isHttpUrl(record.CaminhoRemoto)) return std::string(texts::kNotHttp);
   return std::nullopt;
 }

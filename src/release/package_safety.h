@@ -23,6 +23,10 @@ bool isHttpUrl(std::string_view text);
 // address.
 std::optional<std::string> packageRecordProblem(const window::PackageRecord& record);
 
+// The same check without `CaminhoRemoto`, for a record copied from the
+// installation drive rather than downloaded.
+std::optional<std::string> localRecordProblem(const window::PackageRecord& record);
+
 // The error-list text of a refused record, naming it.
 std::string refusedPackageMessage(const window::PackageRecord& record, const std::string& problem);
 

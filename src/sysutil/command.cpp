@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 extern char** environ;
@@ -123,6 +125,26 @@ int runProgram(const std::vector<std::string>& arguments, const ProgramRun& run)
     if (run.processMessages) run.processMessages();
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pollInterval, deadline - now));
   }
+}
+
+bool programAvailable(std::string_view program) {
+  if (program.empty()) return false;
+  const auto executableFile = [](const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0;
+  };
+  if (program.find('/') != std::string_view::npos) return executableFile(std::filesystem::path(program));
+  const char* path = std::getenv("PATH");
+  const std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string_view::npos) end = folders.size();
+    const std::string_view folder = folders.substr(start, end - start);
+    if (executableFile(std::filesystem::path(folder.empty() ? "." : folder) / program)) return true;
+    start = end + 1;
+  }
+  return false;
 }
 
 void ExecutarComand(const std::vector<std::string>& arguments, const ProcessMessages& processMessages,

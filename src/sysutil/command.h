@@ -41,6 +41,10 @@ struct ProgramRun {
 // cannot be started, or when it outlives the bound (its process group is killed first).
 int runProgram(const std::vector<std::string>& arguments, const ProgramRun& run);
 
+// True when `program` can be started as runProgram would: a path with a '/' that is an
+// executable file, or a name found as one in a folder of PATH.
+bool programAvailable(std::string_view program);
+
 // Runs a program and waits for it, polling every 10 ms and letting the window
 // process its messages meanwhile. The exit code is not looked at.
 void ExecutarComand(const std::vector<std::string>& arguments, const ProcessMessages& processMessages,

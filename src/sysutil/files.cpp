@@ -116,7 +116,8 @@ bool copyOneFile(const fs::path& source, const fs::path& target, bool replaceRea
   struct stat sourceInfo {};
   if (!statOf(source, sourceInfo) || !S_ISREG(sourceInfo.st_mode)) return false;
   struct stat targetInfo {};
-  if (lstatOf(target, targetInfo)) {
+  const bool targetExisted = lstatOf(target, targetInfo);
+  if (targetExisted) {
     if (S_ISLNK(targetInfo.st_mode) && !statOf(target, targetInfo)) return false;  // dangling link
     if (!S_ISREG(targetInfo.st_mode)) return false;
     if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino) return false;
@@ -128,7 +129,13 @@ bool copyOneFile(const fs::path& source, const fs::path& target, bool replaceRea
     }
   }
   std::error_code error;
-  if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error) return false;
+  if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error) {
+    // A copy cut short (a full disk, a drive taken out) leaves no truncated
+    // file where there was none.
+    std::error_code ignored;
+    if (!targetExisted) fs::remove(target, ignored);
+    return false;
+  }
   fs::last_write_time(target, fs::last_write_time(source, error), error);
   return true;
 }

@@ -1,6 +1,6 @@
 // The single-copy guard: an abstract Unix socket named after the application
-// title. It vanishes with the process, and a later copy that finds it asks the
-// first copy to come forward.
+// title and the user, so each user runs one copy. It vanishes with the
+// process, and a later copy that finds it asks the first copy to come forward.
 #pragma once
 
 #include <string>
@@ -17,6 +17,10 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   bool alreadyRunning() const { return alreadyRunning_; }
+  // The system's text when the name could be neither claimed nor found taken
+  // (out of descriptors, sockets forbidden, ...); empty otherwise. Nothing is
+  // known then about another copy.
+  const std::string& failure() const { return failure_; }
 
   // First copy: true when a later copy asked it to come forward since the last call.
   // Never blocks.
@@ -28,6 +32,7 @@ class SingleInstance {
  private:
   int listener_ = -1;
   bool alreadyRunning_ = false;
+  std::string failure_;
 };
 
 }  // namespace sysutil

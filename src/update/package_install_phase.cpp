@@ -23,24 +23,13 @@ constexpr int kAttemptsWithoutAsking = 3;
 // The watchdog's limit for the first passes of every package.
 constexpr int kStallLimitSeconds = 45;
 
-// What the package row names: the program's file name, or the whole folder.
-std::string packageName(const window::PackageRecord& package) {
-  if (!targetIsFile(package)) return package.CaminhoLocal;
-  const auto separator = package.CaminhoLocal.find_last_of("\\/:");
-  return separator == std::string::npos ? package.CaminhoLocal : package.CaminhoLocal.substr(separator + 1);
-}
-
-// The background pre-download left this package's archive in the download folder.
-bool preDownloaded(const window::Fields& fields, const window::PackageRecord& package) {
-  return fields.SegundoPlano && package.Baixou2Plano == window::kTrue;
-}
-
-// The connection was closed under the transfer, by the server or from this
-// side: the package is worth another attempt.
-bool connectionCut(const std::exception& error) {
-  const auto* http = dynamic_cast<const net::HttpError*>(&error);
-  return http != nullptr &&
-         (http->kind() == net::HttpErrorKind::ConnectionClosed || http->kind() == net::HttpErrorKind::Disconnected);
+// The background pre-download of this process stored this package's archive
+// and it is still in the download folder. The one test for both the skipped
+// transfer and the accepted archive: a built-in record (empty mark) or a file
+// that merely lies there is never taken for a pre-downloaded one.
+bool preDownloaded(const window::WindowState& state, const window::PackageRecord& package) {
+  return state.fields.SegundoPlano && package.Baixou2Plano == window::kTrue &&
+         state.files.fileExists(storedArchive(package));
 }
 
 }  // namespace
@@ -96,15 +85,14 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
     f.LimiteTempoDownload = kStallLimitSeconds;
     f.ContadorGet = 1;
     bool MesmoTamanho = false;
-    const bool reuseStoredCopy =
-        f.SegundoPlano && package.Baixou2Plano != window::kFalse && state_.files.fileExists(stored);
+    const bool reuseStoredCopy = preDownloaded(state_, package);
     if (!reuseStoredCopy) MesmoTamanho = transfer_.fetch(package.CaminhoRemoto, stored);
     state_.AtualizaTempoCorrido();
 
-    if (MesmoTamanho || preDownloaded(f, package)) {
+    if (MesmoTamanho || reuseStoredCopy) {
       journal.close(Sucesso);
       downloadRow.reset();
-      ContinuaUpdate = steps_.install(package, transfer_, MesmoTamanho, preDownloaded(f, package));
+      ContinuaUpdate = steps_.install(package, transfer_, MesmoTamanho, reuseStoredCopy);
     } else {
       after = notObtained(package);
     }
@@ -112,7 +100,7 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
     // The download row is still open only when the transfer itself failed.
     if (downloadRow && journal.openRowIndex() != downloadRow) downloadRow.reset();
     state_.mErros.addEntry(t::kCopyFailed + package.CaminhoRemoto + t::kCopyFailedException + error.what());
-    if (connectionCut(error)) {
+    if (net::connectionCut(error)) {
       if (downloadRow) {
         journal.setLocalSalvamento(t::kConnectionFailedLocation);
         journal.close(Falha);

@@ -26,6 +26,8 @@ inline constexpr const char* kZipLocation = "(Zip) ";
 inline constexpr const char* kUnZipLocation = "(UnZip) ";
 inline constexpr const char* kErrorLocation = "Erro: ";
 
+// Between an entry's text and the reason the file system gave.
+inline constexpr const char* kReasonSeparator = " - ";
 inline constexpr const char* kCannotDelete = "Não foi possível APAGAR o arquivo: ";
 inline constexpr const char* kCannotCreate = "Não foi possível CRIAR o arquivo: ";
 inline constexpr const char* kCannotSave = "Não foi possível SALVAR o arquivo: ";

@@ -23,6 +23,17 @@ inline std::string backupArchive(const window::PackageRecord& package) {
 // The target is one file ("Exe"); otherwise it is a folder.
 inline bool targetIsFile(const window::PackageRecord& package) { return package.ExePasta == "Exe"; }
 
+// The last component of a Windows path ("C:\a\b.exe" gives "b.exe").
+inline std::string fileNamePart(const std::string& windowsPath) {
+  const auto separator = windowsPath.find_last_of("\\/:");
+  return separator == std::string::npos ? windowsPath : windowsPath.substr(separator + 1);
+}
+
+// What the package row names: the program's file name, or the whole folder.
+inline std::string packageName(const window::PackageRecord& package) {
+  return targetIsFile(package) ? fileNamePart(package.CaminhoLocal) : package.CaminhoLocal;
+}
+
 // `ValidaExePasta`: the file of an "Exe" package or the folder of a "Pasta" package is there.
 inline bool targetPresent(const sysutil::Files& files, const window::PackageRecord& package) {
   if (package.ExePasta == "Exe") return files.fileExists(package.CaminhoLocal);

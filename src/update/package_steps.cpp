@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "journal/journal_row.h"
+#include "sysutil/refusal_reason.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
 
@@ -23,8 +24,11 @@ bool PackageSteps::install(const window::PackageRecord& package, PackageTransfer
                            bool preDownloaded) {
   bool backupWritten = false;
   return replaceStoredCopy(package, preDownloaded) && storeArchive(package, received, MesmoTamanho) &&
-         dropOldBackup(package) && backUpInstalled(package, backupWritten) && installTarget(package, backupWritten) &&
-         dropStoredArchive(package);
+         replaceBackup(package, backupWritten) && installTarget(package, backupWritten) && dropStoredArchive(package);
+}
+
+bool PackageSteps::replaceBackup(const window::PackageRecord& package, bool& backupWritten) {
+  return dropOldBackup(package) && backUpInstalled(package, backupWritten);
 }
 
 bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded) {
@@ -49,7 +53,7 @@ bool PackageSteps::storeArchive(const window::PackageRecord& package, PackageTra
       state_.TbAndamento.close(Sucesso);
       return true;
     }
-    fail(t::kCannotCreate + stored);
+    fail(withReason(t::kCannotCreate + stored, stored));
     return false;
   });
   state_.AtualizaTempoCorrido();
@@ -76,7 +80,7 @@ bool PackageSteps::backUpInstalled(const window::PackageRecord& package, bool& b
       state_.TbAndamento.close(Sucesso);
       return true;
     }
-    fail(t::kCannotSave + backup);
+    fail(withReason(t::kCannotSave + backup, backup));
     return false;
   });
   state_.AtualizaTempoCorrido();
@@ -119,7 +123,8 @@ bool PackageSteps::removeTarget(const window::PackageRecord& package) {
   }
   state_.wait(kSettleWait);
   if (!targetPresent(state_.files, package)) return true;
-  fail((targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + package.CaminhoLocal);
+  fail(withReason((targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + package.CaminhoLocal,
+                  package.CaminhoLocal));
   return false;
 }
 
@@ -156,7 +161,7 @@ bool PackageSteps::deleteFileStep(const std::string& status, const std::string& 
   state_.files.deleteFile(path);
   state_.wait(kSettleWait);
   if (state_.files.fileExists(path)) {
-    if (reportFailure) state_.mErros.addEntry(t::kCannotDelete + path);
+    if (reportFailure) state_.mErros.addEntry(withReason(t::kCannotDelete + path, path));
     state_.TbAndamento.close(Falha);
     return false;
   }
@@ -174,6 +179,12 @@ bool PackageSteps::guarded(const std::function<bool()>& step) {
     state_.mErros.addEntry(status + t::kStepFailed + error.what());
     return false;
   }
+}
+
+// An entry about `path` says why the file system refused, when that can be told.
+std::string PackageSteps::withReason(const std::string& entry, const std::string& path) const {
+  const std::string reason = sysutil::refusalReason(state_.files, path);
+  return reason.empty() ? entry : entry + t::kReasonSeparator + reason;
 }
 
 // The error entry of a failed step, then its row closed as failed.

@@ -27,6 +27,18 @@ class PackageSteps {
   bool install(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho,
                bool preDownloaded);
 
+  // The pieces the install from the removable drive shares with this one, so
+  // that both keep and restore their backups the same way.
+
+  // Old backup, backup: drops the previous backup archive, then backs up the
+  // installed version. True when the install may go on; `backupWritten` says
+  // whether there is now a backup of what was installed.
+  bool replaceBackup(const window::PackageRecord& package, bool& backupWritten);
+  // Puts the installed version back from the backup this package just wrote.
+  void restorePrevious(const window::PackageRecord& package);
+  // Runs a step whose exception becomes an "atencao" row and an error entry.
+  bool guarded(const std::function<bool()>& step);
+
  private:
   bool replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded);
   bool storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho);
@@ -34,14 +46,12 @@ class PackageSteps {
   bool backUpInstalled(const window::PackageRecord& package, bool& backupWritten);
   bool installTarget(const window::PackageRecord& package, bool backupWritten);
   bool removeTarget(const window::PackageRecord& package);
-  void restorePrevious(const window::PackageRecord& package);
   bool dropStoredArchive(const window::PackageRecord& package);
 
   // "Apagando...": deletes one file and judges by its absence after the wait.
   bool deleteFileStep(const std::string& status, const std::string& path, bool reportFailure);
-  // Runs a step whose exception becomes an "atencao" row and an error entry.
-  bool guarded(const std::function<bool()>& step);
   void fail(const std::string& entry);
+  std::string withReason(const std::string& entry, const std::string& path) const;
 
   window::WindowState& state_;
   Archiver& archiver_;

@@ -1,8 +1,10 @@
 #include "update/run_preparation.h"
 
+#include "release/background_results.h"
 #include "release/download_file.h"
 #include "release/drive_scripts.h"
 #include "release/system_settings.h"
+#include "sysutil/command.h"
 #include "sysutil/files.h"
 #include "sysutil/text_helpers.h"
 #include "update/run_texts.h"
@@ -30,8 +32,9 @@ StepResult RunPreparation::reset() {
     return StepResult::Stop;
   }
 
-  // A run started from the background notice keeps what the pre-download built.
-  if (!f.SegundoPlano) {
+  // A run started after the background pre-download keeps what it built.
+  if (!release::backgroundResultsKept(f)) {
+    f.SegundoPlano = false;
     state_.cdsArquivosAtualizar.clear();
     f.BaixouListaArq = false;
     f.BaixouScripts = false;
@@ -100,6 +103,11 @@ StepResult RunPreparation::fetchArchiverFile(const std::string& name, const std:
 
   if (state_.files.fileExists(target)) return StepResult::GoOn;
   state_.controls.LbGeral.caption = "Falha ao baixar (" + name + ")";
+  // A run from the drive needs no network: the archiver that does the work is
+  // the distribution's, and the failed download stays in the journal.
+  if (!release::releaseServerSelected(state_) && sysutil::programAvailable(state_.settings.archiverProgram)) {
+    return StepResult::GoOn;
+  }
   return stopWithError("Não foi possivel fazer o download (" + name + "), verifique sua internet para continuar ");
 }
 

@@ -26,9 +26,4 @@ inline constexpr const char* kFinished = "Atualização Finalizada";
 inline constexpr const char* kFinishedWithSuccess = "Finalizada (COM SUCESSO)";
 inline constexpr const char* kFinishedWithErrors = "Finalizada (COM ERROS)";
 
-// Ours: the removable-drive install is not part of this version.
-inline constexpr const char* kDriveInstallUnavailable =
-    "Instalação dos executáveis a partir da unidade local ainda não disponível nesta versão do atualizador; "
-    "nenhum executável foi copiado.";
-
 }  // namespace update::texts

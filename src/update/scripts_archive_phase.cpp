@@ -47,8 +47,9 @@ bool ScriptsArchivePhase::obtainArchive() {
   journal.open(journal::tipo::download, state_.controls.LbGeral.caption, window::paths::kScriptsArchive);
 
   bool obtained = false;
-  // The background download already fetched this archive for the run it announced.
-  if (state_.fields.SegundoPlano && state_.files.fileExists(window::paths::kScriptsArchive)) {
+  // Only an archive this process fetched counts (the background download, or
+  // this run before): a file an earlier process left there is never trusted.
+  if (state_.fields.BaixouScripts && state_.files.fileExists(window::paths::kScriptsArchive)) {
     obtained = true;
   } else {
     obtained = downloadArchive();

@@ -1,11 +1,12 @@
 #include "update/update_run.h"
 
+#include "release/background_results.h"
 #include "release/release_check.h"
 #include "update/archiver.h"
 #include "update/closing_phase.h"
 #include "update/database_update_phase.h"
 #include "update/finishing_phase.h"
-#include "update/package_install_phase.h"
+#include "update/package_phase.h"
 #include "update/run_preparation.h"
 #include "update/run_texts.h"
 #include "update/scripts_archive_phase.h"
@@ -21,6 +22,7 @@ class RunInProgress {
  public:
   explicit RunInProgress(window::WindowState& state) : state_(state) { state_.runInProgress = true; }
   ~RunInProgress() {
+    release::forgetBackgroundResults(state_);
     state_.runInProgress = false;
     if (state_.endWhenRunStops) state_.requestTerminate();
   }
@@ -34,16 +36,28 @@ class RunInProgress {
 }  // namespace
 
 void UpdateRun::BtnAtualizarClick() {
-  if (state_.runInProgress) return;
+  if (state_.runInProgress || state_.backgroundInProgress) return;
   RunInProgress working(state_);
   try {
     runPhases();
   } catch (const std::exception& error) {
     // What no phase catches ends the run here, as the platform's error report would show it.
-    state_.controls.PnGridAndamento.enabled = true;
+    // The window's own way out must work again: it has no close box.
+    leaveWindowUsable();
     state_.show({window::MessageIcon::Error, window::MessageButtons::Ok, "Atualizador de Sistemas (ZOZ Solution)",
                  error.what()});
   }
+}
+
+void UpdateRun::leaveWindowUsable() {
+  auto& c = state_.controls;
+  c.PnGridAndamento.enabled = true;
+  c.BtnCancelar.enabled = false;
+  c.BtnParar.visible = false;
+  c.BtnAtualizar.enabled = true;
+  c.BtnSalvar.enabled = true;
+  c.BtnFechar.visible = true;
+  c.BtnFechar.enabled = true;
 }
 
 void UpdateRun::runPhases() {
@@ -69,17 +83,6 @@ void UpdateRun::runPhases() {
   FinishingPhase(state_).run();
 }
 
-void UpdateRun::installPackages(Archiver& archiver) {
-  auto& c = state_.controls;
-  if (release::releaseServerSelected(state_) && state_.fields.ConectadoRemoto) {
-    PackageInstallPhase(state_, archiver, transferWatch_).run();
-    return;
-  }
-  c.BtnCancelar.enabled = true;
-  state_.setStatus(texts::kCopyingFromDrive);
-  // The install from the removable drive takes this place; until it exists the
-  // run must not claim that the drive's packages were installed.
-  state_.mErros.addEntry(texts::kDriveInstallUnavailable);
-}
+void UpdateRun::installPackages(Archiver& archiver) { update::installPackages(state_, archiver, transferWatch_); }
 
 }  // namespace update

@@ -16,6 +16,12 @@ WindowState::WindowState(View& v, Platform platform)
         if (whileTransferring) whileTransferring();
       }) {}
 
+sysutil::ServiceSettings serviceWaits(WindowState& state) {
+  sysutil::ServiceSettings services = serviceSettings(state.settings);
+  services.whileWaiting = [&view = state.view] { view.repaintOnly(); };
+  return services;
+}
+
 void WindowState::wait(std::chrono::milliseconds duration) {
   sysutil::waitProcessingMessages(clock, duration, [this] { processMessages(); });
 }

@@ -67,6 +67,8 @@ class WindowState {
 
   // An update run is working (its handler has not returned yet).
   bool runInProgress = false;
+  // The background pre-download is working; no run starts meanwhile.
+  bool backgroundInProgress = false;
   // "Fechar Atualizador" was confirmed during a run: end once the run has stopped.
   bool endWhenRunStops = false;
 
@@ -89,5 +91,10 @@ class WindowState {
  private:
   bool terminateRequested_ = false;
 };
+
+// The installation's service settings for a wait the window sits through
+// without running any of its handlers: it is repainted meanwhile, and the
+// operator's input and the timers that fall due are served after the wait.
+sysutil::ServiceSettings serviceWaits(WindowState& state);
 
 }  // namespace window

@@ -1,5 +1,6 @@
-// One whole update by the program itself, `RADOvidadevoze /Automatico /Sim`, on
-// the demo's sandbox installation (scripts/sandbox.sh): its own MariaDB server
+// The program itself on the demo's sandbox installation (scripts/sandbox.sh):
+// one whole update by `RADOvidadevoze /Automatico /Sim`, and a background start
+// of the window with "/SegundoPlano". The sandbox has its own MariaDB server
 // with the portal, nginx serving the release, init-script services and two of
 // the suite's programs running.
 #include <fcntl.h>
@@ -22,6 +23,8 @@
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "support/cipher_fixture.h"
+#include "window/password_cipher.h"
 
 extern char** environ;
 
@@ -35,9 +38,9 @@ std::string readFile(const fs::path& file) {
 }
 
 // Starts a program from an argument vector, standard output and error into
-// files, with extra environment entries; waits for it and returns its exit code.
-int runAndWait(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-               const fs::path& output, const fs::path& errors) {
+// files, with extra environment entries; its process id, or -1.
+pid_t startProgram(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+                   const fs::path& output, const fs::path& errors) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text(*entry);
@@ -59,11 +62,22 @@ int runAndWait(const std::vector<std::string>& arguments, const std::map<std::st
   pid_t pid = -1;
   const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
+  return failed == 0 ? pid : -1;
+}
+
+// The exit code of a program this test started, once it has ended.
+int waitForExit(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Starts a program as startProgram does, waits for it and returns its exit code.
+int runAndWait(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+               const fs::path& output, const fs::path& errors) {
+  const pid_t pid = startProgram(arguments, environment, output, errors);
+  return pid < 0 ? -1 : waitForExit(pid);
 }
 
 // "KEY='value'" lines, as sandbox.sh writes them.
@@ -226,6 +240,111 @@ TEST_F(UnattendedSandbox, WholeUpdateFinishesComSucesso) {
     EXPECT_NE(serviceAfter, serviceBefore);
     EXPECT_TRUE(isAlive(serviceAfter));
   }
+}
+
+// The updater copied onto the installation drive and started there, on a
+// machine where neither the portal nor the release server answers: the drive's
+// scripts bring the database forward and the built-in list's packages are
+// copied from the drive as the removable-drive rules decide for this installation.
+TEST_F(UnattendedSandbox, UpdateStartedFromTheDriveFinishesComSucesso) {
+  {
+    db::Connection quelix(databaseRoot());
+    quelix.open();
+    const std::string unreachable = testsupport::encipherForTest("127.0.0.1:1", window::kDefaultSourceAlphabet,
+                                                                 window::kDefaultTargetAlphabet);
+    quelix.execute("UPDATE configuracoes SET FtpAtualizacoes = 'http://127.0.0.1:1/', ConsultaServerIP = '" +
+                   unreachable + "'");
+  }
+  const fs::path drive = sandbox["SANDBOX_DRIVE"];
+  const fs::path program = drive / "Atualizador" / "RADOvidadevoze";
+  fs::copy_file(UPDATER_PROGRAM, program);
+  fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
+
+  const int exitCode = runAndWait({program.string(), "/Automatico", "/Sim"},
+                                  {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}}, folder / "run.out",
+                                  folder / "run.err");
+  const std::string out = readFile(folder / "run.out");
+  const std::string err = readFile(folder / "run.err");
+  ASSERT_EQ(exitCode, 0) << out << err;
+  EXPECT_NE(out.find("Finalizada (COM SUCESSO)"), std::string::npos) << out;
+  EXPECT_NE(out.find("Copiando Dravon.exe da Unidade: (F:)"), std::string::npos) << out;
+  EXPECT_NE(out.find("Compilando scripts: (000408)"), std::string::npos) << out;
+
+  {
+    SCOPED_TRACE("what the removable-drive rules give this installation");
+    const struct {
+      const char* file;
+      const char* version;  // empty: not installed
+    } expected[] = {
+        {"Dravon.exe", "2.0.408"},            {"VIVOve.exe", "2.0.408"},           // messaging module on
+        {"ZEREzevezoRovidu.exe", "2.0.408"},  {"REVEvorive.exe", "2.0.408"},       // no rule: always
+        {"libeay32.dll", "2.0.408"},          {"CartaoCliente.dll", "2.0.408"},
+        {"AvisoSemServidor.wav", "2.0.408"},  {"DEREzorodivaZezev.exe", "2.0.408"},
+        {"Quelix.exe", "2.0.405"},            // not in the built-in list
+        {"ImpressorComandas.exe", "2.0.405"}, // another terminal prints the orders
+        {"iFood/VodivoRIvur.exe", "2.0.405"}, // iFood not used
+        {"CentralDados.exe", ""},             {"DEZ_Uzezerezedoru.exe", ""},
+        {"ZEVIdi.exe", ""},                   {"ParamTerminal.ini", ""},           // never from the drive
+    };
+    for (const auto& e : expected) {
+      EXPECT_EQ(versionOf(installation / e.file), e.version) << e.file;
+    }
+    EXPECT_TRUE(fs::exists(installation / "NFE" / "Schemas" / "leiauteNFe_v4.00.xsd"));  // fiscal documents on
+    EXPECT_TRUE(fs::exists(installation / "Relatorios" / "Fast" / "leiauteNFe_v4.00.xsd"));
+    EXPECT_TRUE(fs::exists(installation / "Relatorios" / "Antigo.fr3")) << "only its Fast folder is a package";
+    EXPECT_FALSE(fs::exists(installation / "icones")) << "card payments are off";
+    EXPECT_FALSE(fs::exists(installation / "RODUvoruze")) << "the waiters' application is off";
+    EXPECT_TRUE(fs::exists(installation / "BackupAtualizacao" / "Dravon.7z"));
+    EXPECT_FALSE(fs::exists(installation / "BackupAtualizacao" / "REVEvorive.7z")) << "nothing was installed";
+  }
+  db::Connection quelix(databaseRoot());
+  quelix.open();
+  EXPECT_EQ(queryText(quelix, "SELECT ultima_atualizacao FROM configuracoes", "ultima_atualizacao"), "000408");
+  EXPECT_EQ(processesRunning(installation / "VIVOve.exe").size(), 1u) << "closed for the copy and reopened";
+}
+
+}  // namespace
+
+namespace {
+
+// The window started with "/SegundoPlano" on the offscreen platform: it
+// pre-downloads from the notification area (there is none offscreen, so the
+// window minimises), installs nothing, leaves the release marker and waits for
+// the operator. A package the release server no longer has stays unstored.
+TEST_F(UnattendedSandbox, BackgroundStartOfTheWindowPreDownloadsAndWaits) {
+  ASSERT_TRUE(fs::remove(root / "www" / "AtualizacaoSistema" / "Relatorios.7z"));
+  const fs::path downloads = installation / "atualizacoes";
+  const fs::path marker = installation / "Temp" / "LiberaUpdate.txt";
+  const std::string quelixBefore = versionOf(installation / "Quelix.exe");
+
+  const pid_t program = startProgram({UPDATER_PROGRAM, "/SegundoPlano"},
+                                     {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]},
+                                      {"QT_QPA_PLATFORM", "offscreen"}},
+                                     folder / "window.out", folder / "window.err");
+  ASSERT_GT(program, 0);
+  for (int tenth = 0; tenth < 1200 && !fs::exists(marker); ++tenth) ::usleep(100'000);
+  ::usleep(300'000);
+  const bool stillWaiting = isAlive(program);
+  ::kill(program, SIGTERM);
+  waitForExit(program);
+
+  ASSERT_TRUE(fs::exists(marker)) << readFile(folder / "window.err");
+  EXPECT_EQ(readFile(marker), "Pronto\r\n");
+  EXPECT_TRUE(stillWaiting) << "the window waits for the operator after the phase";
+  for (const char* stored : {"Scripts.7z", "Quelix.7z", "Dravon.7z", "VIVOve.7z", "DEREzorodivaZezev.7z",
+                             "BandejaAviso.7z", "ZEREzevezoRovidu.7z", "Schemas.7z"}) {
+    EXPECT_TRUE(fs::exists(downloads / stored)) << stored;
+  }
+  // Gone from the server, and not for this terminal: nothing stored.
+  for (const char* absent : {"Relatorios.7z", "ImpressorComandas.7z", "VodivoRIvur.7z"}) {
+    EXPECT_FALSE(fs::exists(downloads / absent)) << absent;
+  }
+  // Nothing installed, nothing closed, the database untouched.
+  EXPECT_EQ(versionOf(installation / "Quelix.exe"), quelixBefore);
+  EXPECT_TRUE(isAlive(recordedPid(root / "run" / "program-Quelix.exe.pid")));
+  db::Connection local(databaseRoot());
+  local.open();
+  EXPECT_EQ(queryText(local, "SELECT ultima_atualizacao FROM configuracoes", "ultima_atualizacao"), "000405");
 }
 
 }  // namespace

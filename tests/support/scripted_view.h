@@ -29,6 +29,8 @@ class ScriptedView : public window::View {
 
   // Runs inside every processMessages, after the timers (a test presses buttons here).
   std::function<void()> onProcessMessages;
+  // Runs inside every repaintOnly (the waits that act on nothing).
+  std::function<void()> onRepaintOnly;
   // What the save dialog answers (nothing = cancelled).
   std::optional<std::string> saveFileAnswer;
   // What the selection dialog does to the catalogue before it is confirmed.
@@ -37,9 +39,15 @@ class ScriptedView : public window::View {
   // What was shown.
   std::vector<window::MessageBox> boxes;
   std::vector<std::pair<std::string, std::string>> balloons;  // title, text
+  std::vector<window::MessageIcon> balloonIcons;
+  // The desktop this view stands for has a notification area.
+  bool notificationArea = true;
+  // The window is on the screen: false once minimised to the tray, true again when restored.
+  bool windowShown = true;
   std::vector<std::string> saveDialogTitles;
   int endRequests = 0;
   int processMessagesCalls = 0;
+  int repaintOnlyCalls = 0;
   int selectionDialogs = 0;
   int bringToFrontCalls = 0;
   int minimizeCalls = 0;
@@ -47,14 +55,26 @@ class ScriptedView : public window::View {
   bool hourglass = false;
 
   void processMessages() override;
+  void repaintOnly() override {
+    ++repaintOnlyCalls;
+    if (onRepaintOnly) onRepaintOnly();
+  }
   window::Answer showMessage(const window::MessageBox& box) override;
   std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& defaultExtension) override;
   void selectPackages(window::PackageCatalogue& catalogue) override;
-  void minimizeToTray() override { ++minimizeCalls; }
-  void showBalloon(const std::string& title, const std::string& text, window::MessageIcon) override {
-    balloons.emplace_back(title, text);
+  bool hasNotificationArea() const override { return notificationArea; }
+  void minimizeToTray() override {
+    ++minimizeCalls;
+    windowShown = false;
   }
-  void restoreWindow() override { ++restoreCalls; }
+  void showBalloon(const std::string& title, const std::string& text, window::MessageIcon icon) override {
+    balloons.emplace_back(title, text);
+    balloonIcons.push_back(icon);
+  }
+  void restoreWindow() override {
+    ++restoreCalls;
+    windowShown = true;
+  }
   void bringToFront() override { ++bringToFrontCalls; }
   void setHourglass(bool busy) override { hourglass = busy; }
   void requestEnd() override { ++endRequests; }

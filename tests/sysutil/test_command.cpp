@@ -160,3 +160,30 @@ TEST(SplitWindowsCommandLine, FollowsTheWindowsRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramAvailable, FoundAsRunProgramWouldStartIt) {
+  sysutil_test::ScratchFolder scratch;
+  const auto notExecutable = scratch.path() / "7zG.exe";
+  std::ofstream(notExecutable) << "MZ";
+  const auto folder = scratch.path() / "pasta";
+  std::filesystem::create_directory(folder);
+  const struct {
+    std::string program;
+    bool available;
+  } cases[] = {
+      {"sh", true},                          // a name found on PATH
+      {"/bin/sh", true},                     // a path
+      {"nao-existe-7zz", false},             // a name on no folder of PATH
+      {notExecutable.string(), false},       // a file that cannot run
+      {folder.string(), false},              // a folder
+      {(scratch.path() / "x").string(), false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sysutil::programAvailable(c.program), c.available) << c.program;
+  }
+}
+
+}  // namespace

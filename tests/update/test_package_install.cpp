@@ -3,7 +3,12 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "package_install_fixture.h"
 
@@ -118,6 +123,42 @@ TEST_F(PackageInstall, BackgroundCopyIsInstalledWithoutATransfer) {
   EXPECT_THAT(errorEntries(), IsEmpty());
 }
 
+// Only a "True" mark with its archive in the folder skips the transfer; every
+// other record is fetched, installed and never failed for want of a transfer.
+TEST_F(PackageInstall, OnlyAMarkedArchiveStillInTheFolderSkipsTheTransfer) {
+  struct Case {
+    const char* arquivo;
+    const char* mark;
+    bool storedCopy;
+    bool transferred;
+  };
+  const Case cases[] = {
+      {"Marcado.7z", "True", true, false},
+      {"Interno.7z", "", true, true},     // a built-in record: no mark at all
+      {"Falso.7z", "False", true, true},  // a copy left by another process
+      {"Apagado.7z", "True", false, true},
+  };
+  state->fields.SegundoPlano = true;
+  for (const Case& c : cases) {
+    const std::string exe = std::string(c.arquivo).substr(0, std::string(c.arquivo).size() - 3) + ".exe";
+    const auto url = publish(c.arquivo, {{exe, "nova do servidor"}});
+    if (c.storedCopy) {
+      testsupport::make7zOfTexts(installation.hostPath(kDownloads + c.arquivo), {{exe, "guardada"}});
+    }
+    addPackage(c.arquivo, kQuelix + exe, "Exe", url).Baixou2Plano = c.mark;
+  }
+
+  runPhase();
+
+  EXPECT_THAT(errorEntries(), IsEmpty());
+  for (const Case& c : cases) {
+    const std::string exe = std::string(c.arquivo).substr(0, std::string(c.arquivo).size() - 3) + ".exe";
+    EXPECT_EQ(server.requestsFor(packagePath(c.arquivo)).size(), c.transferred ? 2u : 0u) << c.arquivo;
+    EXPECT_EQ(file(kQuelix + exe), c.transferred ? "nova do servidor" : "guardada") << c.arquivo;
+    EXPECT_FALSE(exists(kDownloads + c.arquivo)) << c.arquivo;
+  }
+}
+
 TEST_F(PackageInstall, ExtractionWithoutTheTargetRestoresTheBackup) {
   installOldQuelix(*this);
   installOldWeb(*this);
@@ -189,13 +230,58 @@ TEST_F(PackageInstall, TargetThatCannotBeRemovedIsNotExtractedOver) {
   // The folder lost what could be deleted: it comes back from the backup.
   EXPECT_EQ(journal[10],
             "rar | Restaurando versão anterior: " + kWebRoot + "Web | (UnZip) " + kBackups + "Web.7z | Sucesso");
-  EXPECT_THAT(errorEntries(), ElementsAre("Não foi possível APAGAR o arquivo: " + kQuelix + "Quelix.exe",
-                                          "Não foi possível APAGAR a pasta: " + kWebRoot + "Web"));
+  // Each entry says why: the read-only file, and the page this process holds open.
+  EXPECT_THAT(errorEntries(),
+              ElementsAre("Não foi possível APAGAR o arquivo: " + kQuelix + "Quelix.exe - somente leitura",
+                          "Não foi possível APAGAR a pasta: " + kWebRoot + "Web - index.html em uso por " +
+                              std::filesystem::read_symlink("/proc/self/exe").filename().string() + " (processo " +
+                              std::to_string(::getpid()) + ")"));
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
   EXPECT_EQ(file(kWebRoot + "Web\\index.html"), "antiga");
   EXPECT_EQ(file(kWebRoot + "Web\\velho.txt"), "antiga");
   EXPECT_FALSE(exists(kWebRoot + "Web\\js\\app.js"));
   EXPECT_TRUE(exists(kDownloads + "Quelix.7z"));
+}
+
+// A program of the installation that runs while its package is installed.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const std::filesystem::path& file) {
+    std::filesystem::copy_file("/bin/sleep", file, std::filesystem::copy_options::overwrite_existing);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execl(file.c_str(), file.filename().c_str(), "60", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Until exec has happened the process still runs the test's own program.
+    for (int poll = 0; poll < 500 && std::filesystem::read_symlink("/proc/" + id() + "/exe") != file; ++poll) {
+      ::usleep(10'000);
+    }
+  }
+  ~RunningProgram() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  std::string id() const { return std::to_string(pid_); }
+
+ private:
+  pid_t pid_;
+};
+
+TEST_F(PackageInstall, TheDeleteEntryNamesTheProgramThatRunsTheFile) {
+  // A name of no suite program: no other test ends it by name meanwhile.
+  const std::string target = kQuelix + "Balanca.exe";
+  installation.writeFile(target, "");
+  RunningProgram balanca(installation.hostPath(target));
+  addPackage("Balanca.7z", target, "Exe", publish("Balanca.7z", {{"Balanca.exe", "nova"}}));
+
+  runPhase();
+
+  EXPECT_THAT(errorEntries(), ElementsAre("Não foi possível APAGAR o arquivo: " + target +
+                                          " - arquivo em uso por Balanca.exe (processo " + balanca.id() + ")"));
+  EXPECT_TRUE(exists(target));
 }
 
 struct GuardedFailure {

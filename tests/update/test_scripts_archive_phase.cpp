@@ -114,6 +114,19 @@ TEST_F(ScriptsArchive, BackgroundRunWithoutTheArchiveDownloadsIt) {
   EXPECT_TRUE(exists(std::string(kDownloadFolder) + "000405.txt"));
 }
 
+// A leftover of another process is no pre-downloaded archive, background mode or not.
+TEST_F(ScriptsArchive, LeftoverArchiveWithoutTheMarkIsDownloadedAgain) {
+  testsupport::make7zOfTexts(installation.hostPath(kArchive), {{"000405.txt", "SELECT 'leftover';"}});
+  serveScriptsArchive({{"000405.txt", "SELECT 'released';"}});
+  fields().SegundoPlano = true;
+
+  EXPECT_EQ(runPhase(), StepResult::GoOn);
+
+  EXPECT_EQ(server.requestsFor(kScriptsUrlPath).size(), 1u);
+  EXPECT_TRUE(fields().BaixouScripts);
+  EXPECT_EQ(installation.readFile(std::string(kDownloadFolder) + "000405.txt"), "SELECT 'released';");
+}
+
 TEST_F(ScriptsArchive, StopRequestedBeforeTheDownloadIsTheCancelStop) {
   serveScriptsArchive({{"000405.txt", "SELECT 405;"}});
   fields().vCancelar = 1;

@@ -264,6 +264,25 @@ TEST_F(UpdateRun, BackOfficeOpenAndNoClosesNothingAndGivesTheButtonsBack) {
   EXPECT_EQ(view.endRequests, 0);
 }
 
+TEST_F(UpdateRun, AnErrorNoPhaseCatchesLeavesTheWindowUsable) {
+  standardScripts();
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  start();
+  // The download folder vanishes after start-up: the scripts archive has nowhere to go.
+  std::filesystem::remove_all(installation.hostPath("C:\\VOZUzavevoz\\Quelix\\atualizacoes"));
+  window->BtnAtualizarClick();
+
+  ASSERT_FALSE(view.boxes.empty());
+  EXPECT_EQ(view.boxes.back().icon, window::MessageIcon::Error) << view.boxTexts().back();
+  EXPECT_FALSE(state().runInProgress);
+  EXPECT_TRUE(controls().BtnFechar.visible);
+  EXPECT_TRUE(controls().BtnFechar.enabled);
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+  EXPECT_FALSE(controls().BtnCancelar.enabled);
+  EXPECT_TRUE(controls().PnGridAndamento.enabled);
+  EXPECT_EQ(view.endRequests, 0);
+}
+
 TEST_F(UpdateRun, StopDuringAPackageTransferSkipsTheRestAndStillFinishes) {
   releaseScripts({{"000405.txt", "SELECT 1;\n"}});
   releasePackage(1, kREVEvorive, {{"REVEvorive.exe", std::string(400'000, 'x')}});
@@ -308,6 +327,52 @@ TEST_F(UpdateRun, StopBeforeANumberedScriptIsTheCancelStop) {
   EXPECT_FALSE(controls().BtnParar.visible);
   EXPECT_FALSE(services.isRunning("RAVAravud"));  // left stopped: the run never reached its end
   EXPECT_NE(lastRow().rfind("processo | Atualização Finalizada", 0), 0u);
+}
+
+// The switch alone, without a pre-download that went through, keeps nothing:
+// the run builds its catalogue from the portal and fetches the scripts archive
+// although an earlier process left one; afterwards the marks are gone.
+TEST_F(UpdateRun, BackgroundSwitchWithoutAPreDownloadRunsFromScratch) {
+  standardScripts();
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova versão"}});
+  installation.writeFile("C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Scripts.7z", "left by another process");
+  start();
+  state().fields.SegundoPlano = true;
+  state().timers.TmMinimizar.enabled = false;
+
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(lastRow(), kSuccess) << testing::PrintToString(journal()) << state().mErros.text();
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe"), "nova versão");
+  EXPECT_EQ(server.requestsFor("/AtualizacaoSistema/Scripts.7z").size(), 1u);
+  EXPECT_EQ(controls().LbVersaoAtual.caption, "000407");
+  EXPECT_FALSE(state().fields.SegundoPlano);
+  EXPECT_FALSE(state().fields.BaixouScripts);
+  EXPECT_FALSE(state().fields.BaixouListaArq);
+}
+
+// Whatever a run found, the next run in the same process starts from scratch.
+TEST_F(UpdateRun, RunThatStopsEarlyStillForgetsTheBackgroundResults) {
+  standardScripts();
+  programs.start(programs.installed("Quelix.exe"));
+  start();
+  auto& f = state().fields;
+  f.SegundoPlano = true;
+  f.BaixouListaArq = true;
+  f.BaixouScripts = true;
+  window::PackageRecord kept;
+  kept.Arquivo = "REVEvorive.7z";
+  kept.Baixou2Plano = "True";
+  state().cdsArquivosAtualizar.append(kept);
+  view.answerNext(Answer::No);  // the back office stays open: the run stops there
+
+  window->BtnAtualizarClick();
+
+  EXPECT_FALSE(f.SegundoPlano);
+  EXPECT_FALSE(f.BaixouListaArq);
+  EXPECT_FALSE(f.BaixouScripts);
+  ASSERT_EQ(state().cdsArquivosAtualizar.size(), 1u);  // kept through that run, then unmarked
+  EXPECT_EQ(state().cdsArquivosAtualizar.records()[0].Baixou2Plano, "False");
 }
 
 TEST_F(UpdateRun, SecondActivationDuringARunStartsNothing) {

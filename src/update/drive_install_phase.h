@@ -1,0 +1,46 @@
+// The package install from the removable drive the updater was started from:
+// every catalogue record this installation needs and the drive carries is
+// backed up as the install from the release server does it, deleted and
+// copied from the drive in its place; failures go to the journal and the error
+// list and never stop the phase.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "release/drive_sources.h"
+#include "update/archiver.h"
+#include "update/package_steps.h"
+#include "window/package_catalogue.h"
+#include "window/window_state.h"
+
+namespace update {
+
+class DriveInstallPhase {
+ public:
+  DriveInstallPhase(window::WindowState& state, Archiver& archiver) : state_(state), steps_(state, archiver) {}
+
+  // Walks the whole catalogue once. Returns when the catalogue ends, stop request or not.
+  void run();
+
+ private:
+  // `UnidadeDrive`: the file or folder the record is copied from, in the folder its rule names.
+  std::string sourceOf(const window::PackageRecord& package, release::DriveSource folder) const;
+  // `UnidadeDrive` of a record that is processed: it applies, was not unticked,
+  // no stop was asked, and its source is on the drive.
+  std::optional<std::string> selected(const window::PackageRecord& package);
+  void installPackage(const window::PackageRecord& package, const std::string& UnidadeDrive);
+  bool replace(const window::PackageRecord& package, const std::string& UnidadeDrive, bool backupWritten);
+  bool deleteInstalled(const window::PackageRecord& package);
+  bool copyFromDrive(const window::PackageRecord& package, const std::string& UnidadeDrive);
+  void endPackage(const window::PackageRecord& package);
+
+  bool sourcePresent(const window::PackageRecord& package, const std::string& UnidadeDrive) const;
+  const std::string& drive() const { return state_.program.drive; }
+
+  window::WindowState& state_;
+  PackageSteps steps_;
+  bool ContinuaUpdate = false;
+};
+
+}  // namespace update

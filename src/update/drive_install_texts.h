@@ -1,0 +1,21 @@
+// The operator's texts of the package install from the removable drive,
+// exactly as the suite shows them.
+#pragma once
+
+namespace update::drive_texts {
+
+inline constexpr const char* kCopying = "Copiando ";
+inline constexpr const char* kCopyingFromDrive = " da Unidade: (";
+inline constexpr const char* kCopyingEnd = ")";
+
+inline constexpr const char* kDeletingInstalled = "Apagando versão atual ";
+inline constexpr const char* kDeleteInstalledLocation = "(Del) Apagando ";
+inline constexpr const char* kCopyLocation = "(Copy) Copiando ";
+inline constexpr const char* kCopyLocationFrom = " de (";
+inline constexpr const char* kCopyLocationTo = ") para ";
+
+inline constexpr const char* kCannotCopy = "Não foi possível COPIAR o arquivo: ";
+inline constexpr const char* kPackageFailed = "Não foi possível copiar o arquivo: ";
+inline constexpr const char* kPackageFailedError = " - Erro: ";
+
+}  // namespace update::drive_texts

@@ -1,0 +1,23 @@
+#include "update/package_phase.h"
+
+#include "release/catalogue_filling.h"
+#include "release/step_result.h"
+#include "update/drive_install_phase.h"
+#include "update/package_install_phase.h"
+
+namespace update {
+
+void installPackages(window::WindowState& state, Archiver& archiver, release::TransferWatch& transferWatch) {
+  if (release::releaseServerSelected(state) && state.fields.ConectadoRemoto) {
+    PackageInstallPhase(state, archiver, transferWatch).run();
+    return;
+  }
+  // Without the portal's table nothing names the packages; the drive carries
+  // those of the built-in list, as in a run from the drive itself.
+  if (!state.fields.BaixouListaArq && state.cdsArquivosAtualizar.size() == 0) {
+    release::fillCatalogueFromBuiltInList(state);
+  }
+  DriveInstallPhase(state, archiver).run();
+}
+
+}  // namespace update
