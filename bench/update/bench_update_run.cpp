@@ -1,7 +1,8 @@
 // Benchmark of a whole update run: 20 packages of 10 MiB and 200 scripts from
 // nginx on loopback and the private MariaDB server, on virtual waits, against
 // the same work done by the tools themselves (curl, 7zz, the mariadb client).
-// Prints the run's overhead over that reference (target: at most 10 %) and
+// Prints the run's overhead over that reference, as a ratio and measured
+// directly from the run's own time (target for both: at most 5 %), and
 // the longest stretch without message processing, less the time inside SQL
 // statements (target: at most 100 ms). Run it with bench/update/run.sh.
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ namespace updatebench {
 namespace {
 
 constexpr int kDefaultRounds = 3;
-constexpr double kOverheadTarget = 0.10;
+constexpr double kOverheadTarget = 0.05;
 constexpr double kGapTargetMs = 100.0;
 constexpr const char* kSuccess = "processo | Atualização Finalizada | Finalizada (COM SUCESSO) | Sucesso";
 
@@ -253,11 +254,12 @@ void printReport(const std::string& loadBefore) {
   std::printf("\nRun overhead (median of %zu rounds): run %.2f s, reference sum %.2f s, overhead ratio %.3f "
               "((run - sum) / sum of each round) (target <= %.2f) -> %s\n",
               rounds.size(), run, reference, overhead, kOverheadTarget, overhead <= kOverheadTarget ? "PASS" : "MISS");
+  const double direct = median(rounds, [](const RoundResult& r) { return r.directOverhead(); });
   std::printf("  measured directly (the run's own time, outside SQL statements and 7zz, %.2f s, less curl's %.2f s, "
-              "over the reference sum): median ratio %.3f\n",
+              "over the reference sum): median ratio %.3f (target <= %.2f) -> %s\n",
               median(rounds, [](const RoundResult& r) { return r.ownSeconds(); }),
-              median(rounds, [](const RoundResult& r) { return r.reference.transfers; }),
-              median(rounds, [](const RoundResult& r) { return r.directOverhead(); }));
+              median(rounds, [](const RoundResult& r) { return r.reference.transfers; }), direct, kOverheadTarget,
+              direct <= kOverheadTarget ? "PASS" : "MISS");
   std::printf("  processor time (median): the updater's own process %.2f s against curl + mariadb client %.2f s; "
               "programs it started %.2f s against 7zz %.2f s\n",
               median(rounds, [](const RoundResult& r) { return r.runCpuSeconds; }),

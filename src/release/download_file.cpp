@@ -3,10 +3,14 @@
 #include <filesystem>
 
 #include "net/body_sink.h"
+#include "net/http_error.h"
 #include "release/transfer_texts.h"
 
 namespace release {
 namespace {
+
+// A file the server does not have is expected (an optional file): it is not shown.
+constexpr int kNotFound = 404;
 
 // Scripts of the release server are optional downloads: their failures are not shown.
 bool isReleaseServerScript(const window::WindowState& state, const std::string& url) {
@@ -41,6 +45,7 @@ bool DownloadFile(window::WindowState& state, const std::string& SourceFile, con
   state.processMessages();
 
   bool completed = false;
+  bool notFound = false;
   std::string failure;
   try {
     state.IdHTTP1.setSilenceLimit(std::chrono::seconds(state.settings.transferSilenceSeconds));
@@ -48,6 +53,9 @@ bool DownloadFile(window::WindowState& state, const std::string& SourceFile, con
     file.close();
     std::filesystem::rename(partial, target);
     completed = true;
+  } catch (const net::HttpError& error) {
+    failure = error.what();
+    notFound = error.kind() == net::HttpErrorKind::HttpStatus && error.statusCode() == kNotFound;
   } catch (const std::exception& error) {
     failure = error.what();
   }
@@ -57,7 +65,7 @@ bool DownloadFile(window::WindowState& state, const std::string& SourceFile, con
   std::error_code ignored;
   std::filesystem::remove(partial, ignored);
   std::filesystem::remove(target, ignored);
-  if (failure.find("404") == std::string::npos && !isReleaseServerScript(state, SourceFile)) {
+  if (!notFound && !isReleaseServerScript(state, SourceFile)) {
     state.show(window::errorBox(std::string(texts::kDownloadFailed) + "\n\n" + SourceFile + "\n\nErro: " + failure));
   }
   return false;

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "db/error.h"
-#include "net/body_sink.h"
+#include "net/http_error.h"
 #include "release/catalogue_filling.h"
 #include "release/download_file.h"
 #include "release/package_eligibility.h"
@@ -179,15 +179,14 @@ BackgroundDownload::After BackgroundDownload::fetchPackage(window::PackageRecord
   try {
     f.LimiteTempoDownload = kStallLimitSeconds;
     f.ContadorGet = 1;
-    const bool MesmoTamanho = transfer_.fetch(package.CaminhoRemoto);
+    const bool MesmoTamanho = transfer_.fetch(package.CaminhoRemoto, storedArchive(package));
     if (MesmoTamanho) {
       storePackage(package);
     } else {
       after = retryWhileAttemptsLeft();
     }
   } catch (const std::exception& error) {
-    const std::string message = error.what();
-    if (message.find(install_texts::kConnectionClosed) != std::string::npos) after = retryWhileAttemptsLeft();
+    if (net::connectionCut(error)) after = retryWhileAttemptsLeft();
   }
   // However the package ended, its watchdog must not cut a later transfer.
   watch_.resetForNextPackage();
@@ -207,10 +206,7 @@ void BackgroundDownload::storePackage(window::PackageRecord& package) {
   }
   state_.setStatus(t::kSaving + stored);
   try {
-    net::FileBody file(state_.files.hostPath(stored));
-    const auto body = transfer_.bytes();
-    file.append(body.data(), body.size());
-    file.close();
+    transfer_.keepArchive();
   } catch (const std::exception&) {
     return;  // the package stays unmarked; the run fetches it
   }

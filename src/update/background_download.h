@@ -17,7 +17,7 @@ namespace update {
 class BackgroundDownload {
  public:
   BackgroundDownload(window::WindowState& state, release::TransferWatch& watch, window::Notices& notices)
-      : state_(state), watch_(watch), notices_(notices), transfer_(state) {}
+      : state_(state), watch_(watch), notices_(notices), transfer_(state, watch) {}
 
   // Blocks until the phase has ended; the window is back on the screen then,
   // and the release marker exists. When the package loop went through,

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "journal/journal_row.h"
+#include "net/http_error.h"
 #include "release/package_eligibility.h"
 #include "release/package_files.h"
 #include "release/package_safety.h"
@@ -87,7 +88,7 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
     f.ContadorGet = 1;
     bool MesmoTamanho = false;
     const bool reuseStoredCopy = preDownloaded(state_, package);
-    if (!reuseStoredCopy) MesmoTamanho = transfer_.fetch(package.CaminhoRemoto);
+    if (!reuseStoredCopy) MesmoTamanho = transfer_.fetch(package.CaminhoRemoto, stored);
     state_.AtualizaTempoCorrido();
 
     if (MesmoTamanho || reuseStoredCopy) {
@@ -98,7 +99,7 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
       } else {
         journal.close(Sucesso);
         downloadRow.reset();
-        ContinuaUpdate = steps_.install(package, transfer_.bytes(), MesmoTamanho, reuseStoredCopy);
+        ContinuaUpdate = steps_.install(package, transfer_, MesmoTamanho, reuseStoredCopy);
       }
     } else {
       after = notObtained(package);
@@ -106,9 +107,8 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
   } catch (const std::exception& error) {
     // The download row is still open only when the transfer itself failed.
     if (downloadRow && journal.openRowIndex() != downloadRow) downloadRow.reset();
-    const std::string message = error.what();
-    state_.mErros.addEntry(t::kCopyFailed + package.CaminhoRemoto + t::kCopyFailedException + message);
-    if (message.find(t::kConnectionClosed) != std::string::npos) {
+    state_.mErros.addEntry(t::kCopyFailed + package.CaminhoRemoto + t::kCopyFailedException + error.what());
+    if (net::connectionCut(error)) {
       if (downloadRow) {
         journal.setLocalSalvamento(t::kConnectionFailedLocation);
         journal.close(Falha);
@@ -124,7 +124,7 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
 std::string PackageInstallPhase::archiveDigest(const window::PackageRecord& package, bool transferred,
                                                const std::string& stored) {
   if (package.Sha256.empty()) return {};
-  if (transferred) return sysutil::sha256Hex(transfer_.bytes());
+  if (transferred) return sysutil::sha256HexOfFile(transfer_.receivedFile());
   return sysutil::sha256HexOfFile(state_.files.hostPath(stored));
 }
 

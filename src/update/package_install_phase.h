@@ -18,7 +18,7 @@ namespace update {
 class PackageInstallPhase {
  public:
   PackageInstallPhase(window::WindowState& state, Archiver& archiver, release::TransferWatch& watch)
-      : state_(state), watch_(watch), transfer_(state), steps_(state, archiver) {}
+      : state_(state), watch_(watch), transfer_(state, watch), steps_(state, archiver) {}
 
   // Walks the whole catalogue once, retrying a package as the operator and the
   // retry rule decide. Returns when the catalogue ends, stop request or not.

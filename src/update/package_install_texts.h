@@ -14,7 +14,6 @@ inline constexpr const char* kDownloadAction = "Baixando (";
 inline constexpr const char* kDownloadActionEnd = ")";
 inline constexpr const char* kNotDownloadedLocation = "Arquivo não baixado corretamente";
 inline constexpr const char* kConnectionFailedLocation = "Falha de Conexão (Connection Closed Gracefully)";
-inline constexpr const char* kConnectionClosed = "Connection Closed Gracefully";
 
 inline constexpr const char* kDeleting = "Apagando: ";
 inline constexpr const char* kDeletingOldBackup = "Apagando backup antigo: ";

@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "journal/journal_row.h"
-#include "net/body_sink.h"
 #include "update/install_step.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
@@ -19,10 +18,10 @@ using journal::situacao::Sucesso;
 
 }  // namespace
 
-bool PackageSteps::install(const window::PackageRecord& package, std::string_view body, bool MesmoTamanho,
+bool PackageSteps::install(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho,
                            bool preDownloaded) {
   bool backupWritten = false;
-  return replaceStoredCopy(package, preDownloaded) && storeArchive(package, body, MesmoTamanho) &&
+  return replaceStoredCopy(package, preDownloaded) && storeArchive(package, received, MesmoTamanho) &&
          backup_.make(package, backupWritten) && installTarget(package) && dropStoredArchive(package);
 }
 
@@ -35,15 +34,13 @@ bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, bool 
   return deleted;
 }
 
-bool PackageSteps::storeArchive(const window::PackageRecord& package, std::string_view body, bool MesmoTamanho) {
+bool PackageSteps::storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho) {
   const std::string stored = storedArchive(package);
   state_.setStatus(t::kSaving + stored);
   const bool saved = guarded([&] {
     state_.TbAndamento.open(journal::tipo::salvando, state_.controls.LbGeral.caption, t::kSaveLocation + stored);
     if (MesmoTamanho) {
-      net::FileBody file(state_.files.hostPath(stored));
-      file.append(body.data(), body.size());
-      file.close();
+      received.keepArchive();
       state_.wait(kSettleWait);
     }
     if (state_.files.fileExists(stored)) {

@@ -8,11 +8,11 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "update/archiver.h"
 #include "update/package_backup.h"
 #include "update/package_replace.h"
+#include "update/package_transfer.h"
 #include "window/package_catalogue.h"
 #include "window/window_state.h"
 
@@ -23,15 +23,16 @@ class PackageSteps {
   PackageSteps(window::WindowState& state, Archiver& archiver)
       : state_(state), archiver_(archiver), backup_(state, archiver) {}
 
-  // Steps 9 to 13 for one package whose archive is `body` (when `MesmoTamanho`)
-  // or already stored by the background pre-download (`preDownloaded`).
+  // Steps 9 to 13 for one package whose archive was `received` (when
+  // `MesmoTamanho`) or already stored by the background pre-download (`preDownloaded`).
   // Returns `ContinuaUpdate`: true when the package is installed and its stored
   // archive is gone.
-  bool install(const window::PackageRecord& package, std::string_view body, bool MesmoTamanho, bool preDownloaded);
+  bool install(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho,
+               bool preDownloaded);
 
  private:
   bool replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded);
-  bool storeArchive(const window::PackageRecord& package, std::string_view body, bool MesmoTamanho);
+  bool storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho);
   bool installTarget(const window::PackageRecord& package);
   bool extractIntoStaging(const window::PackageRecord& package, const ReplacePlan& plan);
   bool swapIn(const window::PackageRecord& package, const ReplacePlan& plan);

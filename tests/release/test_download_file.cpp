@@ -38,7 +38,9 @@ TEST_F(DownloadFile, NotFoundFailsWithoutABoxAndLeavesNoFile) {
 }
 
 TEST_F(DownloadFile, RefusedConnectionShowsTheUrlAndTheError) {
-  const std::string url = "http://127.0.0.1:" + std::to_string(testhttp::unusedLoopbackPort()) + "/AtualizacaoSistema/7z.dll";
+  // A port whose number holds "404" is no 404 answer.
+  const std::string url =
+      "http://127.0.0.1:" + std::to_string(testhttp::unusedLoopbackPortContaining("404")) + "/AtualizacaoSistema/7z.dll";
   EXPECT_FALSE(release::DownloadFile(state, url, kTarget));
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_EQ(view.boxes[0].title, "Mensagem de erro");

@@ -297,9 +297,13 @@ TEST_F(PackageInstall, ExceptionInAGuardedStepIsAnAttentionRowAndAnErrorEntry) {
       {"the archiver cannot be started",
        [](PackageInstallSetup& t) { t.state->settings.archiverProgram = (t.installation.root() / "sem-7zz").string(); },
        4, "Compactando e salvando versão atual: " + kQuelix + "Quelix.exe"},
-      {"the download folder is missing",
-       [](PackageInstallSetup& t) { std::filesystem::remove_all(t.installation.hostPath(kDownloads)); }, 2,
-       "Salvando arquivo: " + kDownloads + "Quelix.7z"},
+      {"the archive cannot get its stored name",
+       [](PackageInstallSetup& t) {
+         const auto stored = t.installation.hostPath(kDownloads + "Quelix.7z");
+         std::filesystem::remove(stored);
+         std::filesystem::create_directory(stored);  // a folder in the way
+       },
+       2, "Salvando arquivo: " + kDownloads + "Quelix.7z"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
