@@ -40,22 +40,37 @@ std::string readFile(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The argument and environment vectors of a program started with extra
+// environment entries (which replace the test's own of the same name).
+class SpawnVectors {
+ public:
+  SpawnVectors(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment)
+      : arguments_(arguments) {
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string text(*entry);
+      if (!environment.count(text.substr(0, text.find('=')))) entries_.push_back(text);
+    }
+    for (const auto& [name, value] : environment) entries_.push_back(name + "=" + value);
+    for (std::string& entry : entries_) envp_.push_back(entry.data());
+    envp_.push_back(nullptr);
+    for (std::string& argument : arguments_) argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
+  }
+  char* const* argv() const { return argv_.data(); }
+  char* const* envp() const { return envp_.data(); }
+
+ private:
+  std::vector<std::string> arguments_;
+  std::vector<std::string> entries_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
 // Starts a program from an argument vector, standard output and error into
 // files, with extra environment entries; its process id, or -1.
 pid_t startProgram(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
                    const fs::path& output, const fs::path& errors) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string text(*entry);
-    if (!environment.count(text.substr(0, text.find('=')))) entries.push_back(text);
-  }
-  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& entry : entries) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  SpawnVectors vectors(arguments, environment);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -63,7 +78,7 @@ pid_t startProgram(const std::vector<std::string>& arguments, const std::map<std
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
-  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int failed = posix_spawn(&pid, vectors.argv()[0], &actions, nullptr, vectors.argv(), vectors.envp());
   posix_spawn_file_actions_destroy(&actions);
   return failed == 0 ? pid : -1;
 }
@@ -512,18 +527,7 @@ TEST_F(UnattendedSandboxStops, SimAgainstAServerThatAlwaysCutsGivesUpAfterThreeY
 // its standard error into a file; returns its process id, or -1.
 pid_t startWithOutputPipe(const std::vector<std::string>& arguments,
                           const std::map<std::string, std::string>& environment, const fs::path& errors, int& output) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string text(*entry);
-    if (!environment.count(text.substr(0, text.find('=')))) entries.push_back(text);
-  }
-  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& entry : entries) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  SpawnVectors vectors(arguments, environment);
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -532,7 +536,7 @@ pid_t startWithOutputPipe(const std::vector<std::string>& arguments,
   posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
-  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int failed = posix_spawn(&pid, vectors.argv()[0], &actions, nullptr, vectors.argv(), vectors.envp());
   posix_spawn_file_actions_destroy(&actions);
   ::close(ends[1]);
   if (failed != 0) {
