@@ -700,12 +700,17 @@ class StatementSplitter::Impl {
 
   std::deque<std::string> takeJoinedTexts() { return std::move(joined_); }
 
-  // Most scripts end nearly every statement with `;`: their count, bounded so
-  // that a script of semicolons cannot ask for much more than its own size,
-  // saves growing the list many times over.
+  // Most scripts end nearly every statement with `;`: their count in the
+  // script's first 256 KiB, scaled to the whole and an eighth added, saves
+  // growing the list many times over without a pass over all of a large
+  // script; bounded so that a script of semicolons cannot ask for much more
+  // than its own size.
   std::size_t expectedStatements() const {
-    const std::size_t semicolons = countByte(s_.data(), s_.data() + s_.size(), ';');
-    return std::min(semicolons + 1, s_.size() / 32 + 16);
+    constexpr std::size_t kSample = 256 * 1024;
+    const std::size_t sample = std::min(s_.size(), kSample);
+    const std::size_t semicolons = countByte(s_.data(), s_.data() + sample, ';');
+    const std::size_t scaled = sample == s_.size() ? semicolons : semicolons / 8 * 9 * (s_.size() / sample + 1);
+    return std::min(scaled + 1, s_.size() / 32 + 16);
   }
 
  private:
