@@ -90,11 +90,27 @@ bool asciiBlock(const unsigned char* at) {
   return ((a | b) & 0x8080808080808080ull) == 0;
 }
 
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF,
-// no sequence cut short. `firstHigh` is set to where the first byte from 0x80
-// on is (the size when there is none): the bytes before it are the same in
-// either encoding.
-bool isUtf8(std::string_view text, std::size_t& firstHigh) {
+// The bytes from 0x80 on of a text, by value as far as their Windows-1252
+// form differs in length: 0xA0 to 0xFF all stand for U+00A0 to U+00FF.
+struct HighByteTally {
+  std::size_t fromA0 = 0;
+  std::array<std::size_t, 32> below{};
+
+  void add(unsigned char c) {
+    if (c >= 0xA0) {
+      ++fromA0;
+    } else {
+      ++below[c - 0x80];
+    }
+  }
+};
+
+// Where a text stops being well-formed UTF-8 (no overlong forms, no
+// surrogates, nothing past U+10FFFF, no sequence cut short), or its size.
+// `firstHigh` is set to where the first byte from 0x80 on is (the size when
+// there is none): the bytes before it are the same in either encoding; the
+// bytes from 0x80 on before the place returned are added to `tally`.
+std::size_t endOfUtf8(std::string_view text, std::size_t& firstHigh, HighByteTally& tally) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
   std::size_t i = 0;
@@ -128,14 +144,15 @@ bool isUtf8(std::string_view text, std::size_t& firstHigh) {
       if (c == 0xF0) low = 0x90;
       if (c == 0xF4) high = 0x8F;
     } else {
-      return false;
+      return i;
     }
-    if (i + length > n || p[i + 1] < low || p[i + 1] > high) return false;
+    if (i + length > n || p[i + 1] < low || p[i + 1] > high) return i;
     for (std::size_t k = 2; k < length; ++k)
-      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
+      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return i;
+    for (std::size_t k = 0; k < length; ++k) tally.add(p[i + k]);
     i += length;
   }
-  return true;
+  return n;
 }
 
 // The UTF-8 of each byte from 0x80 on, taken from the program's own code page
@@ -146,31 +163,35 @@ struct HighBytes {
     for (unsigned b = 0x80; b <= 0xFF; ++b) utf8[b - 0x80] = sysutil::cp1252ToUtf8(std::string(1, static_cast<char>(b)));
   }
   const std::string& of(char byte) const { return utf8[static_cast<unsigned char>(byte) - 0x80]; }
+  const std::string& of(unsigned byte) const { return utf8[byte - 0x80]; }
 };
 
 // Where the run of ASCII bytes that ends at `to` starts.
 std::size_t asciiRunBefore(const char* p, std::size_t from, std::size_t to) {
-  while (to >= from + 8 && asciiWord(p + to - 8)) to -= 8;
-  while (to > from && static_cast<unsigned char>(p[to - 1]) < 0x80) --to;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+  while (to >= from + 16 && asciiBlock(bytes + to - 16)) to -= 16;
+  while (to > from && bytes[to - 1] < 0x80) --to;
   return to;
 }
 
-// Decodes `text` from `from` on (all before it is ASCII) as Windows-1252.
+// Decodes `text` from `from` on (all before it is ASCII) as Windows-1252;
+// `tally` holds the bytes from 0x80 on before `checkedTo`.
 // When the grown text fits the string's room it is decoded in place from the
 // back, where each byte is read before its place is written over.
-void decodeWindows1252(std::string& text, std::size_t from) {
+void decodeWindows1252(std::string& text, std::size_t from, std::size_t checkedTo, HighByteTally tally) {
   static const HighBytes table;
   const std::size_t n = text.size();
-  std::size_t decodedSize = n;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (std::size_t i = from; i < n;) {
+  for (std::size_t i = checkedTo; i < n;) {
     if (i + 16 <= n && asciiBlock(bytes + i)) {
       i += 16;
     } else {
-      if (bytes[i] >= 0x80) decodedSize += table.of(text[i]).size() - 1;
+      if (bytes[i] >= 0x80) tally.add(bytes[i]);
       ++i;
     }
   }
+  std::size_t decodedSize = n + tally.fromA0;  // U+00A0 to U+00FF take two bytes
+  for (unsigned b = 0x80; b < 0xA0; ++b) decodedSize += tally.below[b - 0x80] * (table.of(b).size() - 1);
   if (decodedSize > text.capacity()) {
     std::string decoded;
     decoded.reserve(decodedSize);
@@ -212,9 +233,10 @@ std::string readScriptFile(const std::filesystem::path& file) {
   if (view.starts_with("\xFF\xFE") || view.starts_with("\xFE\xFF")) return sysutil::readText(file);
   const std::size_t mark = view.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   std::size_t firstHigh = 0;
-  const bool utf8 = isUtf8(view.substr(mark), firstHigh);
+  HighByteTally tally;
+  const std::size_t utf8End = endOfUtf8(view.substr(mark), firstHigh, tally);
   if (mark) bytes.erase(0, mark);
-  if (!utf8) decodeWindows1252(bytes, firstHigh);
+  if (utf8End != bytes.size()) decodeWindows1252(bytes, firstHigh, utf8End, tally);
   return bytes;
 }
 

@@ -221,6 +221,27 @@ std::size_t countByte(const char* from, const char* to, char c) {
   return count;
 }
 
+// The eight bytes at `at` with a top bit set in each byte equal to `c` and,
+// in the lowest such byte, in no byte below it (bytes above a match may be
+// marked wrongly, which the lowest match does not mind).
+std::uint64_t bytesEqual(std::uint64_t word, char c) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+  return (x - kOnes) & ~x & (kOnes * 0x80);
+}
+
+// Where the first `a` or `b` in [from, n) is, or `n`; eight bytes at a time.
+std::size_t nextOfTwo(const char* p, std::size_t from, std::size_t n, char a, char b) {
+  for (; from + 8 <= n; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + from, 8);
+    const std::uint64_t found = bytesEqual(word, a) | bytesEqual(word, b);
+    if (found) return from + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+  }
+  while (from < n && p[from] != a && p[from] != b) ++from;
+  return from;
+}
+
 // Follows the words of one statement far enough to tell whether a `;` ends it.
 // Only definitions of triggers, procedures, functions and events (and
 // anonymous BEGIN NOT ATOMIC blocks) hold inner `;`, inside BEGIN ... END,
@@ -1039,7 +1060,7 @@ class StatementSplitter::Impl {
       return n;
     }
     while (i < n) {
-      while (i < n && p[i] != quote && p[i] != '\\') ++i;
+      i = nextOfTwo(p, i, n, quote, '\\');
       if (i >= n) break;
       if (p[i] == '\\') {
         i += 2;
