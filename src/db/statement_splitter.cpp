@@ -7,6 +7,10 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace db {
 namespace {
 
@@ -744,7 +748,7 @@ class StatementSplitter::Impl {
         // Inside a statement whose words no longer matter only quotes,
         // comments, backslashes and the delimiter do: skip to the next of them.
         std::size_t i = pos_;
-        while (i < n && !stopByte_[static_cast<unsigned char>(p[i])]) ++i;
+        i = nextStopByte(p, i, n);
         if (i != pos_) {
           std::size_t last = i;
           while (last > pos_ && isSpaceByte(static_cast<unsigned char>(p[last - 1]))) --last;
@@ -764,15 +768,23 @@ class StatementSplitter::Impl {
         pos_ += delimiter_.size();
         continue;
       }
-      switch (kByteClass[c]) {
+      // Words and the blanks after them make most of a statement: they are
+      // told apart before the other classes, and no delimiter starts with a
+      // blank, so a run of blanks is skipped whole.
+      const ByteClass byteClass = kByteClass[c];
+      if (byteClass == ByteClass::Word) {
+        word();
+        skipBlanks();
+        continue;
+      }
+      if (byteClass == ByteClass::Space) {
+        ++pos_;
+        skipBlanks();
+        continue;
+      }
+      switch (byteClass) {
         case ByteClass::Space:
-          // No delimiter starts with a blank, so a run of blanks is skipped whole.
-          do {
-            ++pos_;
-          } while (pos_ < n && kByteClass[static_cast<unsigned char>(p[pos_])] == ByteClass::Space);
-          continue;
         case ByteClass::Word:
-          word();
           continue;
         case ByteClass::Dash:
           // `--` and a blank start a comment; before a statement begins, as
@@ -818,6 +830,11 @@ class StatementSplitter::Impl {
       finishStatement();
       done_ = true;
     }
+  }
+
+  void skipBlanks() {
+    const std::size_t n = s_.size();
+    while (pos_ < n && kByteClass[static_cast<unsigned char>(s_[pos_])] == ByteClass::Space) ++pos_;
   }
 
   bool atStatementStart() const { return start_ == npos && !pieced_; }
@@ -995,6 +1012,29 @@ class StatementSplitter::Impl {
     stopByte_.fill(false);
     for (const unsigned char c : {'\'', '"', '`', '-', '#', '/', '\\'}) stopByte_[c] = true;
     stopByte_[delimiterFirst_] = true;
+  }
+
+  // Where the first byte of [from, n) that stopByte_ marks is, or `n`;
+  // sixteen bytes at a time where the processor compares them at once.
+  std::size_t nextStopByte(const char* p, std::size_t from, std::size_t n) const {
+#if defined(__SSE2__)
+    const __m128i delimiter = _mm_set1_epi8(static_cast<char>(delimiterFirst_));
+    for (; from + 16 <= n; from += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+      const __m128i quotes = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')),
+                                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))),
+                                          _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('`')),
+                                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))));
+      const __m128i comments = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('-')),
+                                                         _mm_cmpeq_epi8(block, _mm_set1_epi8('#'))),
+                                            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('/')),
+                                                         _mm_cmpeq_epi8(block, delimiter)));
+      const int found = _mm_movemask_epi8(_mm_or_si128(quotes, comments));
+      if (found != 0) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    while (from < n && !stopByte_[static_cast<unsigned char>(p[from])]) ++from;
+    return from;
   }
 
   static std::string_view trimRight(std::string_view text) {
