@@ -1,7 +1,6 @@
 #include "db/script_file.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "sysutil/codepage.h"
+#include "sysutil/large_pages.h"
 #include "sysutil/text_file.h"
 
 namespace db {
@@ -26,18 +26,6 @@ namespace {
 // bytes from 0x80 on grow by a byte or two decodes in place, without a copy.
 std::size_t decodingRoom(std::size_t size) { return size / 16 + 64; }
 
-// A script of many megabytes is read into memory that is new to the process:
-// in pages of 2 MiB, where the system offers them, it costs a few hundred
-// page faults instead of one for every 4 KiB.
-void preferLargePages(std::string& bytes) {
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-  if (bytes.capacity() < 4 * kLargePage) return;
-  const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
-  const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t last = (begin + bytes.capacity()) & ~(kLargePage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 std::string readBytes(const std::filesystem::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throwFileError(errno, "cannot open", file);
@@ -49,7 +37,7 @@ std::string readBytes(const std::filesystem::path& file) {
   if (::fstat(fd, &info) == 0 && info.st_size > 0) {
     const auto size = static_cast<std::size_t>(info.st_size);
     bytes.reserve(size + decodingRoom(size));
-    preferLargePages(bytes);
+    sysutil::preferLargePages(bytes.data(), bytes.capacity());
     direct = size + 1;
   }
   char buffer[1 << 16];

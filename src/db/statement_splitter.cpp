@@ -11,6 +11,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "sysutil/large_pages.h"
+
 namespace db {
 namespace {
 
@@ -174,7 +176,7 @@ std::uint64_t upperCased(std::uint64_t x) {
 
 // `readable` says whether 16 bytes from the word's start lie inside the
 // script: then they are loaded at once and the bytes past the word masked off.
-PackedWord packed(std::string_view word, bool readable) {
+[[gnu::always_inline]] inline PackedWord packed(std::string_view word, bool readable) {
   PackedWord out;
   if (readable) {
     std::memcpy(&out.low, word.data(), 8);
@@ -197,7 +199,7 @@ PackedWord packed(std::string_view word, bool readable) {
   return out;
 }
 
-Keyword keywordOf(std::string_view word, bool readable = false) {
+[[gnu::always_inline]] inline Keyword keywordOf(std::string_view word, bool readable = false) {
   if (word.size() < 2 || word.size() > kLongestKeyword) return Keyword::None;
   const PackedWord key = packed(word, readable);
   for (std::size_t slot = slotOf(key);; slot = (slot + 1) % kKeywordSlots) {
@@ -859,7 +861,7 @@ class StatementSplitter::Impl {
     return at == 0 || s_[at - 1] == '\n' || s_[at - 1] == '\r';
   }
 
-  void word() {
+  [[gnu::always_inline]] void word() {
     const std::size_t n = s_.size();
     const char* p = s_.data();
     std::size_t e = pos_ + 1;
@@ -1199,6 +1201,7 @@ SplitScript splitStatements(std::string_view script) {
   StatementSplitter::Impl splitter(script);
   SplitScript result;
   result.statements.reserve(splitter.expectedStatements());
+  sysutil::preferLargePages(result.statements.data(), result.statements.capacity() * sizeof(Statement));
   splitter.splitAll(result.statements);
   result.joinedTexts = splitter.takeJoinedTexts();
   return result;
