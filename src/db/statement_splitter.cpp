@@ -144,7 +144,7 @@ constexpr auto kKeywords = sortedKeywords();
 constexpr std::size_t kKeywordSlots = 256;
 
 constexpr std::size_t slotOf(const PackedWord& word) {
-  return static_cast<std::size_t>(((word.low ^ (word.high * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull) >> 56);
+  return static_cast<std::size_t>(((word.low ^ (word.high << 7)) * 0xD6E8FEB86659FD93ull) >> 56);
 }
 
 struct KeywordSlot {
@@ -285,7 +285,7 @@ class BlockTracker {
 
   void onWord(std::string_view word) { onWord(keywordOf(word)); }
 
-  void onWord(Keyword lookedUp) {
+  [[gnu::always_inline]] void onWord(Keyword lookedUp) {
     // After a dot a word is a name (NEW.end, t.begin), never a keyword.
     const Keyword keyword = afterDot_ ? Keyword::None : lookedUp;
     const bool wasAfterDot = afterDot_;
