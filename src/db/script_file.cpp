@@ -78,19 +78,11 @@ bool asciiBlock(const unsigned char* at) {
   return ((a | b) & 0x8080808080808080ull) == 0;
 }
 
-// The bytes from 0x80 on of a text, by value as far as their Windows-1252
-// form differs in length: 0xA0 to 0xFF all stand for U+00A0 to U+00FF.
+// How many times each byte from 0x80 on occurs in a text.
 struct HighByteTally {
-  std::size_t fromA0 = 0;
-  std::array<std::size_t, 32> below{};
+  std::array<std::size_t, 128> count{};
 
-  void add(unsigned char c) {
-    if (c >= 0xA0) {
-      ++fromA0;
-    } else {
-      ++below[c - 0x80];
-    }
-  }
+  void add(unsigned char c) { ++count[c - 0x80]; }
 };
 
 // Where a text stops being well-formed UTF-8 (no overlong forms, no
@@ -178,8 +170,8 @@ void decodeWindows1252(std::string& text, std::size_t from, std::size_t checkedT
       ++i;
     }
   }
-  std::size_t decodedSize = n + tally.fromA0;  // U+00A0 to U+00FF take two bytes
-  for (unsigned b = 0x80; b < 0xA0; ++b) decodedSize += tally.below[b - 0x80] * (table.of(b).size() - 1);
+  std::size_t decodedSize = n;
+  for (unsigned b = 0x80; b <= 0xFF; ++b) decodedSize += tally.count[b - 0x80] * (table.of(b).size() - 1);
   if (decodedSize > text.capacity()) {
     std::string decoded;
     decoded.reserve(decodedSize);

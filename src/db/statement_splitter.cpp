@@ -227,9 +227,9 @@ std::size_t countByte(const char* from, const char* to, char c) {
   return count;
 }
 
-// The eight bytes at `at` with a top bit set in each byte equal to `c` and,
-// in the lowest such byte, in no byte below it (bytes above a match may be
-// marked wrongly, which the lowest match does not mind).
+// `word` with the top bit set in its lowest byte equal to `c` and in no byte
+// below it (bytes above that match may be marked wrongly, which does not
+// matter to a search for the first match).
 std::uint64_t bytesEqual(std::uint64_t word, char c) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
