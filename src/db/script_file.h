@@ -2,7 +2,8 @@
 // UTF-8 (a UTF-8 byte order mark dropped), else Windows-1252; a file with a
 // UTF-16 byte order mark as UTF-16. The same text as sysutil::readText gives,
 // read fast enough for scripts of many megabytes: the common case (UTF-8, most
-// of it ASCII) is checked eight bytes at a time and not copied again.
+// of it ASCII) is checked sixteen bytes at a time and not copied again;
+// a Windows-1252 file is decoded in place where the text grows by little.
 #pragma once
 
 #include <filesystem>

@@ -7,6 +7,12 @@
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "sysutil/large_pages.h"
+
 namespace db {
 namespace {
 
@@ -138,7 +144,7 @@ constexpr auto kKeywords = sortedKeywords();
 constexpr std::size_t kKeywordSlots = 256;
 
 constexpr std::size_t slotOf(const PackedWord& word) {
-  return static_cast<std::size_t>(((word.low ^ (word.high * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull) >> 56);
+  return static_cast<std::size_t>(((word.low ^ (word.high << 7)) * 0xD6E8FEB86659FD93ull) >> 56);
 }
 
 struct KeywordSlot {
@@ -170,7 +176,7 @@ std::uint64_t upperCased(std::uint64_t x) {
 
 // `readable` says whether 16 bytes from the word's start lie inside the
 // script: then they are loaded at once and the bytes past the word masked off.
-PackedWord packed(std::string_view word, bool readable) {
+[[gnu::always_inline]] inline PackedWord packed(std::string_view word, bool readable) {
   PackedWord out;
   if (readable) {
     std::memcpy(&out.low, word.data(), 8);
@@ -193,7 +199,7 @@ PackedWord packed(std::string_view word, bool readable) {
   return out;
 }
 
-Keyword keywordOf(std::string_view word, bool readable = false) {
+[[gnu::always_inline]] inline Keyword keywordOf(std::string_view word, bool readable = false) {
   if (word.size() < 2 || word.size() > kLongestKeyword) return Keyword::None;
   const PackedWord key = packed(word, readable);
   for (std::size_t slot = slotOf(key);; slot = (slot + 1) % kKeywordSlots) {
@@ -219,6 +225,27 @@ std::size_t countByte(const char* from, const char* to, char c) {
   }
   for (; from < to; ++from) count += *from == c;
   return count;
+}
+
+// `word` with the top bit set in its lowest byte equal to `c` and in no byte
+// below it (bytes above that match may be marked wrongly, which does not
+// matter to a search for the first match).
+std::uint64_t bytesEqual(std::uint64_t word, char c) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+  return (x - kOnes) & ~x & (kOnes * 0x80);
+}
+
+// Where the first `a` or `b` in [from, n) is, or `n`; eight bytes at a time.
+std::size_t nextOfTwo(const char* p, std::size_t from, std::size_t n, char a, char b) {
+  for (; from + 8 <= n; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + from, 8);
+    const std::uint64_t found = bytesEqual(word, a) | bytesEqual(word, b);
+    if (found) return from + static_cast<std::size_t>(__builtin_ctzll(found)) / 8;
+  }
+  while (from < n && p[from] != a && p[from] != b) ++from;
+  return from;
 }
 
 // Follows the words of one statement far enough to tell whether a `;` ends it.
@@ -258,7 +285,7 @@ class BlockTracker {
 
   void onWord(std::string_view word) { onWord(keywordOf(word)); }
 
-  void onWord(Keyword lookedUp) {
+  [[gnu::always_inline]] void onWord(Keyword lookedUp) {
     // After a dot a word is a name (NEW.end, t.begin), never a keyword.
     const Keyword keyword = afterDot_ ? Keyword::None : lookedUp;
     const bool wasAfterDot = afterDot_;
@@ -700,12 +727,17 @@ class StatementSplitter::Impl {
 
   std::deque<std::string> takeJoinedTexts() { return std::move(joined_); }
 
-  // Most scripts end nearly every statement with `;`: their count, bounded so
-  // that a script of semicolons cannot ask for much more than its own size,
-  // saves growing the list many times over.
+  // Most scripts end nearly every statement with `;`: their count in the
+  // script's first 256 KiB, scaled to the whole and an eighth added, saves
+  // growing the list many times over without a pass over all of a large
+  // script; bounded so that a script of semicolons cannot ask for much more
+  // than its own size.
   std::size_t expectedStatements() const {
-    const std::size_t semicolons = countByte(s_.data(), s_.data() + s_.size(), ';');
-    return std::min(semicolons + 1, s_.size() / 32 + 16);
+    constexpr std::size_t kSample = 256 * 1024;
+    const std::size_t sample = std::min(s_.size(), kSample);
+    const std::size_t semicolons = countByte(s_.data(), s_.data() + sample, ';');
+    const std::size_t scaled = sample == s_.size() ? semicolons : semicolons / 8 * 9 * (s_.size() / sample + 1);
+    return std::min(scaled + 1, s_.size() / 32 + 16);
   }
 
  private:
@@ -718,7 +750,7 @@ class StatementSplitter::Impl {
         // Inside a statement whose words no longer matter only quotes,
         // comments, backslashes and the delimiter do: skip to the next of them.
         std::size_t i = pos_;
-        while (i < n && !stopByte_[static_cast<unsigned char>(p[i])]) ++i;
+        i = nextStopByte(p, i, n);
         if (i != pos_) {
           std::size_t last = i;
           while (last > pos_ && isSpaceByte(static_cast<unsigned char>(p[last - 1]))) --last;
@@ -738,15 +770,23 @@ class StatementSplitter::Impl {
         pos_ += delimiter_.size();
         continue;
       }
-      switch (kByteClass[c]) {
+      // Words and the blanks after them make most of a statement: they are
+      // told apart before the other classes, and no delimiter starts with a
+      // blank, so a run of blanks is skipped whole.
+      const ByteClass byteClass = kByteClass[c];
+      if (byteClass == ByteClass::Word) {
+        word();
+        skipBlanks();
+        continue;
+      }
+      if (byteClass == ByteClass::Space) {
+        ++pos_;
+        skipBlanks();
+        continue;
+      }
+      switch (byteClass) {
         case ByteClass::Space:
-          // No delimiter starts with a blank, so a run of blanks is skipped whole.
-          do {
-            ++pos_;
-          } while (pos_ < n && kByteClass[static_cast<unsigned char>(p[pos_])] == ByteClass::Space);
-          continue;
         case ByteClass::Word:
-          word();
           continue;
         case ByteClass::Dash:
           // `--` and a blank start a comment; before a statement begins, as
@@ -794,6 +834,11 @@ class StatementSplitter::Impl {
     }
   }
 
+  void skipBlanks() {
+    const std::size_t n = s_.size();
+    while (pos_ < n && kByteClass[static_cast<unsigned char>(s_[pos_])] == ByteClass::Space) ++pos_;
+  }
+
   bool atStatementStart() const { return start_ == npos && !pieced_; }
 
   bool delimiterAt(std::size_t at) const {
@@ -816,7 +861,7 @@ class StatementSplitter::Impl {
     return at == 0 || s_[at - 1] == '\n' || s_[at - 1] == '\r';
   }
 
-  void word() {
+  [[gnu::always_inline]] void word() {
     const std::size_t n = s_.size();
     const char* p = s_.data();
     std::size_t e = pos_ + 1;
@@ -971,6 +1016,29 @@ class StatementSplitter::Impl {
     stopByte_[delimiterFirst_] = true;
   }
 
+  // Where the first byte of [from, n) that stopByte_ marks is, or `n`;
+  // sixteen bytes at a time where the processor compares them at once.
+  std::size_t nextStopByte(const char* p, std::size_t from, std::size_t n) const {
+#if defined(__SSE2__)
+    const __m128i delimiter = _mm_set1_epi8(static_cast<char>(delimiterFirst_));
+    for (; from + 16 <= n; from += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+      const __m128i quotes = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')),
+                                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))),
+                                          _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('`')),
+                                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))));
+      const __m128i comments = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('-')),
+                                                         _mm_cmpeq_epi8(block, _mm_set1_epi8('#'))),
+                                            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('/')),
+                                                         _mm_cmpeq_epi8(block, delimiter)));
+      const int found = _mm_movemask_epi8(_mm_or_si128(quotes, comments));
+      if (found != 0) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    while (from < n && !stopByte_[static_cast<unsigned char>(p[from])]) ++from;
+    return from;
+  }
+
   static std::string_view trimRight(std::string_view text) {
     while (!text.empty() && isSpaceByte(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
     return text;
@@ -1034,7 +1102,7 @@ class StatementSplitter::Impl {
       return n;
     }
     while (i < n) {
-      while (i < n && p[i] != quote && p[i] != '\\') ++i;
+      i = nextOfTwo(p, i, n, quote, '\\');
       if (i >= n) break;
       if (p[i] == '\\') {
         i += 2;
@@ -1133,6 +1201,7 @@ SplitScript splitStatements(std::string_view script) {
   StatementSplitter::Impl splitter(script);
   SplitScript result;
   result.statements.reserve(splitter.expectedStatements());
+  sysutil::preferLargePages(result.statements.data(), result.statements.capacity() * sizeof(Statement));
   splitter.splitAll(result.statements);
   result.joinedTexts = splitter.takeJoinedTexts();
   return result;

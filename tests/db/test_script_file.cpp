@@ -48,6 +48,20 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"UTF-8 that breaks off at the end is Windows-1252", kLongAscii + "\xC3", kLongAscii + "\xC3\x83"},
         FileCase{"overlong form is Windows-1252", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
         FileCase{"encoded surrogate is Windows-1252", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        // A few bytes from 0x80 on among long ASCII runs grow the text by
+        // little; a text of many of them grows by more than its length.
+        FileCase{"Windows-1252 bytes scattered in a long text",
+                 "\x93" + kLongAscii + "\xE9\xE7" + kLongAscii + kLongAscii + "a\x80" + kLongAscii + "\xFF",
+                 "\xE2\x80\x9C" + kLongAscii + "\xC3\xA9\xC3\xA7" + kLongAscii + kLongAscii + "a\xE2\x82\xAC" +
+                     kLongAscii + "\xC3\xBF"},
+        FileCase{"Windows-1252 text of bytes from 0x80 only", std::string(300, '\xE9') + "\x80",
+                 [] {
+                   std::string text;
+                   for (int i = 0; i < 300; ++i) text += "\xC3\xA9";
+                   return text + "\xE2\x82\xAC";
+                 }()},
+        FileCase{"UTF-8 byte order mark before Windows-1252", "\xEF\xBB\xBF" + kLongAscii + "\xE9",
+                 kLongAscii + "\xC3\xA9"},
         FileCase{"UTF-16 with its byte order mark", std::string("\xFF\xFE" "S\0E\0L\0", 8), "SEL"}));
 
 }  // namespace
