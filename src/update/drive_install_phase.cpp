@@ -86,10 +86,11 @@ void DriveInstallPhase::installPackage(const window::PackageRecord& package, con
   endPackage(package);
 }
 
-// The installed version is renamed aside rather than deleted, and the copy is
-// made into a staging folder and renamed in only when complete: whatever
-// fails, or wherever the program is cut off, the installation keeps the old or
-// the new version whole (start-up puts a cut-off replace right from its record).
+// The drive's version is copied into a staging folder first; only once it is
+// there whole is the installed version renamed aside and the copy renamed in.
+// Whatever fails, or wherever the program is cut off, the installation keeps
+// the old or the new version whole, missing only for the instant between the
+// two renames (start-up puts a cut-off replace right from its record).
 bool DriveInstallPhase::replace(const window::PackageRecord& package, const std::string& UnidadeDrive) {
   state_.setStatus(t::kCopying + fileNamePart(package.CaminhoLocal) + t::kCopyingFromDrive + drive() + t::kCopyingEnd);
   const ReplacePlan plan = ReplacePlan::of(package);
@@ -98,8 +99,13 @@ bool DriveInstallPhase::replace(const window::PackageRecord& package, const std:
   const bool copied = guardedStep(state_, [&] {
     recorded = writePendingReplace(state_.files, plan);
     if (!recorded) throw std::runtime_error(t::kCannotRecord + std::string(kPendingReplaceRecord));
+    if (!copyIntoStaging(package, UnidadeDrive, plan)) {
+      openCopyRow(package);
+      failStep(state_, t::kCannotCopy + package.CaminhoLocal);
+      return false;
+    }
     setAside = setInstalledAside(package, plan);
-    return setAside && copyFromDrive(package, UnidadeDrive, plan);
+    return setAside && moveIn(package, plan);
   });
   if (!recorded) return false;
   if (!copied && setAside) putBack(package, plan);
@@ -119,7 +125,8 @@ bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, 
   // An aside left by an earlier run that start-up could not clear is in the way.
   bool moved = removeEntry(state_.files, plan.aside);
   if (moved && present(target)) moved = state_.files.moveFile(target, plan.aside, false);
-  state_.wait(kDeleteWait);
+  // A rename is done when it returns; the wait comes after the copy's rename,
+  // so that the target is missing only for the instant between the two.
   if (!moved || present(target)) {
     // The package was due and on the drive but is not installed: the run must not end as a success.
     const std::string entry = (targetIsFile(package) ? it::kCannotDelete : it::kCannotDeleteFolder) + target;
@@ -130,31 +137,39 @@ bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, 
   return true;
 }
 
-bool DriveInstallPhase::copyFromDrive(const window::PackageRecord& package, const std::string& UnidadeDrive,
-                                      const ReplacePlan& plan) {
+// The drive's version, whole, into the staging folder; the installation is not touched.
+bool DriveInstallPhase::copyIntoStaging(const window::PackageRecord& package, const std::string& UnidadeDrive,
+                                        const ReplacePlan& plan) {
+  const std::string fresh = plan.newVersion();
+  if (!removeEntry(state_.files, plan.staging) || !state_.files.forceDirectories(plan.staging)) return false;
+  if (targetIsFile(package)) {
+    const bool copied = state_.files.copyFile(UnidadeDrive, fresh, true);
+    state_.wait(kDeleteWait);
+    return copied && state_.files.fileExists(fresh);
+  }
+  // A folder only partly copied is no installed version either.
+  const bool copied = state_.files.copyTree(UnidadeDrive, fresh);
+  state_.wait(kFolderCopyWait);
+  return copied && state_.files.directoryExists(fresh);
+}
+
+void DriveInstallPhase::openCopyRow(const window::PackageRecord& package) {
   const std::string& target = package.CaminhoLocal;
   state_.TbAndamento.open(journal::tipo::copiando, state_.controls.LbGeral.caption,
                           t::kCopyLocation + fileNamePart(target) + t::kCopyLocationFrom + drive() +
                               t::kCopyLocationTo + target);
-  const std::string fresh = plan.newVersion();
-  bool copied = removeEntry(state_.files, plan.staging) && state_.files.forceDirectories(plan.staging);
-  if (copied && targetIsFile(package)) {
-    copied = state_.files.copyFile(UnidadeDrive, fresh, true);
-    state_.wait(kDeleteWait);
-    copied = copied && state_.files.fileExists(fresh);
-  } else if (copied) {
-    // A folder only partly copied is no installed version either.
-    copied = state_.files.copyTree(UnidadeDrive, fresh);
-    state_.wait(kFolderCopyWait);
-    copied = copied && state_.files.directoryExists(fresh);
-  }
-  // The plain copy never writes over something in the target's place.
-  copied = copied && state_.files.moveFile(fresh, target, false);
-  if (copied) {
+}
+
+// The copy takes the target's place in one rename; the plain copy never writes over something there.
+bool DriveInstallPhase::moveIn(const window::PackageRecord& package, const ReplacePlan& plan) {
+  openCopyRow(package);
+  const bool moved = state_.files.moveFile(plan.newVersion(), package.CaminhoLocal, false);
+  state_.wait(kDeleteWait);
+  if (moved) {
     state_.TbAndamento.close(Sucesso);
     return true;
   }
-  failStep(state_, t::kCannotCopy + target);
+  failStep(state_, t::kCannotCopy + package.CaminhoLocal);
   return false;
 }
 

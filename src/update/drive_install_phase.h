@@ -33,7 +33,9 @@ class DriveInstallPhase {
   void installPackage(const window::PackageRecord& package, const std::string& UnidadeDrive);
   bool replace(const window::PackageRecord& package, const std::string& UnidadeDrive);
   bool setInstalledAside(const window::PackageRecord& package, const ReplacePlan& plan);
-  bool copyFromDrive(const window::PackageRecord& package, const std::string& UnidadeDrive, const ReplacePlan& plan);
+  bool copyIntoStaging(const window::PackageRecord& package, const std::string& UnidadeDrive, const ReplacePlan& plan);
+  void openCopyRow(const window::PackageRecord& package);
+  bool moveIn(const window::PackageRecord& package, const ReplacePlan& plan);
   void putBack(const window::PackageRecord& package, const ReplacePlan& plan);
   bool present(const std::string& path) const;
   void endPackage(const window::PackageRecord& package);

@@ -684,3 +684,105 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InterruptedStep>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The same from the installation drive: the installed version is set aside and
+// the drive's copied into a staging place, so a kill at any moment of the copy
+// leaves the old or the new version, and the next run from the drive ends it.
+class InterruptedDriveInstall : public InterruptedInstall {
+ protected:
+  // The portal and the release server out of reach, the updater started from the drive.
+  fs::path prepareDriveRun() {
+    db::Connection quelix(databaseRoot());
+    quelix.open();
+    const std::string unreachable = testsupport::encipherForTest("127.0.0.1:1", window::kDefaultSourceAlphabet,
+                                                                 window::kDefaultTargetAlphabet);
+    quelix.execute("UPDATE configuracoes SET FtpAtualizacoes = 'http://127.0.0.1:1/', ConsultaServerIP = '" +
+                   unreachable + "'");
+    const fs::path program = fs::path(sandbox["SANDBOX_DRIVE"]) / "Atualizador" / "RADOvidadevoze";
+    fs::copy_file(UPDATER_PROGRAM, program);
+    fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
+    return program;
+  }
+
+  fs::path driveMain() {
+    return fs::path(sandbox["SANDBOX_DRIVE"]) / "Instalação Sistema Comercial" / "01 - Instalação Sistema Principal" /
+           "04 - Sistema Principal" / "VOZUzavevoz" / "Quelix";
+  }
+
+  // Exactly the installed version before the run, exactly the drive's, or neither.
+  Version driveVersionOf(const std::string& target, const std::map<std::string, std::string>& before) {
+    const fs::path path = installation / target;
+    if (!fs::exists(path) && before.empty()) return Version::Old;  // not installed before, still not
+    if (fs::is_directory(path)) {
+      const auto files = folderFiles(path);
+      if (files == before) return Version::Old;
+      return files == folderFiles(driveMain() / target) ? Version::New : Version::Broken;
+    }
+    if (!fs::is_regular_file(path)) return Version::Broken;
+    const std::string bytes = readFile(path);
+    if (bytes == before.at("")) return Version::Old;
+    return bytes == readFile(driveMain() / target) ? Version::New : Version::Broken;
+  }
+};
+
+TEST_P(InterruptedDriveInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
+  const InterruptedStep step = GetParam();
+  const fs::path backups = installation / "BackupAtualizacao";
+  const fs::path program = prepareDriveRun();
+  const std::map<std::string, std::string> dravonBefore = {{"", readFile(installation / "Dravon.exe")}};
+  const auto fastBefore = folderFiles(installation / "Relatorios" / "Fast");
+  testsupport::make7z(backups / "Dravon.7z", installation, {"Dravon.exe"});
+  const auto backupBefore = testsupport::list7z(backups / "Dravon.7z");
+  const std::map<std::string, std::string> environment = {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}};
+
+  int output = -1;
+  const pid_t first = startWithOutputPipe({program.string(), "/Automatico", "/Sim"}, environment,
+                                          folder / "first.err", output);
+  ASSERT_GT(first, 0);
+  std::string seen;
+  const bool reached = readUntil(output, step.status, seen);
+  ::kill(first, SIGKILL);
+  ::close(output);
+  int status = 0;
+  while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(reached) << "the step never showed: " << seen << readFile(folder / "first.err");
+  waitForArchiverRuns();
+
+  {
+    SCOPED_TRACE("after the kill");
+    EXPECT_NE(driveVersionOf("Dravon.exe", dravonBefore), Version::Broken) << seen;
+    EXPECT_NE(driveVersionOf("Relatorios/Fast", fastBefore), Version::Broken) << seen;
+    EXPECT_EQ(testsupport::list7z(backups / "Dravon.7z"), backupBefore);
+  }
+
+  const int exitCode = runAndWait({program.string(), "/Automatico", "/Sim"}, environment, folder / "second.out",
+                                  folder / "second.err");
+  const std::string out = readFile(folder / "second.out");
+  EXPECT_EQ(exitCode, 0) << out << readFile(folder / "second.err");
+  EXPECT_NE(out.find("Finalizada (COM SUCESSO)"), std::string::npos) << out;
+  {
+    SCOPED_TRACE("after the next run");
+    EXPECT_EQ(driveVersionOf("Dravon.exe", dravonBefore), Version::New);
+    EXPECT_EQ(driveVersionOf("Relatorios/Fast", fastBefore), Version::New);
+    EXPECT_EQ(testsupport::list7z(backups / "Dravon.7z"), backupBefore);
+    for (const fs::path& place : {installation, installation / "Relatorios"}) {
+      for (const auto& entry : fs::directory_iterator(place)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_FALSE(name.ends_with(".atualizando") || name.ends_with(".anterior")) << name;
+      }
+    }
+    EXPECT_FALSE(fs::exists(backups / "SubstituicaoPendente.txt"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, InterruptedDriveInstall,
+    ::testing::Values(
+        InterruptedStep{"DravonCopying", "Copiando Dravon.exe da Unidade: (F:)", "Dravon.exe"},
+        InterruptedStep{"FastCopying", "Copiando Fast da Unidade: (F:)", "Relatorios/Fast"}),
+    [](const ::testing::TestParamInfo<InterruptedStep>& info) { return std::string(info.param.name); });
+
+}  // namespace

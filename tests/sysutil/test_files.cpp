@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -221,6 +222,83 @@ TEST_F(FilesTest, AMappedFileCannotBeDeletedEvenWithItsDescriptorClosed) {
   ::munmap(mapping, 8192);
   EXPECT_TRUE(files_.deleteFile(at("7z.dll")));
   EXPECT_FALSE(fs::exists(library));
+}
+
+// A move is the rename Windows refuses while any file it takes along is held;
+// what is refused stays where it was, whole.
+TEST_F(FilesTest, MoveFileRefusesWhatIsHeldAndMovesWhatIsFree) {
+  enum class Holder { None, OpenFile, RunningProgram, OpenInFolder, RunningInFolder, OpenTarget };
+  struct Case {
+    const char* what;
+    bool folder;
+    Holder holder;
+    bool targetExists;
+    bool replaceExisting;
+    bool moved;
+  };
+  const Case cases[] = {
+      {"free file", false, Holder::None, false, false, true},
+      {"file held open", false, Holder::OpenFile, false, false, false},
+      {"running program", false, Holder::RunningProgram, false, false, false},
+      {"free folder", true, Holder::None, false, false, true},
+      {"folder with a file held open deep inside", true, Holder::OpenInFolder, false, false, false},
+      {"folder with a running program inside", true, Holder::RunningInFolder, false, false, false},
+      {"file onto one that exists, not replacing", false, Holder::None, true, false, false},
+      {"file onto one that exists, replacing", false, Holder::None, true, true, true},
+      {"file onto a held one, replacing", false, Holder::OpenTarget, true, true, false},
+      {"folder onto one that exists", true, Holder::None, true, true, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string source = "origem" + std::to_string(n) + (c.folder ? "" : ".exe");
+    const std::string target = "destino" + std::to_string(n++) + (c.folder ? "" : ".exe");
+    fs::path held;
+    if (c.folder) {
+      write(source + "\\a.txt", "nova a");
+      held = c.holder == Holder::RunningInFolder ? installProgram(source + "\\sub\\b.exe")
+                                                 : write(source + "\\sub\\b.txt", "nova b");
+      if (c.targetExists) write(target + "\\velho.txt", "antiga");
+    } else if (c.holder == Holder::RunningProgram) {
+      held = installProgram(source);
+    } else {
+      held = write(source, "nova");
+    }
+    if (!c.folder && c.targetExists) write(target, "antiga");
+    std::optional<HoldingProcess> holder;
+    switch (c.holder) {
+      case Holder::None:
+        break;
+      case Holder::OpenFile:
+      case Holder::OpenInFolder:
+        holder.emplace(HoldingProcess::holdingOpen(held));
+        break;
+      case Holder::RunningProgram:
+      case Holder::RunningInFolder:
+        holder.emplace(HoldingProcess::running(held));
+        break;
+      case Holder::OpenTarget:
+        holder.emplace(HoldingProcess::holdingOpen(host(target)));
+        break;
+    }
+    const std::string sourceBefore = c.folder ? installation_.readFile(at(source + "\\a.txt")) : installation_.readFile(at(source));
+
+    EXPECT_EQ(files_.moveFile(at(source), at(target), c.replaceExisting), c.moved);
+
+    if (c.moved) {
+      EXPECT_FALSE(fs::exists(host(source)));
+      EXPECT_EQ(installation_.readFile(at(c.folder ? target + "\\a.txt" : target)), sourceBefore);
+      if (c.folder) EXPECT_TRUE(fs::exists(host(target + "\\sub")));
+    } else {
+      EXPECT_EQ(installation_.readFile(at(c.folder ? source + "\\a.txt" : source)), sourceBefore);
+      if (c.folder) EXPECT_TRUE(fs::exists(held));
+      if (c.targetExists) {
+        EXPECT_EQ(installation_.readFile(at(c.folder ? target + "\\velho.txt" : target)), "antiga");
+      } else {
+        EXPECT_FALSE(fs::exists(host(target)));
+      }
+    }
+  }
 }
 
 TEST_F(FilesTest, ForceDeleteFileClearsReadOnlyFirst) {

@@ -232,7 +232,7 @@ struct CopyFailure {
   bool pullDrive;  // the drive is taken out while the package is being replaced
 };
 
-TEST(DriveInstallCopy, FailedCopyPutsTheInstalledVersionBack) {
+TEST(DriveInstallCopy, FailedCopyLeavesTheInstalledVersionInPlace) {
   const CopyFailure cases[] = {
       {"file, drive taken out", "Dravon.7z", kQuelix + "Dravon.exe", "Exe", true},
       {"folder, drive taken out", "Fast.7z", kQuelix + "Relatorios\\Fast", "Pasta", true},
@@ -264,16 +264,49 @@ TEST(DriveInstallCopy, FailedCopyPutsTheInstalledVersionBack) {
 
     const std::string name = c.CaminhoLocal.substr(c.CaminhoLocal.rfind('\\') + 1);
     const auto journal = t.rows();
-    ASSERT_EQ(journal.size(), 5u);
-    EXPECT_EQ(journal[2], "lixeira | Apagando versão atual " + c.CaminhoLocal + " | (Del) Apagando " +
-                              c.CaminhoLocal + " | Sucesso");
-    EXPECT_EQ(journal[3], "copiando | Copiando " + name + " da Unidade: (F:) | (Copy) Copiando " + name +
+    // The copy is made beside the installed version, which never leaves its place.
+    ASSERT_EQ(journal.size(), 3u) << testing::PrintToString(journal);
+    EXPECT_EQ(journal[2], "copiando | Copiando " + name + " da Unidade: (F:) | (Copy) Copiando " + name +
                               " de (F:) para " + c.CaminhoLocal + " | Falha");
-    EXPECT_EQ(journal[4], "processo | Restaurando versão anterior: " + c.CaminhoLocal + " | (Ren) Recolocando " +
-                              c.CaminhoLocal + " | Sucesso");
     EXPECT_THAT(t.errorEntries(), ElementsAre("Não foi possível COPIAR o arquivo: " + c.CaminhoLocal));
     EXPECT_EQ(t.file(installed), "antiga");
     EXPECT_FALSE(t.exists(c.CaminhoLocal + "\\Novo.fr3"));  // nothing of a half copy stays beside it
+    EXPECT_FALSE(t.exists(c.CaminhoLocal + ".atualizando"));
+    EXPECT_FALSE(t.exists(c.CaminhoLocal + ".anterior"));
+  }
+}
+
+// Whenever the install waits (where the operator's stop is read, and where a
+// kill is most likely to find it), the target holds a whole version: the copy
+// is made beside it, and it is missing only between two renames.
+TEST(DriveInstallCopy, TargetIsWholeAtEveryWait) {
+  const struct {
+    const char* what;
+    const char* Arquivo;
+    std::string CaminhoLocal;
+    const char* ExePasta;
+  } cases[] = {
+      {"file", "Dravon.7z", kQuelix + "Dravon.exe", "Exe"},
+      {"folder", "Fast.7z", kQuelix + "Relatorios\\Fast", "Pasta"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriveInstallSetup t;
+    const bool isFile = std::string(c.ExePasta) == "Exe";
+    const std::string installed = isFile ? c.CaminhoLocal : c.CaminhoLocal + "\\Vendas.fr3";
+    t.installation.writeFile(installed, "antiga");
+    t.onDrive(isFile ? layout::kMain + "Dravon.exe" : layout::kReports + "Vendas.fr3", "nova");
+    t.addPackage(c.Arquivo, c.CaminhoLocal, c.ExePasta);
+    std::vector<std::string> seen;
+    t.duringRun = [&] {
+      const std::string now = t.exists(installed) ? t.file(installed) : "ausente";
+      if (seen.empty() || seen.back() != now) seen.push_back(now);
+    };
+
+    t.runPhase();
+
+    EXPECT_THAT(seen, ElementsAre("antiga", "nova"));
+    EXPECT_EQ(t.file(installed), "nova");
     EXPECT_FALSE(t.exists(c.CaminhoLocal + ".atualizando"));
     EXPECT_FALSE(t.exists(c.CaminhoLocal + ".anterior"));
   }

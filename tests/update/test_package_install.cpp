@@ -14,6 +14,7 @@
 
 #include "package_install_fixture.h"
 #include "support/damaged_archives.h"
+#include "sysutil/sha256.h"
 #include "update/package_replace.h"
 
 namespace {
@@ -162,6 +163,51 @@ TEST_F(PackageInstall, OnlyAMarkedArchiveStillInTheFolderSkipsTheTransfer) {
     EXPECT_EQ(server.requestsFor(packagePath(c.arquivo)).size(), c.transferred ? 2u : 0u) << c.arquivo;
     EXPECT_EQ(file(kQuelix + exe), c.transferred ? "nova do servidor" : "guardada") << c.arquivo;
     EXPECT_FALSE(exists(kDownloads + c.arquivo)) << c.arquivo;
+  }
+}
+
+// The portal's digest is checked on what was received (the transfer's part
+// file) or on the background copy; an archive that does not match is dropped,
+// part file included, and the package is fetched again under the retry rules.
+TEST(PackageInstallDigest, ArchiveThatDoesNotMatchIsDroppedAndFetchedAgain) {
+  struct Case {
+    const char* what;
+    bool backgroundCopy;    // a pre-downloaded archive of other bytes lies in the download folder
+    bool serverSendsRight;  // the release server sends the archive the digest names
+    const char* installedAfter;
+    std::size_t transfers;  // the background copy is the first of the three attempts
+  };
+  const Case cases[] = {
+      {"transfer of other bytes", false, false, "antiga", 3},
+      {"background copy of other bytes, server right", true, true, "nova", 1},
+      {"background copy and server both wrong", true, false, "antiga", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackageInstallSetup t;
+    t.installation.writeFile(kQuelix + "Quelix.exe", "antiga");
+    const auto released = t.installation.root() / "liberado.7z";
+    testsupport::make7zOfTexts(released, {{"Quelix.exe", "nova"}});
+    const auto url = t.publish("Quelix.7z", {{"Quelix.exe", c.serverSendsRight ? "nova" : "trocada"}});
+    if (c.serverSendsRight) t.server.serveFile(t.packagePath("Quelix.7z"), released);
+    if (c.backgroundCopy) {
+      testsupport::make7zOfTexts(t.installation.hostPath(kDownloads + "Quelix.7z"), {{"Quelix.exe", "guardada"}});
+      t.state->fields.SegundoPlano = true;
+    }
+    auto& record = t.addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", url);
+    record.Baixou2Plano = c.backgroundCopy ? "True" : "False";
+    record.Sha256 = sysutil::sha256HexOfFile(released);
+    t.view.answerNext(window::Answer::No);  // after three attempts: do not try again
+
+    t.runPhase();
+
+    EXPECT_EQ(t.file(kQuelix + "Quelix.exe"), c.installedAfter);
+    EXPECT_EQ(t.requests("Quelix.7z", "GET"), c.transfers);
+    EXPECT_FALSE(t.exists(kDownloads + "Quelix.7z"));
+    EXPECT_FALSE(t.exists(kDownloads + "Quelix.7z.part"));
+    EXPECT_EQ(std::filesystem::exists(t.installation.hostPath(kBackups + "Quelix.7z")),
+              std::string(c.installedAfter) == "nova")
+        << "a backup only for the archive that is installed";
   }
 }
 
