@@ -655,12 +655,12 @@ enum class ClientCommand : unsigned char {
   Ignored,    // output of the client (help, status, tee, pager, ...) and charset
 };
 
-struct CommandSpec {
+struct CommandShape {
   ClientCommand command;
   bool takesRestOfLine;  // its argument runs to the end of the line
 };
 
-CommandSpec backslashCommand(char letter) {
+CommandShape backslashCommand(char letter) {
   switch (letter) {
     case 'g': case 'G': return {ClientCommand::Go, false};
     case 'c': return {ClientCommand::Clear, false};
@@ -814,9 +814,9 @@ class StatementSplitter::Impl {
           continue;
         case ByteClass::Backslash:
           if (pos_ + 1 < n) {
-            const CommandSpec spec = backslashCommand(p[pos_ + 1]);
-            if (spec.command != ClientCommand::None) {
-              backslash(spec);
+            const CommandShape found = backslashCommand(p[pos_ + 1]);
+            if (found.command != ClientCommand::None) {
+              backslash(found);
               continue;
             }
           }
@@ -970,10 +970,10 @@ class StatementSplitter::Impl {
   }
 
   // A backslash command inside or between statements.
-  void backslash(CommandSpec spec) {
+  void backslash(CommandShape found) {
     const std::size_t start = pos_;
-    const std::size_t lineEnd = spec.takesRestOfLine ? endOfLine(start) : start + 2;
-    switch (spec.command) {
+    const std::size_t lineEnd = found.takesRestOfLine ? endOfLine(start) : start + 2;
+    switch (found.command) {
       case ClientCommand::Go:
         pos_ = start + 2;
         finishStatement();
@@ -990,13 +990,13 @@ class StatementSplitter::Impl {
     }
     // The command is taken out of the statement around it, which goes on after it.
     setAsidePiece();
-    if (spec.command == ClientCommand::Delimiter) {
+    if (found.command == ClientCommand::Delimiter) {
       delimiterCommand(start, start + 2);
       return;
     }
     const std::string_view commandText = trimRight(s_.substr(start, lineEnd - start));
     pos_ = lineEnd;
-    if (spec.command == ClientCommand::Use) {
+    if (found.command == ClientCommand::Use) {
       std::string_view database = commandText.substr(2);
       while (!database.empty() && (database.front() == ' ' || database.front() == '\t')) database.remove_prefix(1);
       if (database.empty()) {
@@ -1004,7 +1004,7 @@ class StatementSplitter::Impl {
       } else {
         addStatement(start, joined_.emplace_back("USE " + std::string(database)), StatementKind::Sql, {});
       }
-    } else if (spec.command == ClientCommand::Unsupported) {
+    } else if (found.command == ClientCommand::Unsupported) {
       addCommandEntry(start, commandText, kUnsupportedCommand);
     }
   }

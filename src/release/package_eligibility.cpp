@@ -22,7 +22,7 @@ bool names(const window::PackageRecord& record, const char* text) {
 bool validationMachine(const PackageFiles& files) { return files.fileExists(window::paths::kValidationMarker); }
 bool webAppInstalled(const PackageFiles& files) { return files.directoryExists(window::paths::kWebAppFolder); }
 
-// Rules 1 to 8, the same in both chains; nothing when none names the record.
+// The rules both chains share; nothing when none names the record.
 std::optional<Rule> sharedRules(const window::PackageRecord& r, const window::Fields& f, const PackageFiles& files) {
   if (names(r, "ImpressorComandas")) {
     const bool noPrintingFeature = !isOn(f.RestauranteMiniImpressora) && !isOn(f.UtilizaWhatsAPP) &&

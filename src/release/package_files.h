@@ -16,7 +16,7 @@ class PackageFiles {
   bool directoryExists(const std::string& windowsPath) const { return files_.directoryExists(windowsPath); }
 
   // A file named by a bare name, looked up in whatever folder the process was
-  // started in (the program never sets it): rules 7 and 8 look there.
+  // started in (the program never sets it): the rules for bare archive files look there.
   bool fileInWorkingFolder(const std::string& name) const;
 
  private:

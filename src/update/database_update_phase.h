@@ -1,4 +1,4 @@
-// Phase 15 of an update run: the numbered scripts from the installed version up
+// The database update of a run: the numbered scripts from the installed version up
 // to the last one present, "TriggersProcedures.sql", then the extra SQL the
 // portal names for this client, all on the local database.
 #pragma once

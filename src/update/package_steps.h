@@ -23,7 +23,7 @@ class PackageSteps {
   PackageSteps(window::WindowState& state, Archiver& archiver)
       : state_(state), archiver_(archiver), backup_(state, archiver) {}
 
-  // Steps 9 to 13 for one package whose archive was `received` (when
+  // Store, back up, replace and tidy up for one package whose archive was `received` (when
   // `MesmoTamanho`) or already stored by the background pre-download (`preDownloaded`).
   // Returns `ContinuaUpdate`: true when the package is installed and its stored
   // archive is gone.

@@ -15,19 +15,19 @@ class RunPreparation {
  public:
   explicit RunPreparation(window::WindowState& state) : state_(state) {}
 
-  // Phases 1 to 3: the notices stop, the run's tables and marks start afresh.
+  // The notices stop, the run's tables and marks start afresh.
   release::StepResult reset();
-  // Phase 4, removable-drive mode only.
+  // Removable-drive mode only: the run must come from a removable drive that carries the scripts.
   release::StepResult checkRemovableDrive();
-  // Phase 5: the four settings a run cannot do without.
+  // The four settings a run cannot do without.
   release::StepResult checkSettings();
-  // Phase 6: "7zG.exe" and "7z.dll" fetched when missing.
+  // "7zG.exe" and "7z.dll" fetched when missing.
   release::StepResult fetchArchiver();
-  // Phase 9: a newer installed version asks before going on.
+  // A newer installed version asks before going on.
   release::StepResult confirmVersion();
-  // Phases 10 and 11: the operator's selection, then the clock starts.
+  // The operator's selection, then the clock starts.
   void selectAndStart();
-  // Phase 13: the buttons of a working run.
+  // The buttons of a working run.
   void showRunControls();
 
  private:

@@ -1,4 +1,4 @@
-// Phase 14 of an update run in server mode: download the scripts archive
+// The scripts archive of an update run in server mode: download the scripts archive
 // "Scripts.7z" from the release server and extract it into the download folder.
 // 7-Zip writes into a staging folder first: only an archive extracted whole
 // puts its scripts where the database update looks for them.
@@ -23,7 +23,7 @@ class ScriptsArchivePhase {
 
  private:
   bool applies() const;
-  // Steps 3 to 7: the "download" row; true when the archive is there to extract.
+  // The "download" row and its transfer; true when the archive is there to extract.
   bool obtainArchive();
   bool downloadArchive();
   void removeArchive(std::chrono::milliseconds waitAfterDelete);

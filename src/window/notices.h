@@ -13,7 +13,7 @@ class Notices {
  public:
   explicit Notices(WindowState& state) : state_(state) {}
 
-  // Steps 1 to 4 of `TmMinimizarTimer`: the window goes to the notification
+  // The start of `TmMinimizarTimer`: the window goes to the notification
   // area with the update button disabled and the close button hidden, and the
   // "Download de Arquivos" balloon says what is going on.
   void enterBackgroundMode();

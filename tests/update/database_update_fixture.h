@@ -30,7 +30,7 @@ class DatabaseUpdateFixture : public testsupport::StartedWindow {
     settings.FtpAtualizacoes = server.baseUrl() + "/";
     state().LConfiguracoes = settings;
     setReleased(407);
-    // As the run leaves them after closing the programs (phase 13).
+    // As the run leaves them after closing the programs.
     controls().BtnAtualizar.enabled = false;
     controls().BtnFechar.enabled = false;
     controls().BtnSalvar.enabled = false;

@@ -125,8 +125,8 @@ TEST(DriveInstallSources, EveryRuleCopiesFromItsFolder) {
   f.MesasServidorImpressao = f.IdTerminalServerImpressao = "0";
   f.NomeTerminal = "Servidor";
   f.EmiteNotasFiscais = f.UtilizaTef = true;
-  // Rules 7 and 8 look for the archive's name in the working folder; rules 6, 7
-  // and 10 want the web application and the icons installed.
+  // The rules of the two mobile packages look for the archive's name in the
+  // working folder; the web and icon rules want those folders installed.
   releasetest::WorkingFolder working(t.installation.root() / "trabalho");
   std::ofstream("RODUvoruze.7z") << "7z";
   std::ofstream("DEDIvedeViriro.7z") << "7z";
