@@ -8,13 +8,17 @@
 # and cache folders); the machine's apt sources are never changed.
 # The result goes into a cache folder named after the source versions and the
 # compiler version, reused while they are the same. The last line printed is
-# that folder.
+# that folder. Run it with `nice`: it compiles for a few minutes.
 set -euo pipefail
+# Read whole before it runs: an edit during a build cannot derail it.
+{
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain="$here/../cmake/toolchains/mingw-w64-x86_64.cmake"
 cache_root=${UPDATER_WINDOWS_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/radovidadevoze-win64}
 packages=(curl mariadb googletest)
 jobs=${JOBS:-2}
+# Raise when the build options below change, so that the cache is built anew.
+recipe=1
 
 log() { echo "windows-deps: $*" >&2; }
 
@@ -69,7 +73,7 @@ for p in "${packages[@]}"; do
   [ -n "$chosen" ] || { log "no version of the source package $p can be fetched"; exit 1; }
   versions+="$p=$chosen;"
 done
-versions+="gcc=$(x86_64-w64-mingw32-g++-posix -dumpfullversion);script=$(cat "$0" "$toolchain" | sha256sum | cut -c1-16)"
+versions+="gcc=$(x86_64-w64-mingw32-g++-posix -dumpfullversion);recipe=$recipe"
 key=$(printf '%s' "$versions" | sha256sum | cut -c1-16)
 out="$cache_root/$key"
 if [ -f "$out/.complete" ]; then
@@ -79,8 +83,9 @@ if [ -f "$out/.complete" ]; then
 fi
 
 # --- unpack and build ---------------------------------------------------------
+# Each library is marked when built, so a run cut short goes on where it stopped.
 work="$cache_root/work-$key"
-rm -rf "$work" "$out"
+rm -rf "$work"
 mkdir -p "$work" "$out"
 start=$(date +%s)
 cd "$work"
@@ -96,12 +101,14 @@ cmake_common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolc
 
 build() { # <name> <source folder> <cmake options...>
   local name=$1 src=$2; shift 2
+  if [ -f "$out/.built-$name" ]; then log "$name already built"; return; fi
   local t=$(date +%s)
   log "building $name"
   cmake -S "$src" -B "$work/build-$name" "${cmake_common[@]}" "$@" > "$work/$name.log" 2>&1 \
-    && nice cmake --build "$work/build-$name" -j "$jobs" >> "$work/$name.log" 2>&1 \
+    && cmake --build "$work/build-$name" -j "$jobs" >> "$work/$name.log" 2>&1 \
     && cmake --install "$work/build-$name" >> "$work/$name.log" 2>&1 \
     || { log "$name failed, see $work/$name.log"; tail -30 "$work/$name.log" >&2; exit 1; }
+  touch "$out/.built-$name"
   log "$name built in $(( $(date +%s) - t )) s"
 }
 
@@ -124,3 +131,5 @@ touch "$out/.complete"
 rm -rf "$work"
 log "all built in $(( $(date +%s) - start )) s into $out"
 echo "$out"
+exit 0
+}
