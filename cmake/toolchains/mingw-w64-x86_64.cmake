@@ -20,9 +20,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # are linked in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# Cross-built test programs run through Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine CACHE STRING "")
-
 # The libraries built for Windows by scripts/windows-deps.sh (libcurl,
 # MariaDB Connector/C, GoogleTest) are looked up in the folder it printed.
 if(UPDATER_WINDOWS_DEPS)

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "sysutil/file_bytes.h"
 #include "sysutil/files.h"
 #include "sysutil/text_file.h"
 #include "windows/windows_fixtures.h"
@@ -91,9 +92,7 @@ TEST(Win32Files, TextFilesAreWrittenInTheAnsiCodePageWithCrLf) {
   ScratchFolder folder;
   const fs::path file = folder.path() / L"terminal.txt";
   sysutil::writeTextLines(file, {"Caixa 1", "ação"});
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, "Caixa 1\r\na\xE7\xE3o\r\n");
+  EXPECT_EQ(sysutil::readFileBytes(file), "Caixa 1\r\na\xE7\xE3o\r\n");
   EXPECT_EQ(sysutil::readTextLines(file), (std::vector<std::string>{"Caixa 1", "ação"}));
   EXPECT_THROW(sysutil::readTextLines(folder.path() / L"missing.txt"), std::system_error);
 }

@@ -18,9 +18,17 @@ case "${1:-}" in
   setup)
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       mkdir -p "$WINEPREFIX"
-      wineboot -i >/dev/null 2>&1
+      # wineboot reports the 32-bit parts a 64-bit-only Wine lacks as a failure:
+      # the prefix is judged by its registry instead, once its server has written it.
+      wineboot -i >/dev/null 2>&1 || true
+      wineserver -w
+      [ -f "$WINEPREFIX/system.reg" ] || { echo "wineboot made no prefix in $WINEPREFIX" >&2; exit 1; }
     fi
     wineserver -p </dev/null >/dev/null 2>&1
+    # The prefix's own processes (service manager, device manager) are started now,
+    # away from the tests' output: a test that needs them would otherwise start them
+    # holding its output open, and CTest would wait for them forever.
+    wineboot </dev/null >/dev/null 2>&1 || true
     ;;
   run)
     shift
