@@ -10,7 +10,7 @@ std::string folderOf(const std::string& windowsPath) {
   return separator == std::string::npos ? std::string() : windowsPath.substr(0, separator + 1);
 }
 
-std::string Archiver::host(const std::string& windowsPath) const { return state_.files.hostPath(windowsPath).string(); }
+std::string Archiver::host(const std::string& windowsPath) const { return state_.files.hostPathText(windowsPath); }
 
 std::vector<std::string> Archiver::scriptsArguments() const {
   return {state_.settings.archiverProgram, "x", host(window::paths::kScriptsArchive), "-aoa",

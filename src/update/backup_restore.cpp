@@ -7,8 +7,8 @@
 namespace update {
 
 std::vector<std::string> BackupRestore::arguments(const window::PackageRecord& package) const {
-  return {state_.settings.archiverProgram, "x", state_.files.hostPath(backupArchive(package)).string(), "-aoa",
-          "-o" + state_.files.hostPath(folderOf(package.CaminhoLocal)).string() + "/"};
+  return {state_.settings.archiverProgram, "x", state_.files.hostPathText(backupArchive(package)), "-aoa",
+          "-o" + state_.files.hostPathText(folderOf(package.CaminhoLocal)) + "/"};
 }
 
 void BackupRestore::restore(const window::PackageRecord& package) {

@@ -115,6 +115,11 @@ Files::Files(DriveMap drives) : drives_(std::move(drives)) {}
 
 fs::path Files::hostPath(std::string_view windowsPath) const { return drives_.toHost(windowsPath); }
 
+// fs::path::string() would give the ANSI code page here.
+std::string Files::hostPathText(std::string_view windowsPath) const {
+  return win32::narrow(hostPath(windowsPath).wstring());
+}
+
 bool Files::fileExists(std::string_view path) const {
   try {
     const DWORD attributes = attributesOf(hostPath(path));
