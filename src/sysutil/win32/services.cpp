@@ -44,8 +44,8 @@ void waitWhileNot(SC_HANDLE service, DWORD wanted, SERVICE_STATUS& status, const
     if (now >= deadline) return;
     const DWORD checkPoint = status.dwCheckPoint;
     const auto hint = std::chrono::milliseconds(status.dwWaitHint);
-    const auto pause = std::clamp<std::chrono::steady_clock::duration>(
-        hint, std::max(settings.pollInterval, std::chrono::milliseconds(1)), deadline - now);
+    const auto pause = std::min<std::chrono::steady_clock::duration>(
+        std::max({hint, settings.pollInterval, std::chrono::milliseconds(1)}), deadline - now);
     std::this_thread::sleep_for(pause);
     if (!::QueryServiceStatus(service, &status)) return;
     if (status.dwCheckPoint < checkPoint) return;
