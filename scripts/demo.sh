@@ -86,6 +86,14 @@ heading "Running before the update"
 running_programs
 
 export_file="$root/Andamento da Atualização.txt"
+# The program is the sanitizer build. A report of a sanitizer must never read
+# as a run's result (its default exit code 1 is "COM ERROS"): it gets its own
+# code, and the libraries of the desktop that keep their memory until the end
+# (libdbus under X, fontconfig) are not reported.
+sanitizer_exit=70
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}exitcode=$sanitizer_exit"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}exitcode=$sanitizer_exit"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/demo-lsan.supp:print_suppressions=0"
 if [ -n "${DISPLAY:-}" ]; then
   heading "The updater's window: press \"Atualizar Sistema\""
   "$program"
@@ -120,6 +128,8 @@ echo "(the sandbox is stopped; remove $root when done)"
 case $status in
   0) heading "Update finished COM SUCESSO" ;;
   1) heading "Update finished COM ERROS (see the error list above)" ;;
-  *) heading "Update stopped before it finished (exit code $status)" ;;
+  2) heading "Update stopped before it finished (no run reached its end)" ;;
+  "$sanitizer_exit") heading "The updater ended with a sanitizer report (above); its run's result is unknown" ;;
+  *) heading "The updater ended abnormally (exit code $status)" ;;
 esac
 exit "$status"

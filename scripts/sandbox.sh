@@ -398,7 +398,7 @@ write_installation() {
   mkdir -p "$root/dosdevices" "$root/drive_c/VOZUzavevoz/Quelix"
   ln -s ../drive_c "$root/dosdevices/c:"
   quelix="$root/drive_c/VOZUzavevoz/Quelix"
-  mkdir -p "$quelix/atualizacoes" "$quelix/logs"
+  mkdir -p "$quelix/atualizacoes" "$quelix/logs" "$quelix/Temp"
 
   printf 'Servidor\r\n' >"$quelix/terminal.txt"
   printf '127.0.0.1:%s\r\nroot\r\n%s\r\nquelix\r\n' "$db_port" "$(encipher "$db_password")" >"$quelix/servidor.txt"

@@ -6,6 +6,7 @@
 
 #include "app/startup_texts.h"
 #include "console/command_line.h"
+#include "console/run_outcome.h"
 #include "console/unattended.h"
 #include "gui/application_setup.h"
 #include "gui/main_form.h"
@@ -13,8 +14,10 @@
 #include "sysutil/drive_map.h"
 #include "sysutil/files.h"
 
-// In the sanitizer build: fontconfig keeps its cache until the process ends, which is no leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// In the sanitizer build: fontconfig keeps its cache and libdbus (reached by
+// Qt's platform theme under X) its connection data until the process ends,
+// which is no leak of ours and must not turn a run's result into a failure.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
 
 int main(int argc, char* argv[]) {
   // "/Automatico" and "/?" run on the console before anything of Qt exists: they need no display.
@@ -27,12 +30,14 @@ int main(int argc, char* argv[]) {
   const sysutil::DriveMap drives = sysutil::DriveMap::fromEnvironment();
   window::Platform platform{clock, sysutil::Files(drives), drives.programLocation(sysutil::runningExecutable())};
   gui::MainForm form(std::move(platform), app::texts::kApplicationTitle);
-  // The background start, the new-version notices and the tray connect here
-  // through form.connectTimer and form.connectTray as their handlers come.
 
   const std::vector<std::string> arguments(argv, argv + argc);
   form.updater().FormCreate(arguments, form.screenSize());
   form.syncFromModel();
   if (!form.endRequested()) form.show();
-  return form.runEventLoop();
+  form.runEventLoop();
+  // As in the unattended mode, the exit code is the result of the run: 0 when it
+  // ended "COM SUCESSO", 1 "COM ERROS", 2 when none finished (start-up failed,
+  // a run stopped early, or the window was closed without one).
+  return console::exitCodeOf(console::outcomeOf(form.updater().state().TbAndamento));
 }

@@ -1,6 +1,8 @@
 // The script runner against the `mariadb` command-line client executing the
-// same 20 000-statement script on the same private server. The ratio printed
-// is runner time / client time (target: at most 1.10).
+// same script on the same private server, in alternating rounds: MariaDB's
+// fill_help_tables.sql (long quoted texts) and a generated 20 000-statement
+// script. The ratio printed is runner time / client time, medians of the
+// rounds (target: at most 1.05).
 //   bench_script_runner <connection.conf written by tests/support/mariadb/start.sh>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -26,8 +28,9 @@ extern char** environ;
 namespace {
 
 constexpr std::size_t kStatements = 20000;
-constexpr double kTargetRatio = 1.10;
-constexpr int kRounds = 5;
+constexpr double kTargetRatio = 1.05;
+constexpr int kRounds = 7;
+const char* const kHelpTables = "/usr/share/mysql/fill_help_tables.sql";
 const char* const kSchema = "bench_script_runner";
 
 std::map<std::string, std::string> readConf(const char* path) {
@@ -158,59 +161,80 @@ int main(int argc, char** argv) {
   root.open();
 
   const std::string client = findClient();
-  std::size_t processed = 0;
-  double clientCpu = 0;
-  double runnerCpu = 0;
-  auto timeClient = [&]() -> double {
-    resetSchema(root);
-    const auto start = std::chrono::steady_clock::now();
-    if (runClient(client, optionFile, conf["port"], scriptFile, clientCpu) != 0) {
-      std::fprintf(stderr, "the mariadb client failed on the script\n");
-      std::exit(1);
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  struct Script {
+    std::string name;
+    std::string file;
+    std::size_t statements;  // 0: as many as the runner finds
   };
-  auto timeRunner = [&]() -> double {
-    resetSchema(root);
-    settings.database = kSchema;
-    db::Connection connection(settings);
-    connection.open();
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuAtStart = ownCpuSeconds();
-    db::ScriptRunner runner(connection, [&processed] { ++processed; });
-    runner.loadFromFile(scriptFile);
-    if (runner.statementCount() != kStatements) {
-      std::fprintf(stderr, "runner found %zu statements, the script holds %zu\n", runner.statementCount(),
-                   kStatements);
-      std::exit(1);
-    }
-    runner.execute();
-    runnerCpu += ownCpuSeconds() - cpuAtStart;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
+  std::vector<Script> scripts;
+  if (access(kHelpTables, R_OK) == 0) {
+    scripts.push_back({"fill_help_tables.sql", kHelpTables, 0});
+  } else {
+    std::fprintf(stderr, "%s is missing (Debian package mariadb-server); measuring the generated script only\n",
+                 kHelpTables);
+  }
+  scripts.push_back({"generated script", scriptFile, kStatements});
 
-  // Alternate which one goes first, so that neither always meets a warmer server.
-  std::vector<double> clientTimes;
-  std::vector<double> runnerTimes;
-  for (int round = 0; round < kRounds; ++round) {
-    if (round % 2 == 0) {
-      clientTimes.push_back(timeClient());
-      runnerTimes.push_back(timeRunner());
-    } else {
-      runnerTimes.push_back(timeRunner());
-      clientTimes.push_back(timeClient());
+  std::printf("script runner vs %s over 127.0.0.1, median of %d alternating rounds; ratio = runner / client "
+              "(target <= %.2f)\n",
+              client.c_str(), kRounds, kTargetRatio);
+  for (const Script& script : scripts) {
+    std::size_t processed = 0;
+    std::size_t found = 0;
+    double clientCpu = 0;
+    double runnerCpu = 0;
+    auto timeClient = [&]() -> double {
+      resetSchema(root);
+      const auto start = std::chrono::steady_clock::now();
+      if (runClient(client, optionFile, conf["port"], script.file, clientCpu) != 0) {
+        std::fprintf(stderr, "the mariadb client failed on %s\n", script.name.c_str());
+        std::exit(1);
+      }
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto timeRunner = [&]() -> double {
+      resetSchema(root);
+      settings.database = kSchema;
+      db::Connection connection(settings);
+      connection.open();
+      const auto start = std::chrono::steady_clock::now();
+      const double cpuAtStart = ownCpuSeconds();
+      db::ScriptRunner runner(connection, [&processed] { ++processed; });
+      runner.loadFromFile(script.file);
+      found = runner.statementCount();
+      if (script.statements != 0 && found != script.statements) {
+        std::fprintf(stderr, "runner found %zu statements, the script holds %zu\n", found, script.statements);
+        std::exit(1);
+      }
+      runner.onError = [&](const db::Statement& statement, const db::Error& error) -> db::ErrorAction {
+        std::fprintf(stderr, "%s, line %zu: %s\n", script.name.c_str(), statement.line, error.what());
+        std::exit(1);
+      };
+      runner.execute();
+      runnerCpu += ownCpuSeconds() - cpuAtStart;
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+
+    // Alternate which one goes first, so that neither always meets a warmer server.
+    std::vector<double> clientTimes;
+    std::vector<double> runnerTimes;
+    for (int round = 0; round < kRounds; ++round) {
+      if (round % 2 == 0) {
+        clientTimes.push_back(timeClient());
+        runnerTimes.push_back(timeRunner());
+      } else {
+        runnerTimes.push_back(timeRunner());
+        clientTimes.push_back(timeClient());
+      }
     }
+    const double clientTime = median(clientTimes);
+    const double runnerTime = median(runnerTimes);
+    std::printf("%-22s %6zu statements | client %.3f s | runner %.3f s | ratio %.3f | processor time per run: "
+                "client %.3f s, runner %.3f s\n",
+                script.name.c_str(), found, clientTime, runnerTime, runnerTime / clientTime, clientCpu / kRounds,
+                runnerCpu / kRounds);
   }
   root.execute(std::string("DROP DATABASE IF EXISTS `") + kSchema + "`");
   std::filesystem::remove_all(folder);
-
-  const double clientTime = median(clientTimes);
-  const double runnerTime = median(runnerTimes);
-  const double ratio = runnerTime / clientTime;
-  std::printf("script runner vs %s, %zu statements over 127.0.0.1 (median of %d rounds)\n", client.c_str(),
-              kStatements, kRounds);
-  std::printf("client %.3f s, runner %.3f s; ratio %.3f (target <= %.2f)\n", clientTime, runnerTime, ratio,
-              kTargetRatio);
-  std::printf("processor time per run: client %.3f s, runner %.3f s\n", clientCpu / kRounds, runnerCpu / kRounds);
   return 0;
 }

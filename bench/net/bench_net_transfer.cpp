@@ -1,7 +1,9 @@
 // Benchmark of the HTTP layer against curl: a 256 MiB file served by nginx on
 // loopback, fetched by `curl -s -o FILE URL`, by a GET into a file, and by HEAD
-// then GET into memory then written to disk. Prints the median times, their
-// ratio to curl (target: at most 1.10) and the peak memory of each process.
+// then GET into a part file renamed once whole (a package pass), the three side
+// by side in every round. Prints the median times, their ratio to curl (target:
+// at most 1.05) and the peak memory of each process (target for the updater's
+// transfers: below 32 MiB).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -26,6 +28,8 @@ namespace {
 
 constexpr std::size_t kFileSize = std::size_t{256} * 1024 * 1024;
 constexpr int kRounds = 7;
+constexpr double kTimeRatioTarget = 1.05;
+constexpr long kPeakMemoryTargetKiB = 32 * 1024;
 
 struct RunResult {
   double seconds = 0;     // wall time
@@ -45,8 +49,8 @@ std::vector<std::string> curlCommand(const std::string& url, const std::string& 
 std::vector<std::string> fileCommand(const std::string& url, const std::string& out) {
   return {NET_FETCH_PATH, "file", url, out};
 }
-std::vector<std::string> memoryCommand(const std::string& url, const std::string& out) {
-  return {NET_FETCH_PATH, "memory", url, out};
+std::vector<std::string> packageCommand(const std::string& url, const std::string& out) {
+  return {NET_FETCH_PATH, "package", url, out};
 }
 
 RunResult timeRun(const std::vector<std::string>& arguments) {
@@ -119,7 +123,7 @@ int main() {
 
     std::vector<Contender> contenders = {{"curl -s -o", &curlCommand, {}},
                                          {"GET into file", &fileCommand, {}},
-                                         {"HEAD+GET into memory, then disk", &memoryCommand, {}}};
+                                         {"HEAD+GET into a part file, renamed", &packageCommand, {}}};
     // One warm-up of each (page cache, nginx), checked byte for byte.
     for (Contender& contender : contenders) {
       timeRun(contender.command(url, out.string()));
@@ -155,9 +159,10 @@ int main() {
       std::printf("  %-34s median %6.3f s (fastest %6.3f s, cpu %6.3f s)  ratio %.3f  peak memory %6.1f MiB\n",
                   contender.name.c_str(), median(times), fastest, median(cpuTimes), ratio,
                   static_cast<double>(peak) / 1024.0);
-      if (&contender != &contenders[0] && ratio > 1.10) exitCode = 3;
+      if (&contender != &contenders[0] && (ratio > kTimeRatioTarget || peak >= kPeakMemoryTargetKiB)) exitCode = 3;
     }
-    std::printf("target: ratio at most 1.10 -> %s\n", exitCode == 0 ? "met" : "NOT met");
+    std::printf("target: ratio at most %.2f and peak memory below %ld MiB -> %s\n", kTimeRatioTarget,
+                kPeakMemoryTargetKiB / 1024, exitCode == 0 ? "met" : "NOT met");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_net_transfer: %s\n", error.what());
     exitCode = 1;

@@ -1,7 +1,8 @@
 // The updater's two ways of fetching a file, as a program of its own so the
 // benchmark can time it and read its peak memory like curl's:
-//   net_fetch file URL OUT     GET straight into OUT (DownloadFile)
-//   net_fetch memory URL OUT   HEAD, GET into memory, then OUT written (a package pass)
+//   net_fetch file URL OUT      GET straight into OUT (DownloadFile)
+//   net_fetch package URL OUT   HEAD, GET into OUT's part file, renamed to OUT
+//                               once it has the announced length (a package pass)
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -9,11 +10,12 @@
 
 #include "net/body_sink.h"
 #include "net/http_client.h"
+#include "net/part_file_body.h"
 #include "sysutil/clock.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::strcmp(argv[1], "file") != 0 && std::strcmp(argv[1], "memory") != 0)) {
-    std::fprintf(stderr, "usage: %s file|memory URL OUT\n", argv[0]);
+  if (argc != 4 || (std::strcmp(argv[1], "file") != 0 && std::strcmp(argv[1], "package") != 0)) {
+    std::fprintf(stderr, "usage: %s file|package URL OUT\n", argv[0]);
     return 2;
   }
   const std::string mode = argv[1];
@@ -40,15 +42,13 @@ int main(int argc, char** argv) {
       file.close();
     } else {
       client.head(url);
-      net::MemoryBody body;
+      net::PartFileBody body(out);
       client.get(url, body);
-      if (static_cast<std::int64_t>(body.size()) != client.responseContentLength()) {
-        std::fprintf(stderr, "length %zu differs from Content-Length\n", body.size());
+      if (body.size() != client.responseContentLength()) {
+        std::fprintf(stderr, "length %lld differs from Content-Length\n", static_cast<long long>(body.size()));
         return 1;
       }
-      net::FileBody file(out);
-      file.append(body.bytes().data(), body.size());
-      file.close();
+      body.keep();
     }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "net_fetch: %s\n", error.what());

@@ -1,7 +1,8 @@
 // Benchmark of a whole update run: 20 packages of 10 MiB and 200 scripts from
 // nginx on loopback and the private MariaDB server, on virtual waits, against
 // the same work done by the tools themselves (curl, 7zz, the mariadb client).
-// Prints the run's overhead over that reference (target: at most 10 %) and
+// Prints the run's overhead over that reference, as a ratio and measured
+// directly from the run's own time (target for both: at most 5 %), and
 // the longest stretch without message processing, less the time inside SQL
 // statements (target: at most 100 ms). Run it with bench/update/run.sh.
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ namespace updatebench {
 namespace {
 
 constexpr int kDefaultRounds = 3;
-constexpr double kOverheadTarget = 0.10;
+constexpr double kOverheadTarget = 0.05;
 constexpr double kGapTargetMs = 100.0;
 constexpr const char* kSuccess = "processo | Atualização Finalizada | Finalizada (COM SUCESSO) | Sucesso";
 
@@ -147,6 +148,8 @@ class UpdateRunBenchmark : public updatetest::UpdateRunFixture {
     ASSERT_TRUE(view.boxes.empty()) << view.boxTexts().front();
     MessageGaps gaps;
     view.onProcessMessages = [&] { gaps.processed(controls().LbGeral.caption); };
+    // The service waits repaint the window without running its handlers: a repaint all the same.
+    view.onRepaintOnly = view.onProcessMessages;
     ::sync();  // the set-up's writes are not the run's work
 
     const CallTotals statementsBefore = statementCalls();
@@ -160,6 +163,7 @@ class UpdateRunBenchmark : public updatetest::UpdateRunFixture {
     gaps.end(controls().LbGeral.caption);
     const auto end = std::chrono::steady_clock::now();
     view.onProcessMessages = nullptr;
+    view.onRepaintOnly = nullptr;
 
     result.runSeconds = seconds(end - begin);
     result.runStatementSeconds = seconds(statementCalls().total - statementsBefore.total);
@@ -178,8 +182,8 @@ class UpdateRunBenchmark : public updatetest::UpdateRunFixture {
     EXPECT_TRUE(state().mErros.isEmptyTrimmed()) << state().mErros.text();
     EXPECT_TRUE(view.boxes.empty()) << view.boxTexts().front();
     EXPECT_EQ(serviceControlCalls().calls - serviceControlBefore.calls, 4u);  // two stops, two starts
-    // The scripts archive, then a backup and an extraction for each package.
-    EXPECT_EQ(archiverCalls().calls - archiverBefore.calls, 1u + 2u * ReleaseMaterial::kPackages);
+    // Every extraction reads its entry list first: the scripts (list, extract), each package (backup, list, extract).
+    EXPECT_EQ(archiverCalls().calls - archiverBefore.calls, 2u + 3u * ReleaseMaterial::kPackages);
     EXPECT_EQ(queryOne(tablesOfTheScripts("quelix")), std::to_string(ReleaseMaterial::kScripts));
     const auto files = installation.files();
     for (int number = 1; number <= ReleaseMaterial::kPackages; ++number) {
@@ -250,11 +254,12 @@ void printReport(const std::string& loadBefore) {
   std::printf("\nRun overhead (median of %zu rounds): run %.2f s, reference sum %.2f s, overhead ratio %.3f "
               "((run - sum) / sum of each round) (target <= %.2f) -> %s\n",
               rounds.size(), run, reference, overhead, kOverheadTarget, overhead <= kOverheadTarget ? "PASS" : "MISS");
+  const double direct = median(rounds, [](const RoundResult& r) { return r.directOverhead(); });
   std::printf("  measured directly (the run's own time, outside SQL statements and 7zz, %.2f s, less curl's %.2f s, "
-              "over the reference sum): median ratio %.3f\n",
+              "over the reference sum): median ratio %.3f (target <= %.2f) -> %s\n",
               median(rounds, [](const RoundResult& r) { return r.ownSeconds(); }),
-              median(rounds, [](const RoundResult& r) { return r.reference.transfers; }),
-              median(rounds, [](const RoundResult& r) { return r.directOverhead(); }));
+              median(rounds, [](const RoundResult& r) { return r.reference.transfers; }), direct, kOverheadTarget,
+              direct <= kOverheadTarget ? "PASS" : "MISS");
   std::printf("  processor time (median): the updater's own process %.2f s against curl + mariadb client %.2f s; "
               "programs it started %.2f s against 7zz %.2f s\n",
               median(rounds, [](const RoundResult& r) { return r.runCpuSeconds; }),
@@ -271,7 +276,7 @@ void printReport(const std::string& loadBefore) {
     const MessageGap& g = r.longestOutsideServiceControl;
     if (g.milliseconds - g.serviceControl > outside->milliseconds - outside->serviceControl) outside = &g;
   }
-  std::printf("  without the service stops and starts as well (they process no messages by design), the longest gap "
+  std::printf("  without the service stops and starts as well (the window is only repainted inside them), the longest gap "
               "is %.1f ms\n",
               outside->milliseconds - outside->serviceControl);
   printGap("in the stretch", *outside);

@@ -26,6 +26,7 @@ bool LocalState::load() {
   readFeatureFlags();
   readFiscalAndCardPayments();
   readCompanyName();
+  showUnreadable();
   return true;
 }
 
@@ -69,12 +70,21 @@ bool LocalState::connect() {
 void LocalState::decideTerminalRole() {
   try {
     if (state_.fields.NomeTerminal == texts::kServerTerminal) {
-      if (state_.ConexaoLocal.settings().account == "root") grantServidorAccount(state_);
+      if (state_.ConexaoLocal.settings().account == "root") grantOrShowRefusal();
       return;
     }
     runTriggerPrivilegeTest();
   } catch (const std::exception&) {
     // the controls stay as start-up set them
+  }
+}
+
+// The other terminals connect with this account: a refusal is shown, start-up goes on.
+void LocalState::grantOrShowRefusal() {
+  try {
+    grantServidorAccount(state_);
+  } catch (const std::exception& error) {
+    state_.show(window::errorBox(std::string(texts::kGrantRefused) + error.what()));
   }
 }
 
@@ -154,8 +164,8 @@ void LocalState::readFeatureFlags() {
       query.setSql(std::string("SELECT ") + column + " FROM configuracoes ORDER BY id ASC LIMIT 1");
       query.open();
       if (query.rowCount() == 1) *field = query.fieldByName(column).asString();
-    } catch (const std::exception&) {
-      // an installation without the column keeps the default
+    } catch (const std::exception& error) {
+      noteUnreadable(column, error);
     }
   }
 }
@@ -166,15 +176,15 @@ void LocalState::readFiscalAndCardPayments() {
     query.setSql("SELECT Id FROM configuracoes WHERE HabilitaNFe = 'S' OR HabilitaNFCe = 'S' LIMIT 1");
     query.open();
     if (query.rowCount() == 1) state_.fields.EmiteNotasFiscais = true;
-  } catch (const std::exception&) {
-    // fiscal packages stay off
+  } catch (const std::exception& error) {
+    noteUnreadable("HabilitaNFe, HabilitaNFCe", error);
   }
   try {
     query.setSql("SELECT Id FROM configuracoes WHERE HabilitaTef = 'S' LIMIT 1");
     query.open();
     if (query.rowCount() == 1) state_.fields.UtilizaTef = true;
-  } catch (const std::exception&) {
-    // card-payment packages stay off
+  } catch (const std::exception& error) {
+    noteUnreadable("HabilitaTef", error);
   }
 }
 
@@ -184,9 +194,23 @@ void LocalState::readCompanyName() {
     query.setSql("SELECT Fantasia_empre FROM parametros WHERE Id = '1' LIMIT 1");
     query.open();
     if (query.rowCount() == 1) companyName_ = query.fieldByName("Fantasia_empre").asString();
-  } catch (const std::exception&) {
-    // no company name to show
+  } catch (const std::exception& error) {
+    noteUnreadable("Fantasia_empre", error);
   }
+}
+
+void LocalState::noteUnreadable(const std::string& what, const std::exception& error) {
+  const auto* databaseError = dynamic_cast<const db::Error*>(&error);
+  // An older installation without the column or table: the default is its value.
+  if (databaseError && databaseError->namesSomethingAbsent()) return;
+  unreadable_.push_back(what + ": " + error.what());
+}
+
+void LocalState::showUnreadable() {
+  if (unreadable_.empty()) return;
+  std::string text = texts::kSettingsUnreadable;
+  for (const auto& line : unreadable_) text += "\n" + line;
+  state_.show(window::errorBox(text));
 }
 
 void LocalState::fail(const std::string& text) {

@@ -3,7 +3,9 @@
 // flags and the company name.
 #pragma once
 
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "window/window_state.h"
 
@@ -20,15 +22,21 @@ class LocalState {
  private:
   bool connect();
   void decideTerminalRole();
+  void grantOrShowRefusal();
   void runTriggerPrivilegeTest();
   bool readVersionAndTerminal();
   void readFeatureFlags();
   void readFiscalAndCardPayments();
   void readCompanyName();
   void fail(const std::string& text);
+  // An optional lookup failed: only a column or table the installation lacks
+  // keeps its default silently; any other error is kept to be shown.
+  void noteUnreadable(const std::string& what, const std::exception& error);
+  void showUnreadable();
 
   window::WindowState& state_;
   std::string companyName_;
+  std::vector<std::string> unreadable_;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/startup.h"
 #include "app/window_buttons.h"
+#include "update/background_download.h"
 #include "update/kill_task.h"
 #include "update/update_run.h"
 
@@ -21,8 +22,13 @@ bool TF_AtualizadorBase::fSys_AppIsRunning(bool ActivateIt) {
   return guard_->alreadyRunning();
 }
 
+std::string TF_AtualizadorBase::singleCopyFailure() const { return guard_ ? guard_->failure() : std::string(); }
+
 void TF_AtualizadorBase::FormCreate(const std::vector<std::string>& arguments, ScreenSize screen) {
-  StartUp(state_, [this] { return fSys_AppIsRunning(true); }).FormCreate(arguments, screen);
+  StartUp(state_, [this] {
+    const bool alreadyRunning = fSys_AppIsRunning(true);
+    return SingleCopyCheck{alreadyRunning, singleCopyFailure()};
+  }).FormCreate(arguments, screen);
 }
 
 void TF_AtualizadorBase::BtnAtualizarClick() { update::UpdateRun(state_, transferWatch_).BtnAtualizarClick(); }
@@ -32,6 +38,32 @@ int TF_AtualizadorBase::KillTask(const std::string& ExeFileName) { return update
 void TF_AtualizadorBase::BtnCancelarClick() { WindowButtons(state_).BtnCancelarClick(); }
 void TF_AtualizadorBase::BtnFecharClick() { WindowButtons(state_).BtnFecharClick(); }
 void TF_AtualizadorBase::BtnSalvarClick() { WindowButtons(state_).BtnSalvarClick(); }
+void TF_AtualizadorBase::operatorStopRequest() { WindowButtons(state_).operatorStopRequest(); }
+
+void TF_AtualizadorBase::TmMinimizarTimer() {
+  // Runs once; a run the operator started first keeps the window as it is.
+  if (state_.runInProgress || state_.backgroundInProgress) {
+    state_.timers.TmMinimizar.enabled = false;
+    return;
+  }
+  state_.backgroundInProgress = true;
+  struct Done {
+    window::WindowState& state;
+    ~Done() { state.backgroundInProgress = false; }
+  } done{state_};
+  notices_.enterBackgroundMode();
+  update::BackgroundDownload(state_, transferWatch_, notices_).DownloadArquivos();
+}
+
+void TF_AtualizadorBase::TimerBalaoTimer() { notices_.TimerBalaoTimer(); }
+
+void TF_AtualizadorBase::TimerPanelAvisoTimer() { notices_.TimerPanelAvisoTimer(); }
+
+void TF_AtualizadorBase::bsTrayIcon1BalloonHintClick() {
+  if (notices_.bsTrayIcon1BalloonHintClick() == window::Notices::BalloonAction::StartUpdate) BtnAtualizarClick();
+}
+
+void TF_AtualizadorBase::bsTrayIcon1DblClick() { notices_.bsTrayIcon1DblClick(); }
 
 void TF_AtualizadorBase::FormKeyDown(int key, bool ctrl, bool shift, bool alt) {
   if (key == 'R' || key == 'r') transferWatch_.restartKey(ctrl, shift, alt);

@@ -11,6 +11,7 @@
 #include "app/window_geometry.h"
 #include "release/transfer_watch.h"
 #include "sysutil/single_instance.h"
+#include "window/notices.h"
 #include "window/window_state.h"
 
 namespace app {
@@ -29,6 +30,8 @@ class TF_AtualizadorBase {
   // True when another copy of the program already runs; with `ActivateIt` that
   // copy is asked to come forward.
   bool fSys_AppIsRunning(bool ActivateIt);
+  // The guard's own failure (the system's text), empty when it could answer.
+  std::string singleCopyFailure() const;
 
   // The whole start-up, run once when the window is created.
   void FormCreate(const std::vector<std::string>& arguments, ScreenSize screen);
@@ -41,6 +44,8 @@ class TF_AtualizadorBase {
   void BtnCancelarClick();
   void BtnFecharClick();
   void BtnSalvarClick();
+  // The operator's stop from outside the window (the unattended mode's interrupt).
+  void operatorStopRequest();
 
   // The transfer: progress events, the one-second watchdog tick, the stop image.
   void IdHTTP1WorkBegin(std::int64_t announced) { transferWatch_.IdHTTP1WorkBegin(announced); }
@@ -48,6 +53,15 @@ class TF_AtualizadorBase {
   void IdHTTP1WorkEnd() { transferWatch_.IdHTTP1WorkEnd(); }
   void TimerDownloadTimer() { transferWatch_.TimerDownloadTimer(); }
   void BtnPararClick() { transferWatch_.BtnPararClick(); }
+
+  // Background mode: `TmMinimizar` starts the pre-download once; the notices
+  // call the operator back until the update starts.
+  void TmMinimizarTimer();
+  void TimerBalaoTimer();
+  void TimerPanelAvisoTimer();
+  // A click on a tray balloon: by `OrigemAviso`, show the window or start the update.
+  void bsTrayIcon1BalloonHintClick();
+  void bsTrayIcon1DblClick();
 
   // Every key while the window is active; only Ctrl+R means something (restart the transfer).
   void FormKeyDown(int key, bool ctrl, bool shift, bool alt);
@@ -62,6 +76,7 @@ class TF_AtualizadorBase {
  private:
   window::WindowState state_;
   release::TransferWatch transferWatch_{state_};
+  window::Notices notices_{state_};
   std::string applicationTitle_;
   std::unique_ptr<sysutil::SingleInstance> guard_;
 };

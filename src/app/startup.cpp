@@ -6,6 +6,7 @@
 #include "app/messaging_defaults.h"
 #include "app/startup_texts.h"
 #include "sysutil/text_file.h"
+#include "update/package_replace.h"
 #include "sysutil/text_helpers.h"
 #include "window/installation_paths.h"
 #include "window/password_cipher.h"
@@ -32,12 +33,21 @@ void StartUp::FormCreate(const std::vector<std::string>& arguments, ScreenSize s
 
   // A second copy only brings the first forward: it touches neither the
   // database nor the folders of the installation.
-  if (alreadyRunning_()) {
+  const SingleCopyCheck singleCopy = alreadyRunning_();
+  if (singleCopy.alreadyRunning) {
     state_.requestTerminate();
+    return;
+  }
+  // Without the guard two copies could update the same installation at once.
+  if (!singleCopy.failure.empty()) {
+    fail(std::string(texts::kSingleCopyCheckFailed) + singleCopy.failure);
     return;
   }
 
   state_.files.forceDirectories(window::paths::kBackupFolder);
+  // Only the one copy that runs may touch the installation, and before anything
+  // reads it: a replace cut off by the last run is finished or undone first.
+  update::recoverInterruptedReplace(state_);
 
   if (!loadInstallationSettings()) return;
   c.LbCliente.caption = sysutil::CompletaStringsEsquerda(f.CodigoCliente, "0", 3);

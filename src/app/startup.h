@@ -11,10 +11,17 @@
 
 namespace app {
 
+// What the single-copy guard found: another copy, or a failure of its own
+// (the system's text) that leaves the question open.
+struct SingleCopyCheck {
+  bool alreadyRunning = false;
+  std::string failure;
+};
+
 class StartUp {
  public:
-  // `alreadyRunning` is `fSys_AppIsRunning(True)`: asked once, at its step.
-  StartUp(window::WindowState& state, std::function<bool()> alreadyRunning)
+  // `alreadyRunning` is `fSys_AppIsRunning(True)` with the guard's failure: asked once, at its step.
+  StartUp(window::WindowState& state, std::function<SingleCopyCheck()> alreadyRunning)
       : state_(state), alreadyRunning_(std::move(alreadyRunning)) {}
 
   void FormCreate(const std::vector<std::string>& arguments, ScreenSize screen);
@@ -28,7 +35,7 @@ class StartUp {
   void fail(const std::string& text);
 
   window::WindowState& state_;
-  std::function<bool()> alreadyRunning_;
+  std::function<SingleCopyCheck()> alreadyRunning_;
 };
 
 }  // namespace app

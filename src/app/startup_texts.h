@@ -24,6 +24,12 @@ inline constexpr const char* kServerFileIncomplete =
 inline constexpr const char* kClientCodeInvalid =
     "Código do cliente não configurado ou inválido (somente dígitos) em ";
 inline constexpr const char* kSettingsProblems = "Verifique as configurações do atualizador em ";
+inline constexpr const char* kSingleCopyCheckFailed =
+    "Não foi possível verificar se o Atualizador já está aberto neste computador ! erro: ";
+inline constexpr const char* kGrantRefused =
+    "Não foi possível conceder os privilégios ao usuário Servidor do Banco de Dados ! erro: ";
+inline constexpr const char* kSettingsUnreadable =
+    "Não foi possível ler estas configurações do Banco de Dados Local; elas ficam com o valor padrão:";
 inline constexpr const char* kCipherInvalid = "Alfabetos de decodificação inválidos nas configurações do atualizador: ";
 
 }  // namespace app::texts

@@ -18,13 +18,22 @@ void WindowButtons::BtnCancelarClick() {
 
 void WindowButtons::BtnFecharClick() {
   if (state_.show(window::questionBox(kCloseQuestion, kCloseTitle)) == window::Answer::No) return;
-  if (state_.runInProgress) {
-    // Never end in the middle of a step: the run ends the program once it has stopped.
-    state_.fields.vCancelar = 1;
-    state_.endWhenRunStops = true;
+  if (!state_.runInProgress) {
+    state_.requestTerminate();
     return;
   }
-  state_.requestTerminate();
+  // Before the closing phase nothing of the suite was touched: ending here
+  // leaves it as it was. Later, never end in the middle of a step: the run
+  // ends the program once it has stopped.
+  if (!state_.closingPhaseStarted) state_.endAtOnce();
+  state_.fields.vCancelar = 1;
+  state_.endWhenRunStops = true;
+}
+
+void WindowButtons::operatorStopRequest() {
+  if (!state_.runInProgress || !state_.closingPhaseStarted) state_.endAtOnce();
+  state_.fields.vCancelar = 1;
+  state_.controls.BtnCancelar.enabled = false;
 }
 
 void WindowButtons::BtnSalvarClick() {

@@ -35,6 +35,8 @@ ConsoleOptions parseConsoleOptions(const std::vector<std::string>& arguments) {
     if (sameSwitch(argument, kUnattendedSwitch)) continue;
     if (argument == kHelpSwitch) {
       options.help = true;
+    } else if (sameSwitch(argument, kBackgroundSwitch)) {
+      options.backgroundIgnored = true;
     } else if (sameSwitch(argument, kYesSwitch)) {
       options.answerYes = true;
     } else if (startsWithSwitch(argument, kExportSwitch) && argument.size() > std::string_view(kExportSwitch).size()) {
@@ -61,6 +63,9 @@ std::string helpText(const std::string& programName) {
          "  /Exportar=<arquivo>  salva o andamento da atualização nesse arquivo ao final,\n"
          "                       como o botão de salvar da janela.\n"
          "  /?                   mostra esta ajuda.\n"
+         "\n"
+         "/SegundoPlano não vale neste modo: a atualização é feita na hora, sem o\n"
+         "pré-download em segundo plano da janela.\n"
          "\n"
          "As mensagens do atualizador saem na saída de erros.\n"
          "Código de saída: 0 = finalizada COM SUCESSO, 1 = finalizada COM ERROS,\n"

@@ -10,11 +10,13 @@ namespace console {
 
 inline constexpr const char* kUnattendedSwitch = "/Automatico";
 inline constexpr const char* kHelpSwitch = "/?";
+inline constexpr const char* kBackgroundSwitch = "/SegundoPlano";
 
 struct ConsoleOptions {
   bool help = false;
   bool answerYes = false;                 // "/Sim": questions are answered Yes instead of No
   std::optional<std::string> exportFile;  // "/Exportar=<arquivo>": the journal is saved there after the run
+  bool backgroundIgnored = false;         // "/SegundoPlano" was given: this mode has no notification area
   std::string problem;                    // a switch not understood; empty when all were
 };
 

@@ -30,6 +30,9 @@ class ConsoleOutput {
   // Takes the live line away for good: the work it followed is over.
   void dropLiveLine();
 
+  // Hands what was printed to the stream's destination now.
+  void flush() { out_.flush(); }
+
  private:
   void drawLiveLine();
 

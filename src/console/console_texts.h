@@ -18,9 +18,13 @@ inline constexpr const char* kBalloonLabel = "Aviso: ";
 
 inline constexpr const char* kStoppedBeforeEnd = "Atualização interrompida antes da finalização: ";
 inline constexpr const char* kNoReason = "motivo não informado";
+inline constexpr const char* kEndedAtOnce =
+    "encerrado pelo operador antes do fechamento dos programas e serviços, nada foi fechado";
 inline constexpr const char* kAnotherCopyRunning = "o atualizador já está aberto nesta máquina";
 inline constexpr const char* kErrorListHeading = "Erros e Avisos:";
 inline constexpr const char* kRunLogLabel = "Lista de erros gravada em: ";
+inline constexpr const char* kBackgroundIgnored =
+    "/SegundoPlano ignorado: no modo /Automatico a atualização é feita agora, sem o pré-download em segundo plano.";
 inline constexpr const char* kExportLabel = "Andamento da atualização salvo em: ";
 
 }  // namespace console::texts

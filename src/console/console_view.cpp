@@ -1,11 +1,15 @@
 #include "console/console_view.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "console/console_texts.h"
+#include "console/run_outcome.h"
 
 namespace console {
 namespace {
+
+constexpr int kMostYesToOneQuestion = 3;
 
 // Message texts break lines the Windows way; a console wants plain line feeds.
 std::string withLineFeeds(const std::string& text) {
@@ -52,10 +56,30 @@ void ConsoleView::noteStatusLine() {
   lastWord_ = seenStatus_;
 }
 
+void ConsoleView::connectStopRequest(std::function<bool()> pending, std::function<void()> handler) {
+  stopPending_ = std::move(pending);
+  stopHandler_ = std::move(handler);
+}
+
 void ConsoleView::processMessages() {
   noteStatusLine();
   if (progress_) progress_->refresh();
   fireTimers();
+  if (stopPending_ && stopHandler_ && stopPending_()) stopHandler_();
+}
+
+void ConsoleView::endAtOnce() {
+  output_.dropLiveLine();
+  output_.flush();
+  errors_ << texts::kStoppedBeforeEnd << texts::kEndedAtOnce << '\n';
+  errors_.flush();
+  std::_Exit(exitCodeOf(RunOutcome::Stopped));
+}
+
+// The status and progress lines stay current; the timers wait for the next processMessages.
+void ConsoleView::repaintOnly() {
+  noteStatusLine();
+  if (progress_) progress_->refresh();
 }
 
 void ConsoleView::fireTimers() {
@@ -83,7 +107,10 @@ void ConsoleView::fireTimers() {
 window::Answer ConsoleView::showMessage(const window::MessageBox& box) {
   noteStatusLine();
   const bool question = box.buttons == window::MessageButtons::YesNo;
-  const window::Answer answer = question ? questionAnswer_ : window::Answer::Ok;
+  window::Answer answer = question ? questionAnswer_ : window::Answer::Ok;
+  if (answer == window::Answer::Yes && ++yesGiven_[box.title + '\n' + box.text] > kMostYesToOneQuestion) {
+    answer = window::Answer::No;
+  }
   const std::string text = withLineFeeds(box.text);
 
   output_.clearLiveLine();

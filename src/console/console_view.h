@@ -1,11 +1,15 @@
 // The window's View on a console, for the unattended mode: message boxes go to
 // standard error and questions get the answer chosen on the command line, the
 // status line and progress bar are drawn on standard output, and the window's
-// timers fire on the clock's time whenever messages are processed.
+// timers fire on the clock's time whenever messages are processed. A chosen
+// Yes is given to the same question (title and text) at most three times,
+// then No: a question asked in a loop, such as a failing download's "try
+// again?", must not keep the run going for ever.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -29,6 +33,9 @@ class ConsoleView final : public window::View {
   void showProgressOf(const window::Controls& controls);
   // Fires `handler` whenever `timer` is enabled and its interval has passed.
   void connectTimer(const window::Timer& timer, std::function<void()> handler);
+  // Whenever messages are processed and `pending` says so, `handler` acts (the
+  // operator's stop request arriving from outside).
+  void connectStopRequest(std::function<bool()> pending, std::function<void()> handler);
   // The file the save dialog answers with (a host path); none cancels the dialog.
   void setSaveFile(std::optional<std::string> file) { saveFile_ = std::move(file); }
 
@@ -40,15 +47,21 @@ class ConsoleView final : public window::View {
   std::string lastWord() const;
 
   void processMessages() override;
+  void repaintOnly() override;
   window::Answer showMessage(const window::MessageBox& box) override;
   std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& defaultExtension) override;
   void selectPackages(window::PackageCatalogue& catalogue) override;
+  // The balloons are printed as lines of the output, in place of a notification area.
+  bool hasNotificationArea() const override { return true; }
   void minimizeToTray() override {}
   void showBalloon(const std::string& title, const std::string& text, window::MessageIcon icon) override;
   void restoreWindow() override {}
   void bringToFront() override {}
   void setHourglass(bool) override {}
   void requestEnd() override { endRequested_ = true; }
+  // Says why on standard error and ends the process with exit code 2 (stopped
+  // before the finishing phase).
+  [[noreturn]] void endAtOnce() override;
 
  private:
   struct ConnectedTimer {
@@ -69,6 +82,9 @@ class ConsoleView final : public window::View {
   const window::Controls* controls_ = nullptr;
   std::unique_ptr<ProgressDisplay> progress_;
   std::vector<ConnectedTimer> timers_;
+  std::function<bool()> stopPending_;
+  std::function<void()> stopHandler_;
+  std::map<std::string, int> yesGiven_;  // by title and text of the question
   std::optional<std::string> saveFile_;
   std::optional<std::string> chosenSaveFile_;
   bool endRequested_ = false;

@@ -13,6 +13,7 @@
 #include "console/console_view.h"
 #include "console/journal_printer.h"
 #include "console/run_outcome.h"
+#include "console/stop_signals.h"
 #include "journal/journal_export.h"
 #include "sysutil/clock.h"
 #include "sysutil/drive_map.h"
@@ -70,6 +71,7 @@ int runUnattended(const std::vector<std::string>& arguments, const ConsoleStream
   window::Platform platform{clock, sysutil::Files(drives), drives.programLocation(sysutil::runningExecutable())};
 
   ConsoleOutput output(out, streams.terminal, streams.width);
+  if (options.backgroundIgnored) output.printLine(texts::kBackgroundIgnored);
   ConsoleView view(output, err, clock, options.answerYes ? window::Answer::Yes : window::Answer::No);
   view.setSaveFile(options.exportFile);
   app::TF_AtualizadorBase window(view, std::move(platform), applicationTitle);
@@ -77,10 +79,15 @@ int runUnattended(const std::vector<std::string>& arguments, const ConsoleStream
   JournalPrinter printer(state.TbAndamento, output);
   view.showProgressOf(state.controls);
   view.connectTimer(state.timers.TimerDownload, [&window] { window.TimerDownloadTimer(); });
+  view.connectStopRequest(takeStopSignal, [&window] { window.operatorStopRequest(); });
 
   // Asked here without calling the first copy forward: this mode never shows a window.
   if (window.fSys_AppIsRunning(false)) {
     err << texts::kStoppedBeforeEnd << texts::kAnotherCopyRunning << "\n";
+    return exitCodeOf(RunOutcome::Stopped);
+  }
+  if (!window.singleCopyFailure().empty()) {
+    err << texts::kStoppedBeforeEnd << app::texts::kSingleCopyCheckFailed << window.singleCopyFailure() << "\n";
     return exitCodeOf(RunOutcome::Stopped);
   }
 
@@ -110,6 +117,7 @@ int runUnattended(const std::vector<std::string>& arguments, const ConsoleStream
 }
 
 int runUnattended(int argc, char* argv[]) {
+  installStopSignals();
   const std::vector<std::string> arguments(argv, argv + argc);
   return runUnattended(arguments, {std::cout, std::cerr, isTerminal(STDOUT_FILENO), terminalWidth(STDOUT_FILENO)},
                        app::texts::kApplicationTitle);

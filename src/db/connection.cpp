@@ -71,6 +71,10 @@ std::uint64_t Connection::execute(std::string_view sql) {
   return affected;
 }
 
+bool Connection::backslashEscapes() const {
+  return mysql_ == nullptr || (mysql_->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) == 0;
+}
+
 std::string Connection::quote(std::string_view text) {
   MYSQL* mysql = handle();
   std::vector<char> buffer(text.size() * 2 + 1);

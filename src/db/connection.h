@@ -49,6 +49,10 @@ class Connection {
   // number of affected rows. Throws Error with the server's number and text.
   std::uint64_t execute(std::string_view sql);
 
+  // False once the server says the session runs with NO_BACKSLASH_ESCAPES
+  // (its status after the last statement); true when not open.
+  bool backslashEscapes() const;
+
   // The text as a quoted SQL literal, for the few statements whose values the
   // server cannot take as parameters (e.g. a password in GRANT).
   std::string quote(std::string_view text);

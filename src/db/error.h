@@ -16,6 +16,11 @@ class Error : public std::runtime_error {
 
   unsigned number() const { return number_; }
 
+  // The server's "Unknown column" (1054) or "Table ... doesn't exist" (1146):
+  // the statement named something this database does not have. Every other
+  // failure (a lost connection, a refused privilege, ...) says nothing about that.
+  bool namesSomethingAbsent() const { return number_ == 1054 || number_ == 1146; }
+
  private:
   unsigned number_;
 };

@@ -73,6 +73,13 @@ std::uint64_t Query::execute(const std::vector<Param>& params) {
   return affected_;
 }
 
+bool Query::hasField(std::string_view name) const {
+  for (const std::string& own : names_) {
+    if (sameName(own, name)) return true;
+  }
+  return false;
+}
+
 Field Query::fieldByName(std::string_view name) const {
   for (std::size_t i = 0; i < names_.size(); ++i) {
     if (sameName(names_[i], name)) {

@@ -81,6 +81,8 @@ class Query {
     if (current_ < rows_.size()) ++current_;
   }
   const std::vector<std::string>& fieldNames() const { return names_; }
+  // True when the result has a column of this name (letter case ignored).
+  bool hasField(std::string_view name) const;
   // Field names compare without regard to case. Throws Error when the query
   // has no such field or no current row.
   Field fieldByName(std::string_view name) const;

@@ -1,6 +1,6 @@
 #include "db/script_runner.h"
 
-#include "sysutil/text_file.h"
+#include "db/script_file.h"
 
 namespace db {
 
@@ -12,18 +12,25 @@ void ScriptRunner::setSql(std::string utf8Text) {
   statements_ = splitStatements(sql_);  // views into sql_, which stays put until the next setSql
 }
 
-void ScriptRunner::loadFromFile(const std::filesystem::path& file) { setSql(sysutil::readText(file)); }
+void ScriptRunner::loadFromFile(const std::filesystem::path& file) { setSql(readScriptFile(file)); }
 
 void ScriptRunner::execute() {
   connection_.handle();  // throws when closed: nothing is sent then
   breakRequested_ = false;
-  for (const Statement& statement : statements_) {
+  // The client reads each statement with the backslash mode the server
+  // reported after the one before (a script may SET sql_mode); so does this.
+  StatementSplitter splitter(sql_);
+  Statement statement;
+  for (;;) {
+    splitter.setBackslashEscapes(connection_.backslashEscapes());
+    if (!splitter.next(statement)) break;
     bool skip = false;
     if (beforeExecute) beforeExecute(statement, skip);
     if (breakRequested_) break;
     if (!skip) {
       bool failed = false;
       try {
+        if (statement.kind == StatementKind::ClientCommand) throw Error(0, std::string(statement.problem));
         connection_.execute(statement.text);
       } catch (const Error& error) {
         if (!onError) throw;

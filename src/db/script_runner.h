@@ -30,7 +30,9 @@ class ScriptRunner {
   void loadFromFile(const std::filesystem::path& file);
   void clear() { setSql(std::string()); }
   const std::string& sql() const { return sql_; }
-  const std::vector<Statement>& statements() const { return statements_; }
+  // The statements as read with the server's default mode; execute() reads the
+  // text again as it runs, following the session's backslash mode.
+  const std::vector<Statement>& statements() const { return statements_.statements; }
   // What the progress bar counts.
   std::size_t statementCount() const { return statements_.size(); }
 
@@ -39,7 +41,10 @@ class ScriptRunner {
   std::function<void(const Statement& statement, bool& skip)> beforeExecute;
   // After a statement ran without error.
   std::function<void(const Statement& statement)> afterExecute;
-  // A statement failed. Without a handler the error leaves execute().
+  // A statement failed, or the script holds a command of the mariadb client
+  // that is not carried out here (source, connect, a DELIMITER without a
+  // delimiter): the entry's text is the command and the error (number 0) says
+  // why. Without a handler the error leaves execute().
   std::function<ErrorAction(const Statement& statement, const Error& error)> onError;
 
   // Runs the statements in order until the end or a break. Throws Error when
@@ -53,7 +58,7 @@ class ScriptRunner {
   Connection& connection_;
   sysutil::ProcessMessages processMessages_;
   std::string sql_;
-  std::vector<Statement> statements_;
+  SplitScript statements_;
   bool breakRequested_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace db {
 namespace {
@@ -20,7 +21,7 @@ constexpr bool isSpaceByte(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-enum class ByteClass : unsigned char { Other, Space, Word, Dash, Hash, Slash, Quote, BackQuote };
+enum class ByteClass : unsigned char { Other, Space, Word, Dash, Hash, Slash, Quote, BackQuote, Backslash };
 
 constexpr std::array<ByteClass, 256> byteClasses() {
   std::array<ByteClass, 256> classes{};
@@ -34,6 +35,7 @@ constexpr std::array<ByteClass, 256> byteClasses() {
   classes['\''] = ByteClass::Quote;
   classes['"'] = ByteClass::Quote;
   classes['`'] = ByteClass::BackQuote;
+  classes['\\'] = ByteClass::Backslash;
   return classes;
 }
 
@@ -42,9 +44,13 @@ constexpr auto kByteClass = byteClasses();
 // The words that matter for finding where a routine or trigger definition ends.
 enum class Keyword : unsigned char {
   None, Aggregate, Algorithm, Atomic, Begin, Call, Case, Character, Create, CurrentUser, Declare, Definer, Delete,
-  Do, Each, Else, End, Event, Follows, For, Function, If, Insert, Invoker, Loop, Merge, Not, Or, Precedes,
-  Procedure, Repeat, Replace, Return, Row, Security, Select, Set, Signal, Sql, Temptable, Then, Trigger,
-  Undefined, Update, Values, While, With
+  Do, Each, Else, End, Event, Follows, For, Found, Function, Handler, If, Insert, Invoker, Loop, Merge, Not, Or,
+  Precedes, Procedure, Repeat, Replace, Return, Row, Security, Select, Set, Signal, Sql, Sqlstate, Temptable, Then,
+  Trigger, Undefined, Until, Update, Value, Values, While, With,
+  // Commands of the mariadb client, looked up with the same table.
+  CmdDelimiter, CmdUse, CmdSource, CmdConnect, CmdSystem, CmdEdit, CmdQuit, CmdExit, CmdClear, CmdGo, CmdEgo,
+  CmdCharset, CmdHelp, CmdStatus, CmdPrint, CmdPrompt, CmdTee, CmdNotee, CmdPager, CmdNopager, CmdWarnings,
+  CmdNowarning, CmdRehash
 };
 
 // A word of up to 16 bytes, upper-cased and packed into two integers, so that
@@ -80,8 +86,8 @@ struct KeywordEntry {
   Keyword keyword;
 };
 
-constexpr std::array<KeywordEntry, 46> sortedKeywords() {
-  std::array<KeywordEntry, 46> entries{{
+constexpr std::array<KeywordEntry, 74> sortedKeywords() {
+  std::array<KeywordEntry, 74> entries{{
       {pack("AGGREGATE"), Keyword::Aggregate}, {pack("ALGORITHM"), Keyword::Algorithm},
       {pack("ATOMIC"), Keyword::Atomic},       {pack("BEGIN"), Keyword::Begin},
       {pack("CALL"), Keyword::Call},           {pack("CASE"), Keyword::Case},
@@ -105,6 +111,21 @@ constexpr std::array<KeywordEntry, 46> sortedKeywords() {
       {pack("TRIGGER"), Keyword::Trigger},     {pack("UNDEFINED"), Keyword::Undefined},
       {pack("UPDATE"), Keyword::Update},       {pack("VALUES"), Keyword::Values},
       {pack("WHILE"), Keyword::While},         {pack("WITH"), Keyword::With},
+      {pack("FOUND"), Keyword::Found},         {pack("HANDLER"), Keyword::Handler},
+      {pack("SQLSTATE"), Keyword::Sqlstate},   {pack("UNTIL"), Keyword::Until},
+      {pack("VALUE"), Keyword::Value},
+      {pack("DELIMITER"), Keyword::CmdDelimiter}, {pack("USE"), Keyword::CmdUse},
+      {pack("SOURCE"), Keyword::CmdSource},     {pack("CONNECT"), Keyword::CmdConnect},
+      {pack("SYSTEM"), Keyword::CmdSystem},     {pack("EDIT"), Keyword::CmdEdit},
+      {pack("QUIT"), Keyword::CmdQuit},         {pack("EXIT"), Keyword::CmdExit},
+      {pack("CLEAR"), Keyword::CmdClear},       {pack("GO"), Keyword::CmdGo},
+      {pack("EGO"), Keyword::CmdEgo},           {pack("CHARSET"), Keyword::CmdCharset},
+      {pack("HELP"), Keyword::CmdHelp},         {pack("STATUS"), Keyword::CmdStatus},
+      {pack("PRINT"), Keyword::CmdPrint},       {pack("PROMPT"), Keyword::CmdPrompt},
+      {pack("TEE"), Keyword::CmdTee},           {pack("NOTEE"), Keyword::CmdNotee},
+      {pack("PAGER"), Keyword::CmdPager},       {pack("NOPAGER"), Keyword::CmdNopager},
+      {pack("WARNINGS"), Keyword::CmdWarnings}, {pack("NOWARNING"), Keyword::CmdNowarning},
+      {pack("REHASH"), Keyword::CmdRehash},
   }};
   std::sort(entries.begin(), entries.end(), [](const KeywordEntry& a, const KeywordEntry& b) { return a.key < b.key; });
   return entries;
@@ -112,22 +133,92 @@ constexpr std::array<KeywordEntry, 46> sortedKeywords() {
 
 constexpr auto kKeywords = sortedKeywords();
 
-Keyword keywordOf(std::string_view word) {
-  if (word.size() < 2 || word.size() > kLongestKeyword) return Keyword::None;
-  const PackedWord key = pack(word);
-  const auto* found = std::lower_bound(kKeywords.begin(), kKeywords.end(), key,
-                                       [](const KeywordEntry& e, const PackedWord& k) { return e.key < k; });
-  return (found != kKeywords.end() && found->key == key) ? found->keyword : Keyword::None;
+// An open-addressed table keyed by a hash of the packed word: most words of
+// a body are no keyword, and one multiplication and a comparison tell so.
+constexpr std::size_t kKeywordSlots = 256;
+
+constexpr std::size_t slotOf(const PackedWord& word) {
+  return static_cast<std::size_t>(((word.low ^ (word.high * 0x9E3779B97F4A7C15ull)) * 0xD6E8FEB86659FD93ull) >> 56);
 }
 
-bool equalsIgnoringCase(std::string_view word, std::string_view upperCase) {
-  if (word.size() != upperCase.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = word[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != upperCase[i]) return false;
+struct KeywordSlot {
+  PackedWord key;
+  Keyword keyword = Keyword::None;
+};
+
+constexpr std::array<KeywordSlot, kKeywordSlots> keywordSlots() {
+  std::array<KeywordSlot, kKeywordSlots> slots{};
+  for (const KeywordEntry& entry : kKeywords) {
+    std::size_t slot = slotOf(entry.key);
+    while (slots[slot].keyword != Keyword::None) slot = (slot + 1) % kKeywordSlots;
+    slots[slot] = KeywordSlot{entry.key, entry.keyword};
   }
-  return true;
+  return slots;
+}
+
+constexpr auto kKeywordSlotTable = keywordSlots();
+
+// Upper-cases the ASCII letters of eight bytes at once.
+std::uint64_t upperCased(std::uint64_t x) {
+  constexpr std::uint64_t kTops = 0x8080808080808080ull;
+  const std::uint64_t ascii = ~x & kTops;
+  const std::uint64_t low7 = x & ~kTops;
+  const std::uint64_t atLeastA = low7 + 0x1F1F1F1F1F1F1F1Full;  // top bit set from 'a' (0x61) on
+  const std::uint64_t pastZ = low7 + 0x0505050505050505ull;     // top bit set after 'z' (0x7A)
+  return x ^ ((atLeastA & ~pastZ & ascii) >> 2);
+}
+
+// `readable` says whether 16 bytes from the word's start lie inside the
+// script: then they are loaded at once and the bytes past the word masked off.
+PackedWord packed(std::string_view word, bool readable) {
+  PackedWord out;
+  if (readable) {
+    std::memcpy(&out.low, word.data(), 8);
+    std::memcpy(&out.high, word.data() + 8, 8);
+    const std::size_t size = word.size();
+    if (size < 8) {
+      out.low &= (std::uint64_t{1} << (8 * size)) - 1;
+      out.high = 0;
+    } else if (size < 16) {
+      out.high &= (std::uint64_t{1} << (8 * (size - 8))) - 1;
+    }
+  } else {
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, word.data(), word.size());
+    std::memcpy(&out.low, bytes, 8);
+    std::memcpy(&out.high, bytes + 8, 8);
+  }
+  out.low = upperCased(out.low);
+  out.high = upperCased(out.high);
+  return out;
+}
+
+Keyword keywordOf(std::string_view word, bool readable = false) {
+  if (word.size() < 2 || word.size() > kLongestKeyword) return Keyword::None;
+  const PackedWord key = packed(word, readable);
+  for (std::size_t slot = slotOf(key);; slot = (slot + 1) % kKeywordSlots) {
+    const KeywordSlot& entry = kKeywordSlotTable[slot];
+    if (entry.keyword == Keyword::None) return Keyword::None;
+    if (entry.key == key) return entry.keyword;
+  }
+}
+
+// How many bytes of [from, to) are `c`, eight at a time: a byte of `x` is zero
+// exactly when adding 0x7F to its low seven bits and or-ing in `x` leaves its
+// top bit clear.
+std::size_t countByte(const char* from, const char* to, char c) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const std::uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(c);
+  std::size_t count = 0;
+  for (; to - from >= 8; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, 8);
+    const std::uint64_t x = word ^ pattern;
+    const std::uint64_t zeroTops = ~(((x & kLow7) + kLow7) | x | kLow7);
+    count += static_cast<std::size_t>(__builtin_popcountll(zeroTops));
+  }
+  for (; from < to; ++from) count += *from == c;
+  return count;
 }
 
 // Follows the words of one statement far enough to tell whether a `;` ends it.
@@ -145,6 +236,9 @@ class BlockTracker {
     eachSeen_ = false;
     triggerBodyNext_ = false;
     awaitTriggerOrderName_ = false;
+    triggerOrderNameSeen_ = false;
+    afterDot_ = false;
+    handler_ = Handler::None;
     previous_ = Keyword::None;
     blocks_.clear();
     atStatementStart_ = false;
@@ -156,13 +250,19 @@ class BlockTracker {
   bool semicolonEndsStatement() const { return phase_ != Phase::Body || blocks_.empty(); }
 
   void onInnerSemicolon() {
+    handler_ = Handler::None;
     atStatementStart_ = true;
     afterEnd_ = false;
     lastWordAtStart_ = false;
   }
 
-  void onWord(std::string_view word) {
-    const Keyword keyword = keywordOf(word);
+  void onWord(std::string_view word) { onWord(keywordOf(word)); }
+
+  void onWord(Keyword lookedUp) {
+    // After a dot a word is a name (NEW.end, t.begin), never a keyword.
+    const Keyword keyword = afterDot_ ? Keyword::None : lookedUp;
+    const bool wasAfterDot = afterDot_;
+    afterDot_ = false;
     switch (phase_) {
       case Phase::Start:
         phase_ = keyword == Keyword::Create ? Phase::Prelude
@@ -179,7 +279,7 @@ class BlockTracker {
         }
         break;
       case Phase::Prelude: onPreludeWord(keyword); break;
-      case Phase::Header: onHeaderWord(keyword); break;
+      case Phase::Header: onHeaderWord(keyword, wasAfterDot); break;
       case Phase::Body: onBodyWord(keyword); break;
       case Phase::Plain: break;
     }
@@ -187,6 +287,7 @@ class BlockTracker {
 
   // A quoted text, a back-quoted name or an executable comment.
   void onOpaque() {
+    afterDot_ = false;
     switch (phase_) {
       case Phase::Start:
       case Phase::BeginFirst: phase_ = Phase::Plain; break;
@@ -200,16 +301,27 @@ class BlockTracker {
         }
         break;
       case Phase::Header:
-        if (awaitTriggerOrderName_ || triggerBodyNext_) enterBody(false);
+        if (awaitTriggerOrderName_ && !triggerOrderNameSeen_) {
+          triggerOrderNameSeen_ = true;
+        } else if (awaitTriggerOrderName_ || triggerBodyNext_) {
+          enterBody(false);
+        }
         eachSeen_ = false;
         break;
-      case Phase::Body: onBodyOther(); break;
+      case Phase::Body:
+        if (handler_ == Handler::ExpectCondition) {
+          handler_ = Handler::AfterCondition;  // SQLSTATE '23000' or a quoted condition name
+        } else {
+          onBodyOther();
+        }
+        break;
       case Phase::Plain: break;
     }
   }
 
   // `next` is the byte after `c` (0 at the end of the script).
   void onPunctuation(char c, char next) {
+    afterDot_ = c == '.';
     switch (phase_) {
       case Phase::Start:
       case Phase::BeginFirst: phase_ = Phase::Plain; break;
@@ -221,6 +333,13 @@ class BlockTracker {
         break;
       case Phase::Header: onHeaderPunctuation(c, next); break;
       case Phase::Body:
+        if (handler_ == Handler::ExpectCondition || handler_ == Handler::AfterCondition) {
+          if (c == ',') {
+            handler_ = Handler::ExpectCondition;
+            break;
+          }
+          handler_ = Handler::None;
+        }
         if (c == ':' && next != '=' && lastWordAtStart_) {
           // A label: the loop or block it names follows.
           atStatementStart_ = true;
@@ -238,7 +357,10 @@ class BlockTracker {
   enum class Phase : unsigned char { Start, BeginFirst, Prelude, Header, Body, Plain };
   enum class Routine : unsigned char { Trigger, Procedure, Function, Event };
   enum class Definer : unsigned char { None, ExpectUser, AfterUser, ExpectHost, AfterHost };
-  enum class Block : unsigned char { Begin, If, CaseStatement, CaseExpression, Loop, While, Repeat, For };
+  enum class Block : unsigned char { Begin, If, CaseStatement, CaseExpression, Loop, While, Repeat, RepeatUntil, For };
+  // DECLARE ... HANDLER FOR <conditions> <statement>: the statement, which may
+  // be a block, starts after the list of conditions.
+  enum class Handler : unsigned char { None, Declared, Named, ExpectCondition, AfterCondition };
 
   static bool isRoutineKind(Keyword k) {
     return k == Keyword::Trigger || k == Keyword::Procedure || k == Keyword::Function || k == Keyword::Event;
@@ -298,16 +420,16 @@ class BlockTracker {
     }
   }
 
-  void onHeaderWord(Keyword keyword) {
-    if (keyword == Keyword::Begin) {
-      enterBody(true);
-      onBodyWord(keyword);
-      return;
-    }
+  void onHeaderWord(Keyword keyword, bool afterDot) {
     switch (routine_) {
       case Routine::Trigger:
         if (awaitTriggerOrderName_) {
-          enterBody(false);
+          if (!triggerOrderNameSeen_ || afterDot) {
+            triggerOrderNameSeen_ = true;  // the other trigger's name, maybe schema.name
+          } else {
+            enterBody(true);
+            onBodyWord(keyword);
+          }
         } else if (triggerBodyNext_) {
           if (keyword == Keyword::Follows || keyword == Keyword::Precedes) {
             awaitTriggerOrderName_ = true;
@@ -364,6 +486,7 @@ class BlockTracker {
   }
 
   void onBodyOther() {
+    handler_ = Handler::None;
     atStatementStart_ = false;
     afterEnd_ = false;
     lastWordAtStart_ = false;
@@ -373,7 +496,31 @@ class BlockTracker {
     return !blocks_.empty() && (blocks_.back() == a || blocks_.back() == b);
   }
 
+  // Returns true when the word was part of a handler's list of conditions.
+  bool onHandlerWord(Keyword keyword) {
+    switch (handler_) {
+      case Handler::None: return false;
+      case Handler::Declared:
+        if (keyword == Keyword::Handler) handler_ = Handler::Named;
+        return true;
+      case Handler::Named:
+        if (keyword == Keyword::For) handler_ = Handler::ExpectCondition;
+        return true;
+      case Handler::ExpectCondition:
+        // NOT FOUND, SQLSTATE [VALUE] '...': the condition goes on
+        if (keyword != Keyword::Not && keyword != Keyword::Sqlstate && keyword != Keyword::Value)
+          handler_ = Handler::AfterCondition;
+        return true;
+      case Handler::AfterCondition:
+        handler_ = Handler::None;
+        atStatementStart_ = true;  // the handler's statement
+        return false;
+    }
+    return false;
+  }
+
   void onBodyWord(Keyword keyword) {
+    if (onHandlerWord(keyword)) return;
     const bool wasAtStart = atStatementStart_;
     const bool wasAfterEnd = afterEnd_;
     const Keyword previous = previous_;
@@ -383,8 +530,20 @@ class BlockTracker {
     previous_ = keyword;
     switch (keyword) {
       case Keyword::Begin:
-        blocks_.push_back(Block::Begin);
-        atStatementStart_ = true;
+        // Elsewhere BEGIN is a name: a column, a variable, a parameter.
+        if (wasAtStart) {
+          blocks_.push_back(Block::Begin);
+          atStatementStart_ = true;
+        }
+        break;
+      case Keyword::Declare:
+        if (wasAtStart) handler_ = Handler::Declared;
+        break;
+      case Keyword::Handler:
+      case Keyword::Found:
+        break;
+      case Keyword::Until:
+        if (innermostIs(Block::Repeat, Block::Repeat)) blocks_.back() = Block::RepeatUntil;
         break;
       case Keyword::Not:
       case Keyword::Atomic:
@@ -392,8 +551,14 @@ class BlockTracker {
         atStatementStart_ = wasAtStart && (previous == Keyword::Begin || previous == Keyword::Not);
         break;
       case Keyword::End:
-        if (!blocks_.empty()) blocks_.pop_back();
-        afterEnd_ = true;
+        // END closes a block where a statement could start, and closes a
+        // CASE expression or REPEAT ... UNTIL after their last expression;
+        // elsewhere it is a name.
+        if (!blocks_.empty() &&
+            (wasAtStart || innermostIs(Block::CaseExpression, Block::RepeatUntil))) {
+          blocks_.pop_back();
+          afterEnd_ = true;
+        }
         break;
       case Keyword::Case:
         if (!wasAfterEnd) blocks_.push_back(wasAtStart ? Block::CaseStatement : Block::CaseExpression);
@@ -439,6 +604,9 @@ class BlockTracker {
   bool eachSeen_ = false;
   bool triggerBodyNext_ = false;
   bool awaitTriggerOrderName_ = false;
+  bool triggerOrderNameSeen_ = false;
+  bool afterDot_ = false;
+  Handler handler_ = Handler::None;
   Keyword previous_ = Keyword::None;
   std::vector<Block> blocks_;
   bool atStatementStart_ = false;
@@ -446,15 +614,119 @@ class BlockTracker {
   bool lastWordAtStart_ = false;
 };
 
-class Splitter {
- public:
-  explicit Splitter(std::string_view script) : s_(script) {}
+// The commands of the `mariadb` client: a word at the start of a line when no
+// statement has begun ("use db", "source x.sql"), or a backslash and a letter
+// anywhere outside quotes and comments ("\g", "\d //").
+enum class ClientCommand : unsigned char {
+  None,
+  Go,         // ends the statement (\g, \G, go, ego)
+  Clear,      // drops what was collected of the statement
+  Delimiter,  // DELIMITER and \d
+  Quit,       // the rest of the script is not read
+  Use,        // chooses the database: the runner sends USE
+  Unsupported,  // source, connect, system, edit: cannot be carried out here
+  Ignored,    // output of the client (help, status, tee, pager, ...) and charset
+};
 
-  std::vector<Statement> run() {
-    reserveStatements();
+struct CommandSpec {
+  ClientCommand command;
+  bool takesRestOfLine;  // its argument runs to the end of the line
+};
+
+CommandSpec backslashCommand(char letter) {
+  switch (letter) {
+    case 'g': case 'G': return {ClientCommand::Go, false};
+    case 'c': return {ClientCommand::Clear, false};
+    case 'd': return {ClientCommand::Delimiter, true};
+    case 'q': return {ClientCommand::Quit, false};
+    case 'u': return {ClientCommand::Use, true};
+    case '.': case 'r': case '!': return {ClientCommand::Unsupported, true};
+    case 'e': return {ClientCommand::Unsupported, false};
+    case 'C': case 'R': case 'T': case 'P': return {ClientCommand::Ignored, true};
+    case 'h': case '?': case 's': case 'p': case 't': case 'n': case 'W': case 'w': case '#':
+      return {ClientCommand::Ignored, false};
+    default: return {ClientCommand::None, false};
+  }
+}
+
+ClientCommand namedCommand(Keyword word) {
+  switch (word) {
+    case Keyword::CmdUse: return ClientCommand::Use;
+    case Keyword::CmdSource: case Keyword::CmdConnect: case Keyword::CmdSystem: case Keyword::CmdEdit:
+      return ClientCommand::Unsupported;
+    case Keyword::CmdQuit: case Keyword::CmdExit: return ClientCommand::Quit;
+    case Keyword::CmdClear: return ClientCommand::Clear;
+    case Keyword::CmdGo: case Keyword::CmdEgo: return ClientCommand::Go;
+    case Keyword::CmdCharset: case Keyword::CmdHelp: case Keyword::CmdStatus: case Keyword::CmdPrint:
+    case Keyword::CmdPrompt: case Keyword::CmdTee: case Keyword::CmdNotee: case Keyword::CmdPager:
+    case Keyword::CmdNopager: case Keyword::CmdWarnings: case Keyword::CmdNowarning: case Keyword::CmdRehash:
+      return ClientCommand::Ignored;
+    default: return ClientCommand::None;
+  }
+}
+
+constexpr std::string_view kUnsupportedCommand = "command of the mariadb client that the script runner does not carry out";
+constexpr std::string_view kDelimiterMissing = "DELIMITER must be followed by a 'delimiter' character or string";
+constexpr std::string_view kUseWithoutDatabase = "USE must be followed by a database name";
+constexpr std::string_view kDelimiterBackslash = "DELIMITER cannot contain a backslash character";
+
+}  // namespace
+
+class StatementSplitter::Impl {
+ public:
+  explicit Impl(std::string_view script) : s_(script) { markStopBytes(); }
+
+  void setBackslashEscapes(bool on) { backslashEscapes_ = on; }
+
+  bool next(Statement& statement) {
+    while (readyAt_ == ready_.size()) {
+      ready_.clear();
+      readyAt_ = 0;
+      if (done_) return false;
+      scan();
+    }
+    statement = ready_[readyAt_++];
+    return true;
+  }
+
+  // Every statement at once, straight into `out`.
+  void splitAll(std::vector<Statement>& out) {
+    ready_ = std::move(out);
+    ready_.clear();
+    drainAll_ = true;
+    while (!done_) scan();
+    out = std::move(ready_);
+  }
+
+  std::deque<std::string> takeJoinedTexts() { return std::move(joined_); }
+
+  // Most scripts end nearly every statement with `;`: their count, bounded so
+  // that a script of semicolons cannot ask for much more than its own size,
+  // saves growing the list many times over.
+  std::size_t expectedStatements() const {
+    const std::size_t semicolons = countByte(s_.data(), s_.data() + s_.size(), ';');
+    return std::min(semicolons + 1, s_.size() / 32 + 16);
+  }
+
+ private:
+  // Reads until at least one statement or command entry is ready, or to the end.
+  void scan() {
     const std::size_t n = s_.size();
     const char* p = s_.data();
-    while (pos_ < n) {
+    while (pos_ < n && (drainAll_ || ready_.empty())) {
+      if (start_ != npos && (customDelimiter_ || !tracker_.tracking())) {
+        // Inside a statement whose words no longer matter only quotes,
+        // comments, backslashes and the delimiter do: skip to the next of them.
+        std::size_t i = pos_;
+        while (i < n && !stopByte_[static_cast<unsigned char>(p[i])]) ++i;
+        if (i != pos_) {
+          std::size_t last = i;
+          while (last > pos_ && isSpaceByte(static_cast<unsigned char>(p[last - 1]))) --last;
+          if (last > pos_) end_ = last;
+          pos_ = i;
+          if (pos_ >= n) break;
+        }
+      }
       const auto c = static_cast<unsigned char>(p[pos_]);
       if (c == delimiterFirst_ && delimiterAt(pos_)) {
         if (customDelimiter_ || tracker_.semicolonEndsStatement()) {
@@ -477,8 +749,10 @@ class Splitter {
           word();
           continue;
         case ByteClass::Dash:
+          // `--` and a blank start a comment; before a statement begins, as
+          // the client reads it, `--` alone does (`--note`, `-------`).
           if (pos_ + 1 < n && p[pos_ + 1] == '-' &&
-              (pos_ + 2 >= n || static_cast<unsigned char>(p[pos_ + 2]) <= ' ')) {
+              (atStatementStart() || pos_ + 2 >= n || static_cast<unsigned char>(p[pos_ + 2]) <= ' ')) {
             pos_ = endOfLine(pos_);
             continue;
           }
@@ -498,6 +772,15 @@ class Splitter {
         case ByteClass::BackQuote:
           opaque(endOfBackQuoted(pos_));
           continue;
+        case ByteClass::Backslash:
+          if (pos_ + 1 < n) {
+            const CommandSpec spec = backslashCommand(p[pos_ + 1]);
+            if (spec.command != ClientCommand::None) {
+              backslash(spec);
+              continue;
+            }
+          }
+          break;
         case ByteClass::Other:
           break;
       }
@@ -505,18 +788,13 @@ class Splitter {
       if (tracker_.tracking()) tracker_.onPunctuation(static_cast<char>(c), pos_ + 1 < n ? p[pos_ + 1] : '\0');
       ++pos_;
     }
-    finishStatement();
-    return std::move(out_);
+    if (pos_ >= n && (drainAll_ || ready_.empty())) {
+      finishStatement();
+      done_ = true;
+    }
   }
 
- private:
-  // Most scripts end nearly every statement with `;`: their count, bounded so
-  // that a script of semicolons cannot ask for much more than its own size,
-  // saves growing the list many times over.
-  void reserveStatements() {
-    const auto semicolons = static_cast<std::size_t>(std::count(s_.begin(), s_.end(), ';'));
-    out_.reserve(std::min(semicolons + 1, s_.size() / 32 + 16));
-  }
+  bool atStatementStart() const { return start_ == npos && !pieced_; }
 
   bool delimiterAt(std::size_t at) const {
     return delimiter_.size() == 1 || s_.compare(at, delimiter_.size(), delimiter_) == 0;
@@ -533,6 +811,11 @@ class Splitter {
     pos_ = after;
   }
 
+  bool onlyBlanksBeforeOnLine(std::size_t at) const {
+    while (at > 0 && (s_[at - 1] == ' ' || s_[at - 1] == '\t')) --at;
+    return at == 0 || s_[at - 1] == '\n' || s_[at - 1] == '\r';
+  }
+
   void word() {
     const std::size_t n = s_.size();
     const char* p = s_.data();
@@ -546,29 +829,170 @@ class Splitter {
       while (e < n && kByteClass[static_cast<unsigned char>(p[e])] == ByteClass::Word) ++e;
     }
     const std::string_view text = s_.substr(pos_, e - pos_);
-    if (start_ == npos && (e == n || p[e] == ' ' || p[e] == '\t') && equalsIgnoringCase(text, "DELIMITER")) {
-      delimiterCommand(e);
+    if (atStatementStart()) {
+      // The first word of a statement: a client command, or what the tracker starts from.
+      const Keyword keyword = keywordOf(text, pos_ + kLongestKeyword <= n);
+      if (keyword >= Keyword::CmdDelimiter && clientCommandAt(keyword, e)) return;
+      markSignificant(pos_, e);
+      if (tracker_.tracking() && !customDelimiter_) tracker_.onWord(keyword);
+      pos_ = e;
       return;
     }
     markSignificant(pos_, e);
-    if (tracker_.tracking()) tracker_.onWord(text);
+    if (tracker_.tracking() && !customDelimiter_) tracker_.onWord(keywordOf(text, pos_ + kLongestKeyword <= n));
     pos_ = e;
   }
 
-  // DELIMITER <text>: a command of the client, not sent to the server. The
-  // new delimiter is the rest of the line's first run of non-blank bytes.
-  void delimiterCommand(std::size_t afterWord) {
+  // A command word at the start of a statement: true when it was taken as the command.
+  bool clientCommandAt(Keyword keyword, std::size_t e) {
     const std::size_t n = s_.size();
+    const char* p = s_.data();
+    if (e == n || isSpaceByte(static_cast<unsigned char>(p[e])) || p[e] == ';' ||
+        (static_cast<unsigned char>(p[e]) == delimiterFirst_ && delimiterAt(e))) {
+      if (keyword == Keyword::CmdDelimiter) {
+        if (e < n && !isSpaceByte(static_cast<unsigned char>(p[e]))) {
+          // `delimiter;` names no delimiter
+          const std::size_t lineEnd = endOfLine(e);
+          addCommandEntry(pos_, trimRight(s_.substr(pos_, lineEnd - pos_)), kDelimiterMissing);
+          pos_ = lineEnd;
+        } else {
+          delimiterCommand(pos_, e);
+        }
+        return true;
+      }
+      const ClientCommand command = onlyBlanksBeforeOnLine(pos_) ? namedCommand(keyword) : ClientCommand::None;
+      if (command != ClientCommand::None) {
+        namedCommandLine(command, e);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // DELIMITER <text> or \d <text>: the new delimiter is the first run of
+  // non-blank bytes after the command, or a quoted text without its quotes;
+  // the rest of the line is not read.
+  void delimiterCommand(std::size_t commandStart, std::size_t afterWord) {
+    const std::size_t n = s_.size();
+    const std::size_t lineEnd = endOfLine(afterWord);
     std::size_t b = afterWord;
-    while (b < n && (s_[b] == ' ' || s_[b] == '\t')) ++b;
+    while (b < lineEnd && (s_[b] == ' ' || s_[b] == '\t')) ++b;
     std::size_t e = b;
-    while (e < n && !isSpaceByte(static_cast<unsigned char>(s_[e]))) ++e;
-    if (e > b) {
-      delimiter_.assign(s_.substr(b, e - b));
+    std::string_view value;
+    if (b < lineEnd && (s_[b] == '\'' || s_[b] == '"' || s_[b] == '`')) {
+      const std::size_t close = s_.find(s_[b], b + 1);
+      e = close == npos || close > lineEnd ? lineEnd : close;
+      value = s_.substr(b + 1, e - b - 1);
+    } else {
+      while (e < n && !isSpaceByte(static_cast<unsigned char>(s_[e]))) ++e;
+      value = s_.substr(b, e - b);
+    }
+    const std::string_view commandText = trimRight(s_.substr(commandStart, lineEnd - commandStart));
+    if (value.empty()) {
+      addCommandEntry(commandStart, commandText, kDelimiterMissing);
+    } else if (value.find('\\') != npos) {
+      addCommandEntry(commandStart, commandText, kDelimiterBackslash);
+    } else {
+      delimiter_.assign(value);
       delimiterFirst_ = static_cast<unsigned char>(delimiter_[0]);
       customDelimiter_ = delimiter_ != ";";
+      markStopBytes();
     }
-    pos_ = endOfLine(e);
+    pos_ = lineEnd;
+  }
+
+  // A command word at the start of a line; its argument ends at the end of the
+  // line or at the delimiter, after which the line goes on.
+  void namedCommandLine(ClientCommand command, std::size_t afterWord) {
+    const std::size_t lineEnd = endOfLine(afterWord);
+    std::size_t e = afterWord;
+    while (e < lineEnd && !(static_cast<unsigned char>(s_[e]) == delimiterFirst_ && delimiterAt(e))) ++e;
+    const std::string_view commandText = trimRight(s_.substr(pos_, e - pos_));
+    const std::size_t start = pos_;
+    pos_ = e < lineEnd ? e + delimiter_.size() : lineEnd;
+    switch (command) {
+      case ClientCommand::Use:
+        if (commandText.size() <= 3) {
+          addCommandEntry(start, commandText, kUseWithoutDatabase);
+        } else {
+          addStatement(start, commandText, StatementKind::Sql, {});
+        }
+        break;
+      case ClientCommand::Quit: pos_ = s_.size(); break;
+      case ClientCommand::Unsupported: addCommandEntry(start, commandText, kUnsupportedCommand); break;
+      default: break;  // go, clear and the output commands have nothing to act on here
+    }
+  }
+
+  // A backslash command inside or between statements.
+  void backslash(CommandSpec spec) {
+    const std::size_t start = pos_;
+    const std::size_t lineEnd = spec.takesRestOfLine ? endOfLine(start) : start + 2;
+    switch (spec.command) {
+      case ClientCommand::Go:
+        pos_ = start + 2;
+        finishStatement();
+        return;
+      case ClientCommand::Clear:
+        pos_ = start + 2;
+        dropStatement();
+        return;
+      case ClientCommand::Quit:
+        dropStatement();
+        pos_ = s_.size();
+        return;
+      default: break;
+    }
+    // The command is taken out of the statement around it, which goes on after it.
+    setAsidePiece();
+    if (spec.command == ClientCommand::Delimiter) {
+      delimiterCommand(start, start + 2);
+      return;
+    }
+    const std::string_view commandText = trimRight(s_.substr(start, lineEnd - start));
+    pos_ = lineEnd;
+    if (spec.command == ClientCommand::Use) {
+      std::string_view database = commandText.substr(2);
+      while (!database.empty() && (database.front() == ' ' || database.front() == '\t')) database.remove_prefix(1);
+      if (database.empty()) {
+        addCommandEntry(start, commandText, kUseWithoutDatabase);
+      } else {
+        addStatement(start, joined_.emplace_back("USE " + std::string(database)), StatementKind::Sql, {});
+      }
+    } else if (spec.command == ClientCommand::Unsupported) {
+      addCommandEntry(start, commandText, kUnsupportedCommand);
+    }
+  }
+
+  // The bytes that can change how the rest of a plain statement is read.
+  void markStopBytes() {
+    stopByte_.fill(false);
+    for (const unsigned char c : {'\'', '"', '`', '-', '#', '/', '\\'}) stopByte_[c] = true;
+    stopByte_[delimiterFirst_] = true;
+  }
+
+  static std::string_view trimRight(std::string_view text) {
+    while (!text.empty() && isSpaceByte(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+  }
+
+  void setAsidePiece() {
+    if (start_ == npos) return;
+    if (!pieced_) {
+      pieced_ = true;
+      pieceOffset_ = start_;
+      pieces_.clear();
+    } else {
+      pieces_ += ' ';
+    }
+    pieces_.append(s_.data() + start_, end_ - start_);
+    start_ = npos;
+  }
+
+  void dropStatement() {
+    start_ = npos;
+    pieced_ = false;
+    tracker_.reset();
   }
 
   void skipBlockComment() {
@@ -585,29 +1009,39 @@ class Splitter {
   }
 
   std::size_t endOfLine(std::size_t from) const {
+    if (from >= s_.size()) return s_.size();
     const void* nl = std::memchr(s_.data() + from, '\n', s_.size() - from);
     return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - s_.data()) : s_.size();
   }
 
-  // One past the closing quote; a backslash escapes the next byte, a doubled quote stands for itself.
+  // One past the closing quote. A doubled quote stands for itself; a backslash
+  // escapes the next byte unless the server runs with NO_BACKSLASH_ESCAPES.
   std::size_t endOfQuoted(std::size_t open, char quote) const {
     const std::size_t n = s_.size();
     const char* p = s_.data();
     std::size_t i = open + 1;
-    while (i < n) {
-      while (i < n && p[i] != quote && p[i] != '\\') ++i;
-      if (i >= n) break;
-      const char c = p[i];
-      if (c == '\\') {
-        i += 2;
-      } else if (c == quote) {
+    if (!backslashEscapes_) {
+      while (i < n) {
+        const void* q = std::memchr(p + i, quote, n - i);
+        if (!q) return n;
+        i = static_cast<std::size_t>(static_cast<const char*>(q) - p);
         if (i + 1 < n && p[i + 1] == quote) {
           i += 2;
         } else {
           return i + 1;
         }
+      }
+      return n;
+    }
+    while (i < n) {
+      while (i < n && p[i] != quote && p[i] != '\\') ++i;
+      if (i >= n) break;
+      if (p[i] == '\\') {
+        i += 2;
+      } else if (i + 1 < n && p[i + 1] == quote) {
+        i += 2;
       } else {
-        ++i;
+        return i + 1;
       }
     }
     return n;
@@ -629,11 +1063,37 @@ class Splitter {
     return n;
   }
 
+  // Line numbers are counted from the last place counted, forward or back
+  // (a command taken out of a statement comes before the statement's start).
+  std::size_t lineAt(std::size_t offset) {
+    const char* p = s_.data();
+    if (offset >= linesCountedTo_) {
+      line_ += countByte(p + linesCountedTo_, p + offset, '\n');
+    } else {
+      line_ -= countByte(p + offset, p + linesCountedTo_, '\n');
+    }
+    linesCountedTo_ = offset;
+    return line_;
+  }
+
+  void addStatement(std::size_t offset, std::string_view text, StatementKind kind, std::string_view problem) {
+    ready_.push_back(Statement{text, offset, lineAt(offset), kind, problem});
+  }
+
+  void addCommandEntry(std::size_t offset, std::string_view text, std::string_view problem) {
+    addStatement(offset, text, StatementKind::ClientCommand, problem);
+  }
+
   void finishStatement() {
-    if (start_ != npos) {
-      line_ += static_cast<std::size_t>(std::count(s_.data() + linesCountedTo_, s_.data() + start_, '\n'));
-      linesCountedTo_ = start_;
-      out_.push_back(Statement{s_.substr(start_, end_ - start_), start_, line_});
+    if (pieced_) {
+      if (start_ != npos) {
+        pieces_ += ' ';
+        pieces_.append(s_.data() + start_, end_ - start_);
+      }
+      addStatement(pieceOffset_, joined_.emplace_back(pieces_), StatementKind::Sql, {});
+      pieced_ = false;
+    } else if (start_ != npos) {
+      addStatement(start_, s_.substr(start_, end_ - start_), StatementKind::Sql, {});
     }
     start_ = npos;
     tracker_.reset();
@@ -641,21 +1101,41 @@ class Splitter {
 
   std::string_view s_;
   std::size_t pos_ = 0;
+  bool done_ = false;
+  bool drainAll_ = false;
+  std::array<bool, 256> stopByte_{};
+  bool backslashEscapes_ = true;
   std::string delimiter_ = ";";
   unsigned char delimiterFirst_ = ';';
   bool customDelimiter_ = false;
   std::size_t start_ = npos;
   std::size_t end_ = 0;
+  bool pieced_ = false;
+  std::size_t pieceOffset_ = 0;
+  std::string pieces_;
   std::size_t linesCountedTo_ = 0;
   std::size_t line_ = 1;
   BlockTracker tracker_;
-  std::vector<Statement> out_;
+  std::vector<Statement> ready_;
+  std::size_t readyAt_ = 0;
+  std::deque<std::string> joined_;
 };
 
-}  // namespace
+StatementSplitter::StatementSplitter(std::string_view script) : impl_(std::make_unique<Impl>(script)) {}
+StatementSplitter::~StatementSplitter() = default;
+StatementSplitter::StatementSplitter(StatementSplitter&&) noexcept = default;
+StatementSplitter& StatementSplitter::operator=(StatementSplitter&&) noexcept = default;
 
-std::vector<Statement> splitStatements(std::string_view script) {
-  return Splitter(script).run();
+void StatementSplitter::setBackslashEscapes(bool on) { impl_->setBackslashEscapes(on); }
+bool StatementSplitter::next(Statement& statement) { return impl_->next(statement); }
+
+SplitScript splitStatements(std::string_view script) {
+  StatementSplitter::Impl splitter(script);
+  SplitScript result;
+  result.statements.reserve(splitter.expectedStatements());
+  splitter.splitAll(result.statements);
+  result.joinedTexts = splitter.takeJoinedTexts();
+  return result;
 }
 
 }  // namespace db

@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <cstdlib>
+
 #include "gui/journal_model.h"
 #include "gui/message_box.h"
 #include "gui/model_timer.h"
@@ -56,6 +58,10 @@ MainForm::MainForm(window::Platform platform, std::string applicationTitle)
     timers_.push_back(new ModelTimer(*timer, this));
   }
   connectTimer(state_.timers.TimerDownload, [this] { updater_.TimerDownloadTimer(); });
+  connectTimer(state_.timers.TmMinimizar, [this] { updater_.TmMinimizarTimer(); });
+  connectTimer(state_.timers.TimerBalao, [this] { updater_.TimerBalaoTimer(); });
+  connectTimer(state_.timers.TimerPanelAviso, [this] { updater_.TimerPanelAvisoTimer(); });
+  connectTray([this] { updater_.bsTrayIcon1BalloonHintClick(); }, [this] { updater_.bsTrayIcon1DblClick(); });
   connectKeys([this](const KeyStroke& key) {
     updater_.FormKeyDown(key.virtualKey, key.ctrl, key.shift, key.alt);
     return false;
@@ -306,6 +312,20 @@ void MainForm::processMessages() {
   QCoreApplication::processEvents();
 }
 
+void MainForm::repaintOnly() {
+  // Often enough to look alive, rarely enough to cost nothing.
+  constexpr qint64 kRepaintEveryMs = 25;
+  if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < kRepaintEveryMs) return;
+  sinceRepaint_.start();
+  syncFromModel();
+  // Paint and expose events only: the operator's input and the sockets (a later
+  // copy asking to come forward, the tray) wait in their queues, and the
+  // window's timers keep what falls due for after the wait.
+  for (ModelTimer* timer : timers_) timer->hold(true);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+  for (ModelTimer* timer : timers_) timer->hold(false);
+}
+
 window::Answer MainForm::showMessage(const window::MessageBox& box) {
   syncFromModel();
   const window::Answer answer = showMessageBox(box, this);
@@ -321,6 +341,8 @@ void MainForm::selectPackages(window::PackageCatalogue& catalogue) {
   syncFromModel();
   gui::selectPackages(catalogue, this);
 }
+
+bool MainForm::hasNotificationArea() const { return tray_->available(); }
 
 void MainForm::minimizeToTray() { tray_->minimizeToTray(); }
 
@@ -350,6 +372,11 @@ void MainForm::requestEnd() {
   // Inside the event loop this ends it once the current handler returns; before
   // the loop runs, `runEventLoop` takes care of it.
   QCoreApplication::quit();
+}
+
+void MainForm::endAtOnce() {
+  // Nothing of the window is saved or closed; the process simply ends.
+  std::_Exit(0);
 }
 
 void MainForm::moveEvent(QMoveEvent* event) {

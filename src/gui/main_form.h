@@ -4,6 +4,7 @@
 // window's handlers and is the window's View (boxes, dialogs, tray, cursor).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -67,15 +68,18 @@ class MainForm final : public QWidget, public window::View {
 
   // window::View
   void processMessages() override;
+  void repaintOnly() override;
   window::Answer showMessage(const window::MessageBox& box) override;
   std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& defaultExtension) override;
   void selectPackages(window::PackageCatalogue& catalogue) override;
+  bool hasNotificationArea() const override;
   void minimizeToTray() override;
   void showBalloon(const std::string& title, const std::string& text, window::MessageIcon icon) override;
   void restoreWindow() override;
   void bringToFront() override;
   void setHourglass(bool busy) override;
   void requestEnd() override;
+  [[noreturn]] void endAtOnce() override;
 
  protected:
   void moveEvent(QMoveEvent* event) override;
@@ -127,6 +131,7 @@ class MainForm final : public QWidget, public window::View {
   std::optional<PagesShown> pagesShown_;
   window::WindowGeometry shownGeometry_{};
   bool geometryShown_ = false;
+  QElapsedTimer sinceRepaint_;
 
   // The widgets, under the control names.
   QFrame* PnTopo = nullptr;

@@ -26,7 +26,28 @@ void ModelTimer::sync() {
   }
 }
 
+void ModelTimer::hold(bool held) {
+  held_ = held;
+  if (held_ || !tickDue_ || fireQueued_) return;
+  fireQueued_ = true;
+  QMetaObject::invokeMethod(this, &ModelTimer::servePendingTick, Qt::QueuedConnection);
+}
+
+void ModelTimer::servePendingTick() {
+  fireQueued_ = false;
+  // Held again meanwhile: the release queues it anew. Served by a regular tick already: nothing left.
+  if (held_ || !tickDue_) return;
+  // The tick kept through the hold stands for the next one: the interval starts again from here.
+  if (qtimer_.isActive()) qtimer_.start();
+  fire();
+}
+
 void ModelTimer::fire() {
+  if (held_) {
+    tickDue_ = true;
+    return;
+  }
+  tickDue_ = false;
   // The handler may switch this very timer off (a one-shot) or change its interval.
   if (timer_.enabled && handler_) handler_();
   sync();

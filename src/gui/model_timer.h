@@ -25,12 +25,20 @@ class ModelTimer final : public QObject {
   void sync();
   bool running() const { return qtimer_.isActive(); }
 
+  // While held, a tick that falls due runs no handler; it is remembered and
+  // served once, by the event loop, after the hold ends.
+  void hold(bool held);
+
  private:
   void fire();
+  void servePendingTick();
 
   const window::Timer& timer_;
   QTimer qtimer_;
   std::function<void()> handler_;
+  bool held_ = false;
+  bool tickDue_ = false;
+  bool fireQueued_ = false;
 };
 
 }  // namespace gui

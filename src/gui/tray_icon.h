@@ -21,11 +21,13 @@ class TrayIcon final : public QObject {
   void showBalloon(const QString& title, const QString& text, QSystemTrayIcon::MessageIcon icon);
   void restoreWindow();
 
+  // The desktop has a notification area to put the icon in.
+  bool available() const;
+
   std::function<void()> balloonClicked;
   std::function<void()> doubleClicked;
 
  private:
-  bool available() const;
   void ensureIcon();
 
   QWidget& window_;

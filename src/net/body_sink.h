@@ -1,5 +1,6 @@
-// Where a GET request puts the response body: a memory buffer (the package
-// transfers keep the whole archive in memory) or a file on disk (DownloadFile).
+// Where a GET request puts the response body: a memory buffer (small answers)
+// or a file on disk (DownloadFile; the package transfers use the part file of
+// part_file_body.h).
 #pragma once
 
 #include <cstddef>

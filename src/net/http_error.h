@@ -1,7 +1,9 @@
-// The failure of an HTTP transfer: a kind the code can branch on and a message
-// shaped like the ones the updater shows and searches ("404", "Connection Closed Gracefully").
+// The failure of an HTTP transfer: a kind and a status code the code branches
+// on, and a message shaped like the ones the updater shows ("HTTP/1.1 404 Not
+// Found", "Connection Closed Gracefully."). Callers never search the message.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -16,7 +18,7 @@ enum class HttpErrorKind {
   Network,           // anything else libcurl reports (refused connection, name lookup, TLS, ...)
 };
 
-// Message of a transfer cut on either side; the pass loop retries on seeing it.
+// Message of a transfer cut on either side.
 inline constexpr const char* kConnectionClosedMessage = "Connection Closed Gracefully.";
 inline constexpr const char* kTimeoutMessage = "Read timed out.";
 
@@ -33,5 +35,12 @@ class HttpError : public std::runtime_error {
   HttpErrorKind kind_;
   int statusCode_;
 };
+
+// The connection was closed under the transfer, by the server or from this
+// side: worth another attempt.
+inline bool connectionCut(const std::exception& error) {
+  const auto* http = dynamic_cast<const HttpError*>(&error);
+  return http != nullptr && (http->kind() == HttpErrorKind::ConnectionClosed || http->kind() == HttpErrorKind::Disconnected);
+}
 
 }  // namespace net

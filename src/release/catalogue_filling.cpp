@@ -16,6 +16,8 @@ bool fillCatalogueFromPortal(window::WindowState& state) {
   QRapidaExterna.open();
   if (!QRapidaExterna.isOpen() || QRapidaExterna.rowCount() == 0) return false;
 
+  // An optional column: older portals do not have it.
+  const bool withDigest = QRapidaExterna.hasField("Sha256");
   int position = 0;
   for (QRapidaExterna.first(); !QRapidaExterna.eof(); QRapidaExterna.next()) {
     const auto text = [&](const char* name) { return QRapidaExterna.fieldByName(name).asString(); };
@@ -25,6 +27,7 @@ bool fillCatalogueFromPortal(window::WindowState& state) {
     record.CaminhoRemoto = text("CaminhoRemoto");
     record.CaminhoLocal = text("CaminhoLocal");
     record.ExePasta = text("ExePasta");
+    if (withDigest) record.Sha256 = sysutil::trimmed(text("Sha256"));
     record.Baixou2Plano = window::kFalse;
     record.marcado = window::kTrue;
     state.cdsArquivosAtualizar.append(std::move(record));

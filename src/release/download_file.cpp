@@ -3,10 +3,14 @@
 #include <filesystem>
 
 #include "net/body_sink.h"
+#include "net/http_error.h"
 #include "release/transfer_texts.h"
 
 namespace release {
 namespace {
+
+// A file the server does not have is expected (an optional file): it is not shown.
+constexpr int kNotFound = 404;
 
 // Scripts of the release server are optional downloads: their failures are not shown.
 bool isReleaseServerScript(const window::WindowState& state, const std::string& url) {
@@ -14,6 +18,8 @@ bool isReleaseServerScript(const window::WindowState& state, const std::string& 
   const std::string host = urlHost(state.LConfiguracoes->FtpAtualizacoes);
   return !host.empty() && url.find(host + "/AtualizacaoSistema/scripts/") != std::string::npos;
 }
+
+constexpr const char* kPartialSuffix = ".parcial";
 
 }  // namespace
 
@@ -29,17 +35,27 @@ std::string urlHost(const std::string& url) {
 
 bool DownloadFile(window::WindowState& state, const std::string& SourceFile, const std::string& FromFile) {
   const std::filesystem::path target = state.files.hostPath(FromFile);
-  net::FileBody file(target);
+  // The file gets its name only once complete: a program ended in the middle
+  // of the transfer must not leave a part that a later presence test takes
+  // for the whole.
+  std::filesystem::path partial = target;
+  partial += kPartialSuffix;
+  net::FileBody file(partial);
   state.controls.BarraAtual.position = 0;
   state.processMessages();
 
   bool completed = false;
+  bool notFound = false;
   std::string failure;
   try {
     state.IdHTTP1.setSilenceLimit(std::chrono::seconds(state.settings.transferSilenceSeconds));
     state.IdHTTP1.get(SourceFile, file);
     file.close();
+    std::filesystem::rename(partial, target);
     completed = true;
+  } catch (const net::HttpError& error) {
+    failure = error.what();
+    notFound = error.kind() == net::HttpErrorKind::HttpStatus && error.statusCode() == kNotFound;
   } catch (const std::exception& error) {
     failure = error.what();
   }
@@ -47,8 +63,9 @@ bool DownloadFile(window::WindowState& state, const std::string& SourceFile, con
   if (completed) return true;
 
   std::error_code ignored;
+  std::filesystem::remove(partial, ignored);
   std::filesystem::remove(target, ignored);
-  if (failure.find("404") == std::string::npos && !isReleaseServerScript(state, SourceFile)) {
+  if (!notFound && !isReleaseServerScript(state, SourceFile)) {
     state.show(window::errorBox(std::string(texts::kDownloadFailed) + "\n\n" + SourceFile + "\n\nErro: " + failure));
   }
   return false;

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "release/catalogue_texts.h"
+#include "sysutil/sha256.h"
+#include "window/installation_paths.h"
+#include "window/installation_settings.h"
 
 namespace release {
 namespace {
@@ -31,52 +34,82 @@ bool isBareFileName(std::string_view name) {
   return true;
 }
 
-// A component Windows would read as another name (it drops trailing dots and
-// blanks) or could not hold.
-bool isPlainComponent(std::string_view component) {
-  if (component.back() == '.' || component.back() == ' ') return false;
-  for (const char c : component) {
-    if (isControl(c) || std::string_view("<>:\"|?*").find(c) != std::string_view::npos) return false;
-  }
-  return true;
-}
+bool isTrailingDotOrBlank(char c) { return c == '.' || c == ' '; }
 
-// "C:\a\b\..\c" as {"C:", "A", "C"}: drive and components in upper case, with
-// "." and ".." resolved as Windows does (never above the drive's root).
-// Nothing for a text that is not an absolute path on a drive.
-std::optional<std::vector<std::string>> absoluteComponents(std::string_view path) {
+// A path as Windows reads it: drive and components in upper case.
+struct WindowsPath {
+  std::vector<std::string> components;  // {"C:", "VOZUZAVEVOZ", "QUELIX"}
+  bool asWritten = true;                 // no component lost trailing dots or blanks
+};
+
+// "C:\a\b\..\c" as {"C:", "A", "C"}, with "." and ".." resolved (never above
+// the drive's root) and trailing dots and blanks dropped from every component,
+// as Windows does. Nothing for a text that is not an absolute path on a drive,
+// or with a component Windows could not hold or whose reading is unsure (only
+// dots and blanks, other than "." and "..").
+std::optional<WindowsPath> readAsWindows(std::string_view path) {
   const bool onDrive = path.size() >= 3 && upperAscii(path[0]) >= 'A' && upperAscii(path[0]) <= 'Z' &&
                        path[1] == ':' && (path[2] == '\\' || path[2] == '/');
   if (!onDrive) return std::nullopt;
-  std::vector<std::string> components{upperAscii(path.substr(0, 2))};
+  WindowsPath read{{upperAscii(path.substr(0, 2))}};
   std::size_t start = 3;
   while (start <= path.size()) {
     std::size_t end = path.find_first_of("\\/", start);
     if (end == std::string_view::npos) end = path.size();
     const std::string_view component = path.substr(start, end - start);
     start = end + 1;
-    if (component.empty() || component == ".") continue;
-    if (component == "..") {
-      if (components.size() > 1) components.pop_back();
+    if (component.empty()) continue;
+    for (const char c : component) {
+      if (isControl(c) || std::string_view("<>:\"|?*").find(c) != std::string_view::npos) return std::nullopt;
+    }
+    std::string_view withoutBlanks = component;
+    while (!withoutBlanks.empty() && withoutBlanks.back() == ' ') withoutBlanks.remove_suffix(1);
+    if (withoutBlanks == "." || withoutBlanks == "..") {
+      if (withoutBlanks.size() != component.size()) read.asWritten = false;
+      if (withoutBlanks == ".." && read.components.size() > 1) read.components.pop_back();
       continue;
     }
-    if (!isPlainComponent(component)) return std::nullopt;
-    components.push_back(upperAscii(component));
+    std::string_view name = component;
+    while (!name.empty() && isTrailingDotOrBlank(name.back())) name.remove_suffix(1);
+    if (name.empty()) return std::nullopt;
+    if (name.size() != component.size()) read.asWritten = false;
+    read.components.push_back(upperAscii(name));
   }
-  return components;
+  return read;
 }
 
-bool insideInstallation(std::string_view path) {
+bool startsWith(const std::vector<std::string>& path, const std::vector<std::string>& prefix) {
+  return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+}
+
+bool insideInstallation(const WindowsPath& target) {
   static const std::array<std::vector<std::string>, 2> kRoots = {{
       {"C:", "VOZUZAVEVOZ", "QUELIX"},
       {"C:", "XAMPP", "HTDOCS"},
   }};
-  const auto components = absoluteComponents(path);
-  if (!components) return false;
   for (const auto& root : kRoots) {
-    if (components->size() > root.size() && std::equal(root.begin(), root.end(), components->begin())) return true;
+    if (target.components.size() > root.size() && startsWith(target.components, root)) return true;
   }
   return false;
+}
+
+// The first of the updater's own folders and files that the target is, holds
+// or lies inside.
+std::optional<std::string> protectedPathMet(const WindowsPath& target, std::string_view updaterProgram) {
+  const std::string ownFiles[] = {
+      window::paths::kBackupFolder,   window::paths::kDownloadFolder,   window::paths::kLogsFolder,
+      window::paths::kTempFolder,     window::paths::kTerminalFile,     window::paths::kServerFile,
+      window::kSettingsFile,          window::paths::kArchiverProgram, window::paths::kArchiverLibrary,
+      std::string(updaterProgram),
+  };
+  for (const std::string& own : ownFiles) {
+    const auto ownRead = readAsWindows(own);
+    if (!ownRead) continue;
+    if (startsWith(target.components, ownRead->components) || startsWith(ownRead->components, target.components)) {
+      return own;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string printable(std::string_view text) {
@@ -105,15 +138,21 @@ bool isHttpUrl(std::string_view text) {
   return (hostEnd == std::string_view::npos ? text.size() : hostEnd) > schemeLength;
 }
 
-std::optional<std::string> localRecordProblem(const window::PackageRecord& record) {
+std::optional<std::string> localRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram) {
   if (!isBareFileName(record.Arquivo)) return std::string(texts::kBadArchiveName);
-  if (!insideInstallation(record.CaminhoLocal)) return std::string(texts::kOutsideInstallation);
+  if (record.ExePasta != "Exe" && record.ExePasta != "Pasta") return std::string(texts::kBadKind);
+  const auto target = readAsWindows(record.CaminhoLocal);
+  if (!target || !insideInstallation(*target)) return std::string(texts::kOutsideInstallation);
+  if (const auto own = protectedPathMet(*target, updaterProgram)) return texts::kProtectedTarget + *own;
+  if (!target->asWritten) return std::string(texts::kTrailingDotOrBlank);
   return std::nullopt;
 }
 
-std::optional<std::string> packageRecordProblem(const window::PackageRecord& record) {
-  if (auto problem = localRecordProblem(record)) return problem;
+std::optional<std::string> packageRecordProblem(const window::PackageRecord& record,
+                                                std::string_view updaterProgram) {
+  if (auto problem = localRecordProblem(record, updaterProgram)) return problem;
   if (!isHttpUrl(record.CaminhoRemoto)) return std::string(texts::kNotHttp);
+  if (!record.Sha256.empty() && !sysutil::isSha256Hex(record.Sha256)) return std::string(texts::kBadSha256);
   return std::nullopt;
 }
 

@@ -17,15 +17,24 @@ bool isHttpUrl(std::string_view text);
 
 // Nothing when the record may be installed; otherwise the reason, for the
 // operator. A record may be installed when `Arquivo` is a bare file name,
-// `CaminhoLocal` lies strictly inside "C:\VOZUzavevoz\Quelix\" or
-// "C:\xampp\htdocs\" (after resolving "." and "..", either separator and
-// letter case; never a root itself) and `CaminhoRemoto` is an http or https
-// address.
-std::optional<std::string> packageRecordProblem(const window::PackageRecord& record);
+// `ExePasta` is exactly "Exe" or "Pasta", `CaminhoLocal` lies strictly inside
+// "C:\VOZUzavevoz\Quelix\" or "C:\xampp\htdocs\" and neither is, holds nor
+// lies inside one of the updater's own folders and files (backups,
+// downloads, logs, Temp, "terminal.txt", "servidor.txt", the settings file,
+// the archiver and `updaterProgram`, the updater's own file in Windows form),
+// `CaminhoRemoto` is an http or https address and `Sha256`, when given, is 64
+// hexadecimal digits.
+// The target is read as Windows reads it: either separator, any letter case,
+// "." and ".." resolved, and trailing dots and blanks of every component
+// dropped (so "Quelix\.. \x.exe" climbs). A target whose text differs from
+// what Windows reads is refused even when that reading is allowed, because
+// this host's file operations would not drop them.
+std::optional<std::string> packageRecordProblem(const window::PackageRecord& record,
+                                                std::string_view updaterProgram);
 
 // The same check without `CaminhoRemoto`, for a record copied from the
 // installation drive rather than downloaded.
-std::optional<std::string> localRecordProblem(const window::PackageRecord& record);
+std::optional<std::string> localRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram);
 
 // The error-list text of a refused record, naming it.
 std::string refusedPackageMessage(const window::PackageRecord& record, const std::string& problem);

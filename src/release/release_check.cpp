@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "release/background_results.h"
 #include "release/catalogue_filling.h"
 #include "release/drive_scripts.h"
 #include "release/portal_connection.h"
@@ -40,7 +41,7 @@ StepResult ReleaseCheck::consultPortal() {
 }
 
 void ReleaseCheck::prepareCatalogueAndReleasedVersion() {
-  if (portalAnswered() && !state_.fields.SegundoPlano) fillCatalogueFromPortal(state_);
+  if (portalAnswered() && !backgroundResultsKept(state_.fields)) fillCatalogueFromPortal(state_);
   setReleasedVersion();
   if (!releaseServerSelected(state_) && !state_.fields.BaixouListaArq) fillCatalogueFromBuiltInList(state_);
 }

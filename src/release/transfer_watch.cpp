@@ -15,6 +15,7 @@ constexpr std::int64_t percentOf(std::int64_t part, std::int64_t whole) {
 
 void TransferWatch::IdHTTP1WorkBegin(std::int64_t announced) {
   received_ = 0;
+  answered_ = true;
   state_.fields.FBytesToTransfer = announced;
   state_.controls.BarraAtual.maximum = announced;
   state_.controls.BarraAtual.position = 0;
@@ -23,6 +24,7 @@ void TransferWatch::IdHTTP1WorkBegin(std::int64_t announced) {
 }
 
 void TransferWatch::IdHTTP1WorkEnd() {
+  answered_ = false;
   state_.controls.BarraAtual.position = 0;
   state_.fields.FBytesToTransfer = 0;
   state_.processMessages();
@@ -49,21 +51,30 @@ void TransferWatch::IdHTTP1Work(std::int64_t AWorkCount) {
   state_.processMessages();
 }
 
-// Past the limit of its pass and still short of 80 % of the announced length;
-// the fifth pass is never cut.
+// The pass has run past its limit; the fifth pass is never cut.
+bool TransferWatch::overdue() const {
+  const auto& f = state_.fields;
+  return f.InicioDownload > 0 && f.LimiteTempoDownload > 0 && f.InicioDownload > f.LimiteTempoDownload &&
+         f.ContadorGet < 5;
+}
+
+// Overdue and still short of 80 % of the announced length.
 bool TransferWatch::stalled(std::int64_t received) const {
   const auto& f = state_.fields;
   const std::int64_t eightyPercent = f.FBytesToTransfer > 0 ? f.FBytesToTransfer * 80 / 100 : 0;
-  return f.InicioDownload > 0 && f.LimiteTempoDownload > 0 && f.InicioDownload > f.LimiteTempoDownload &&
-         f.ContadorGet < 5 && received < eightyPercent;
+  return overdue() && received < eightyPercent;
 }
 
 void TransferWatch::TimerDownloadTimer() {
   auto& f = state_.fields;
   ++f.InicioDownload;
   if (f.InicioDownload > f.LimiteTempoDownload) state_.timers.TimerDownload.enabled = false;
-  // A pass that receives nothing raises no progress event: the tick cuts it.
-  if (state_.IdHTTP1.connected() && f.FBytesToTransfer > 0 && stalled(received_)) cutPass();
+  if (!state_.IdHTTP1.connected()) return;
+  // A pass that receives nothing raises no progress event: the tick cuts it,
+  // whether its headers never came or its body stopped coming. A response
+  // that announced no length is never watched.
+  const bool cut = answered_ ? f.FBytesToTransfer > 0 && stalled(received_) : overdue();
+  if (cut) cutPass();
 }
 
 void TransferWatch::whileTransferring() {
@@ -93,6 +104,14 @@ void TransferWatch::cutForStopRequest() {
 void TransferWatch::cutPass() {
   auto& f = state_.fields;
   state_.IdHTTP1.disconnect();
+  state_.timers.TimerDownload.enabled = false;
+  ++f.ContadorGet;
+  f.InicioDownload = 0;
+  refreshAfterCut();
+}
+
+void TransferWatch::passEndedBySilence() {
+  auto& f = state_.fields;
   state_.timers.TimerDownload.enabled = false;
   ++f.ContadorGet;
   f.InicioDownload = 0;

@@ -18,7 +18,7 @@ class TransferWatch {
   void IdHTTP1WorkEnd();
 
   // The one-second tick of `TimerDownload`. It also cuts a pass that receives
-  // nothing at all, which no progress event would ever cut.
+  // nothing at all, headers included, which no progress event would ever cut.
   void TimerDownloadTimer();
 
   // Runs while a transfer waits: a stop request is honoured without waiting for a byte.
@@ -26,6 +26,10 @@ class TransferWatch {
 
   // The stop image on the journal page: asks, then stops the update.
   void BtnPararClick();
+
+  // The client gave up a pass that stayed silent for its silence limit: the
+  // pass is over as if the watchdog had cut it, and the next one follows.
+  void passEndedBySilence();
 
   // Ctrl+R alone restarts the running transfer.
   void restartKey(bool ctrl, bool shift, bool alt);
@@ -35,6 +39,7 @@ class TransferWatch {
 
  private:
   void cutForStopRequest();
+  bool overdue() const;
   bool stalled(std::int64_t received) const;
   void cutPass();
   void prefixRestarting();
@@ -42,6 +47,7 @@ class TransferWatch {
 
   window::WindowState& state_;
   std::int64_t received_ = 0;  // bytes of the running transfer so far
+  bool answered_ = false;      // the running transfer's response headers are in
 };
 
 }  // namespace release

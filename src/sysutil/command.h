@@ -33,6 +33,13 @@ struct ProgramRun {
   std::chrono::milliseconds bound = kDefaultCommandBound;
   std::chrono::milliseconds pollInterval{10};
   bool silent = false;  // standard input, output and error on /dev/null instead of ours
+  // When set, the program's standard error is collected here (its first 64 KiB)
+  // instead of going to ours or to /dev/null.
+  std::string* errorOutput = nullptr;
+  // The same for standard output, kept whole up to 64 MiB; `outputComplete` says
+  // whether it all fit.
+  std::string* standardOutput = nullptr;
+  bool* outputComplete = nullptr;
 };
 
 // Starts `arguments` (the program is looked up on PATH when it has no '/'), no shell,

@@ -39,6 +39,12 @@ class Files {
   // process stays, and with it the folder. A drive's root is never deleted.
   bool deleteTree(std::string_view path) const;
 
+  // Renames a file or a folder within its drive, in one step: whoever looks sees it
+  // under one name or the other. A target that exists makes it fail unless
+  // `replaceExisting` and both are files; a read-only or held target is never replaced,
+  // and a held file, or a folder holding one, is not moved.
+  bool moveFile(std::string_view source, std::string_view target, bool replaceExisting) const;
+
   // Copies one file with its contents, read-only state and modification time. With
   // `failIfExists` an existing target makes it fail; otherwise a read-only or held
   // target does. The target's folder must exist.

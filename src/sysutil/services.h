@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "sysutil/message_pump.h"
+
 namespace sysutil {
 
 enum class ServiceManager { automatic, systemd, initScripts };
@@ -16,6 +18,9 @@ struct ServiceSettings {
   // A service that never reaches the state asked for must not hold the update run forever.
   std::chrono::milliseconds waitBound = std::chrono::seconds(60);
   std::chrono::milliseconds pollInterval{100};
+  // Called every few milliseconds while a request runs or the state is awaited, so
+  // that the window stays painted; it must run none of the window's handlers.
+  ProcessMessages whileWaiting;
 };
 
 // Stops `sService` on `sMachine` (only this machine can be reached) and waits until it has

@@ -1,7 +1,7 @@
-// The single-copy guard, named after the application title: an abstract Unix
-// socket on Linux, a named mutex of the logon session on Windows. It vanishes
-// with the process, and a later copy that finds it asks the first copy to come
-// forward.
+// The single-copy guard, named after the application title and the user, so
+// each user runs one copy: an abstract Unix socket on Linux, a named mutex of
+// the logon session on Windows. It vanishes with the process, and a later copy
+// that finds it asks the first copy to come forward.
 #pragma once
 
 #include <string>
@@ -18,6 +18,10 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   bool alreadyRunning() const { return alreadyRunning_; }
+  // The system's text when the name could be neither claimed nor found taken
+  // (out of descriptors, sockets forbidden, ...); empty otherwise. Nothing is
+  // known then about another copy.
+  const std::string& failure() const { return failure_; }
 
   // First copy: true when a later copy asked it to come forward since the last call.
   // Never blocks.
@@ -33,6 +37,7 @@ class SingleInstance {
   void* platform_ = nullptr;  // the mutex and the activation event
 #endif
   bool alreadyRunning_ = false;
+  std::string failure_;
 };
 
 }  // namespace sysutil

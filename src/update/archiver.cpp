@@ -1,6 +1,8 @@
 #include "update/archiver.h"
 
 #include "sysutil/command.h"
+#include "update/archive_entries.h"
+#include "update/package_paths.h"
 #include "window/installation_paths.h"
 
 namespace update {
@@ -10,35 +12,98 @@ std::string folderOf(const std::string& windowsPath) {
   return separator == std::string::npos ? std::string() : windowsPath.substr(0, separator + 1);
 }
 
+std::string archiverMessage(const std::string& errorOutput, int exitCode, const std::string& hostArchive,
+                            const std::string& windowsArchive) {
+  std::string message;
+  std::size_t at = 0;
+  while (at <= errorOutput.size()) {
+    auto end = errorOutput.find('\n', at);
+    if (end == std::string::npos) end = errorOutput.size();
+    std::string line = errorOutput.substr(at, end - at);
+    at = end + 1;
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) continue;
+    line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+    if (!hostArchive.empty()) {
+      for (auto found = line.find(hostArchive); found != std::string::npos;
+           found = line.find(hostArchive, found + windowsArchive.size())) {
+        line.replace(found, hostArchive.size(), windowsArchive);
+      }
+    }
+    if (!message.empty()) message += " - ";
+    message += line;
+  }
+  if (message.empty()) message = "terminou com o código " + std::to_string(exitCode);
+  return "7-Zip: " + message;
+}
+
 std::string Archiver::host(const std::string& windowsPath) const { return state_.files.hostPathText(windowsPath); }
 
-std::vector<std::string> Archiver::scriptsArguments() const {
-  return {state_.settings.archiverProgram, "x", host(window::paths::kScriptsArchive), "-aoa",
-          "-o" + host(window::paths::kDownloadFolder) + "/"};
+std::vector<std::string> Archiver::scriptsArguments(const std::string& folder) const {
+  return {state_.settings.archiverProgram, "x", host(window::paths::kScriptsArchive), "-aoa", "-o" + host(folder) + "/"};
 }
 
-std::vector<std::string> Archiver::backupArguments(const window::PackageRecord& package) const {
+std::vector<std::string> Archiver::backupArguments(const window::PackageRecord& package,
+                                                   const std::string& backupArchive) const {
   std::string target = host(package.CaminhoLocal);
   if (package.ExePasta != "Exe") target += "/";
-  return {state_.settings.archiverProgram, "a",
-          host(std::string(window::paths::kBackupFolder) + "\\" + package.Arquivo), target};
+  // The type is named: the archive may be written under a name without ".7z".
+  return {state_.settings.archiverProgram, "a", "-t7z", host(backupArchive), target};
 }
 
-std::vector<std::string> Archiver::extractArguments(const window::PackageRecord& package) const {
-  return {state_.settings.archiverProgram, "x", host(window::paths::kDownloadFolder + package.Arquivo), "-aoa",
-          "-o" + host(folderOf(package.CaminhoLocal)) + "/"};
+std::vector<std::string> Archiver::extractArguments(const window::PackageRecord& package,
+                                                    const std::string& folder) const {
+  return {state_.settings.archiverProgram, "x", host(storedArchive(package)), "-aoa", "-o" + host(folder) + "/"};
 }
 
-void Archiver::extractScripts() { run(scriptsArguments()); }
-void Archiver::backup(const window::PackageRecord& package) { run(backupArguments(package)); }
-void Archiver::extract(const window::PackageRecord& package) { run(extractArguments(package)); }
+std::vector<std::string> Archiver::listArguments(const std::string& archive) const {
+  return {state_.settings.archiverProgram, "l", "-slt", "-ba", host(archive)};
+}
 
-void Archiver::run(const std::vector<std::string>& arguments) {
+ArchiverOutcome Archiver::extractScripts(const std::string& folder) {
+  return extractChecked(scriptsArguments(folder), window::paths::kScriptsArchive);
+}
+
+ArchiverOutcome Archiver::backup(const window::PackageRecord& package, const std::string& backupArchive) {
+  return run(backupArguments(package, backupArchive), backupArchive);
+}
+
+ArchiverOutcome Archiver::extract(const window::PackageRecord& package, const std::string& folder) {
+  return extractChecked(extractArguments(package, folder), storedArchive(package));
+}
+
+ArchiverOutcome Archiver::extractChecked(const std::vector<std::string>& arguments, const std::string& archive) {
+  std::string listing;
+  ArchiverOutcome outcome = run(listArguments(archive), archive, &listing);
+  if (!outcome.succeeded()) return outcome;
+  if (const auto refused = refusedEntry(listing)) {
+    outcome.exitCode = -1;
+    outcome.message = "Entrada recusada: " + refused->name + " (" + refused->reason + ")";
+    return outcome;
+  }
+  return run(arguments, archive);
+}
+
+ArchiverOutcome Archiver::run(const std::vector<std::string>& arguments, const std::string& archive,
+                              std::string* listing) {
   sysutil::ProgramRun program;
   program.processMessages = [this] { state_.processMessages(); };
   program.bound = std::chrono::minutes(state_.settings.archiverWaitMinutes);
   program.silent = true;
-  sysutil::runProgram(arguments, program);
+  std::string errorOutput;
+  program.errorOutput = &errorOutput;
+  bool listingComplete = true;
+  program.standardOutput = listing;
+  program.outputComplete = &listingComplete;
+  ArchiverOutcome outcome;
+  outcome.exitCode = sysutil::runProgram(arguments, program);
+  if (outcome.succeeded() && !listingComplete) {
+    outcome.exitCode = -1;
+    outcome.message = "7-Zip: lista de entradas grande demais";
+    return outcome;
+  }
+  if (!outcome.succeeded()) outcome.message = archiverMessage(errorOutput, outcome.exitCode, host(archive), archive);
+  return outcome;
 }
 
 }  // namespace update

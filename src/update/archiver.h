@@ -1,5 +1,5 @@
 // The 7-Zip runs of an update: extracting the scripts archive, backing up an
-// installed file or folder, extracting a package in its place. On Linux the
+// installed file or folder, extracting a package beside it. On Linux the
 // distribution's 7-Zip runs with the same switches as the suite's 7zG.exe
 // (`a`, `x`, `-aoa`, `-o`); the downloaded 7zG.exe itself is never executed
 // there. On Windows the installation's own 7zG.exe runs (the program setting
@@ -14,27 +14,47 @@
 
 namespace update {
 
+// What one archiver run came to. Anything but exit code 0 is a failure: 7-Zip
+// leaves half-written files behind on a data error and still ends normally.
+struct ArchiverOutcome {
+  int exitCode = 0;
+  // When it failed: "7-Zip: " + its own words on one line, or the entry the
+  // archive was refused for ("Entrada recusada: ...").
+  std::string message;
+
+  bool succeeded() const { return exitCode == 0; }
+};
+
+// Every extraction first reads the archive's entry list (`l -slt -ba`): an
+// entry with an absolute path, a ".." component, a link or a device refuses
+// the whole archive before anything is written.
 class Archiver {
  public:
   explicit Archiver(window::WindowState& state) : state_(state) {}
 
-  // x "...\atualizacoes\Scripts.7z" -aoa -o"...\atualizacoes\"
-  void extractScripts();
-  // a "...\BackupAtualizacao\{Arquivo}" "{CaminhoLocal}" (a folder with its final separator)
-  void backup(const window::PackageRecord& package);
-  // x "...\atualizacoes\{Arquivo}" -aoa -o"{folder of CaminhoLocal}"
-  void extract(const window::PackageRecord& package);
+  // x "...\atualizacoes\Scripts.7z" -aoa -o"{folder}"
+  ArchiverOutcome extractScripts(const std::string& folder);
+  // a "{backup archive}" "{CaminhoLocal}" (a folder with its final separator)
+  ArchiverOutcome backup(const window::PackageRecord& package, const std::string& backupArchive);
+  // x "...\atualizacoes\{Arquivo}" -aoa -o"{folder}" (the staging folder beside CaminhoLocal)
+  ArchiverOutcome extract(const window::PackageRecord& package, const std::string& folder);
 
   // The arguments of each run, for the tests and the journal of a technician.
-  std::vector<std::string> scriptsArguments() const;
-  std::vector<std::string> backupArguments(const window::PackageRecord& package) const;
-  std::vector<std::string> extractArguments(const window::PackageRecord& package) const;
+  std::vector<std::string> scriptsArguments(const std::string& folder) const;
+  std::vector<std::string> backupArguments(const window::PackageRecord& package,
+                                           const std::string& backupArchive) const;
+  std::vector<std::string> extractArguments(const window::PackageRecord& package, const std::string& folder) const;
+  std::vector<std::string> listArguments(const std::string& archive) const;
 
  private:
-  // Runs to its end while the window processes its messages. The exit code is
-  // not read: callers judge by what exists afterwards. Throws
-  // sysutil::CommandError when the archiver cannot be started or outlives its bound.
-  void run(const std::vector<std::string>& arguments);
+  // Runs to its end while the window processes its messages. Throws
+  // sysutil::CommandError when the archiver cannot be started or outlives its
+  // bound. `archive` is the Windows path of the archive, put in 7-Zip's
+  // message in place of its host path.
+  ArchiverOutcome run(const std::vector<std::string>& arguments, const std::string& archive,
+                      std::string* listing = nullptr);
+  // The entry check, then the extraction.
+  ArchiverOutcome extractChecked(const std::vector<std::string>& arguments, const std::string& archive);
   std::string host(const std::string& windowsPath) const;
 
   window::WindowState& state_;
@@ -42,5 +62,11 @@ class Archiver {
 
 // The folder part of a Windows path, with its final backslash ("C:\a\b.exe" gives "C:\a\").
 std::string folderOf(const std::string& windowsPath);
+
+// 7-Zip's standard error as one line: its non-blank lines trimmed and joined
+// by " - ", the archive's host path written as its Windows path; when it said
+// nothing, its exit code.
+std::string archiverMessage(const std::string& errorOutput, int exitCode, const std::string& hostArchive,
+                            const std::string& windowsArchive);
 
 }  // namespace update

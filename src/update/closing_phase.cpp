@@ -31,6 +31,7 @@ constexpr std::array<const char*, 2> kSuiteServices = {"RAVAravud", "RODUvoruze"
 }  // namespace
 
 release::StepResult ClosingPhase::run() {
+  state_.closingPhaseStarted = true;
   if (!operatorLetsBackOfficeClose()) {
     auto& c = state_.controls;
     c.BtnAtualizar.enabled = true;
@@ -63,9 +64,9 @@ void ClosingPhase::closeProgramsAndServices() {
   std::string_view result = journal::situacao::Sucesso;
   try {
     for (const char* program : kSuitePrograms) KillTask(state_, program);
-    // The service waits do not process messages; the hourglass says the window is busy.
+    // The service waits repaint the window but act on nothing; the hourglass says it is busy.
     state_.view.setHourglass(true);
-    const auto services = window::serviceSettings(state_.settings);
+    const auto services = window::serviceWaits(state_);
     for (const char* service : kSuiteServices) sysutil::PararServico(kLocalMachine, service, services);
     state_.view.setHourglass(false);
   } catch (const std::exception&) {

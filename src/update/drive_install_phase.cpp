@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <exception>
+#include <stdexcept>
 
 #include "journal/journal_row.h"
 #include "release/drive_sources.h"
@@ -9,6 +10,7 @@
 #include "release/package_files.h"
 #include "release/package_safety.h"
 #include "update/drive_install_texts.h"
+#include "update/install_step.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
 #include "update/run_texts.h"
@@ -55,7 +57,7 @@ std::optional<std::string> DriveInstallPhase::selected(const window::PackageReco
   if (!sourcePresent(package, UnidadeDrive)) return std::nullopt;
   // A record from the portal names what is deleted and where the backup goes:
   // one that points outside the installation is never touched.
-  if (const auto problem = release::localRecordProblem(package)) {
+  if (const auto problem = release::localRecordProblem(package, state_.program.executable)) {
     state_.mErros.addEntry(release::refusedPackageMessage(package, *problem));
     return std::nullopt;
   }
@@ -76,7 +78,7 @@ void DriveInstallPhase::installPackage(const window::PackageRecord& package, con
   try {
     state_.AtualizaTempoCorrido();
     bool backupWritten = false;
-    if (steps_.replaceBackup(package, backupWritten)) ContinuaUpdate = replace(package, UnidadeDrive, backupWritten);
+    if (backup_.make(package, backupWritten)) ContinuaUpdate = replace(package, UnidadeDrive);
   } catch (const std::exception& error) {
     state_.mErros.addEntry(t::kPackageFailed + package.CaminhoRemoto + t::kPackageFailedError + error.what());
     ContinuaUpdate = false;
@@ -84,73 +86,87 @@ void DriveInstallPhase::installPackage(const window::PackageRecord& package, con
   endPackage(package);
 }
 
-bool DriveInstallPhase::replace(const window::PackageRecord& package, const std::string& UnidadeDrive,
-                                bool backupWritten) {
+// The installed version is renamed aside rather than deleted, and the copy is
+// made into a staging folder and renamed in only when complete: whatever
+// fails, or wherever the program is cut off, the installation keeps the old or
+// the new version whole (start-up puts a cut-off replace right from its record).
+bool DriveInstallPhase::replace(const window::PackageRecord& package, const std::string& UnidadeDrive) {
   state_.setStatus(t::kCopying + fileNamePart(package.CaminhoLocal) + t::kCopyingFromDrive + drive() + t::kCopyingEnd);
-  const bool installedBefore = targetPresent(state_.files, package);
-  bool deleteTried = false;
-  bool deleted = false;
-  const bool copied = steps_.guarded([&] {
-    deleteTried = true;
-    deleted = deleteInstalled(package);
-    return deleted && copyFromDrive(package, UnidadeDrive);
+  const ReplacePlan plan = ReplacePlan::of(package);
+  bool recorded = false;
+  bool setAside = false;
+  const bool copied = guardedStep(state_, [&] {
+    recorded = writePendingReplace(state_.files, plan);
+    if (!recorded) throw std::runtime_error(t::kCannotRecord + std::string(kPendingReplaceRecord));
+    setAside = setInstalledAside(package, plan);
+    return setAside && copyFromDrive(package, UnidadeDrive, plan);
   });
-  // The installation never stays without what it had before the run: a removed
-  // version whose copy failed, or a folder that lost part of its contents to a
-  // failed deletion, comes back from the backup just written.
-  const bool previousDamaged = deleted || (deleteTried && !targetIsFile(package));
-  if (!copied && installedBefore && backupWritten && previousDamaged) {
-    // What a failed folder copy left would mix with the restored version.
-    if (deleted && !targetIsFile(package)) state_.files.deleteTree(package.CaminhoLocal);
-    steps_.restorePrevious(package);
-  }
+  if (!recorded) return false;
+  if (!copied && setAside) putBack(package, plan);
+  if (copied) removeEntry(state_.files, plan.aside);
+  if (removeEntry(state_.files, plan.staging) && !present(plan.aside)) dropPendingReplace(state_.files);
   return copied;
 }
 
-bool DriveInstallPhase::deleteInstalled(const window::PackageRecord& package) {
+bool DriveInstallPhase::present(const std::string& path) const {
+  return state_.files.fileExists(path) || state_.files.directoryExists(path);
+}
+
+// "Apagando versão atual": the installed version leaves its place in one rename.
+bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, const ReplacePlan& plan) {
   const std::string& target = package.CaminhoLocal;
   state_.TbAndamento.open(journal::tipo::lixeira, t::kDeletingInstalled + target, t::kDeleteInstalledLocation + target);
-  if (targetIsFile(package)) {
-    state_.files.deleteFile(target);
-  } else if (state_.files.directoryExists(target)) {
-    state_.files.deleteTree(target);
-  }
+  // An aside left by an earlier run that start-up could not clear is in the way.
+  bool moved = removeEntry(state_.files, plan.aside);
+  if (moved && present(target)) moved = state_.files.moveFile(target, plan.aside, false);
   state_.wait(kDeleteWait);
-  const bool stillThere =
-      targetIsFile(package) ? state_.files.fileExists(target) : state_.files.directoryExists(target);
-  if (stillThere) {
+  if (!moved || present(target)) {
     // The package was due and on the drive but is not installed: the run must not end as a success.
-    state_.mErros.addEntry((targetIsFile(package) ? it::kCannotDelete : it::kCannotDeleteFolder) + target);
-    state_.TbAndamento.close(Falha);
+    const std::string entry = (targetIsFile(package) ? it::kCannotDelete : it::kCannotDeleteFolder) + target;
+    failStep(state_, withRefusalReason(state_, entry, target));
     return false;
   }
   state_.TbAndamento.close(Sucesso);
   return true;
 }
 
-bool DriveInstallPhase::copyFromDrive(const window::PackageRecord& package, const std::string& UnidadeDrive) {
+bool DriveInstallPhase::copyFromDrive(const window::PackageRecord& package, const std::string& UnidadeDrive,
+                                      const ReplacePlan& plan) {
   const std::string& target = package.CaminhoLocal;
   state_.TbAndamento.open(journal::tipo::copiando, state_.controls.LbGeral.caption,
                           t::kCopyLocation + fileNamePart(target) + t::kCopyLocationFrom + drive() +
                               t::kCopyLocationTo + target);
-  bool copied = false;
-  if (targetIsFile(package)) {
-    copied = state_.files.copyFile(UnidadeDrive, target, true);
-    if (copied) state_.wait(kDeleteWait);
-    copied = copied && state_.files.fileExists(target);
-  } else {
+  const std::string fresh = plan.newVersion();
+  bool copied = removeEntry(state_.files, plan.staging) && state_.files.forceDirectories(plan.staging);
+  if (copied && targetIsFile(package)) {
+    copied = state_.files.copyFile(UnidadeDrive, fresh, true);
+    state_.wait(kDeleteWait);
+    copied = copied && state_.files.fileExists(fresh);
+  } else if (copied) {
     // A folder only partly copied is no installed version either.
-    copied = state_.files.copyTree(UnidadeDrive, target);
+    copied = state_.files.copyTree(UnidadeDrive, fresh);
     state_.wait(kFolderCopyWait);
-    copied = copied && state_.files.directoryExists(target);
+    copied = copied && state_.files.directoryExists(fresh);
   }
+  // The plain copy never writes over something in the target's place.
+  copied = copied && state_.files.moveFile(fresh, target, false);
   if (copied) {
     state_.TbAndamento.close(Sucesso);
     return true;
   }
-  state_.mErros.addEntry(t::kCannotCopy + target);
-  state_.TbAndamento.close(Falha);
+  failStep(state_, t::kCannotCopy + target);
   return false;
+}
+
+// The copy failed after the installed version was set aside: it goes back to its place.
+void DriveInstallPhase::putBack(const window::PackageRecord& package, const ReplacePlan& plan) {
+  const std::string& target = package.CaminhoLocal;
+  if (!present(plan.aside)) return;  // nothing was installed before
+  state_.setStatus(t::kRestoring + target);
+  const bool back = !present(target) && state_.files.moveFile(plan.aside, target, false);
+  state_.TbAndamento.addInstant(journal::tipo::processo, state_.controls.LbGeral.caption, t::kRestoreLocation + target,
+                                back ? Sucesso : Falha);
+  if (!back) state_.mErros.addEntry(t::kCannotRestore + target + t::kCannotRestoreAside + plan.aside);
 }
 
 void DriveInstallPhase::endPackage(const window::PackageRecord& package) {

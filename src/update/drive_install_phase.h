@@ -10,7 +10,8 @@
 
 #include "release/drive_sources.h"
 #include "update/archiver.h"
-#include "update/package_steps.h"
+#include "update/package_backup.h"
+#include "update/package_replace.h"
 #include "window/package_catalogue.h"
 #include "window/window_state.h"
 
@@ -18,7 +19,7 @@ namespace update {
 
 class DriveInstallPhase {
  public:
-  DriveInstallPhase(window::WindowState& state, Archiver& archiver) : state_(state), steps_(state, archiver) {}
+  DriveInstallPhase(window::WindowState& state, Archiver& archiver) : state_(state), backup_(state, archiver) {}
 
   // Walks the whole catalogue once. Returns when the catalogue ends, stop request or not.
   void run();
@@ -30,16 +31,18 @@ class DriveInstallPhase {
   // no stop was asked, and its source is on the drive.
   std::optional<std::string> selected(const window::PackageRecord& package);
   void installPackage(const window::PackageRecord& package, const std::string& UnidadeDrive);
-  bool replace(const window::PackageRecord& package, const std::string& UnidadeDrive, bool backupWritten);
-  bool deleteInstalled(const window::PackageRecord& package);
-  bool copyFromDrive(const window::PackageRecord& package, const std::string& UnidadeDrive);
+  bool replace(const window::PackageRecord& package, const std::string& UnidadeDrive);
+  bool setInstalledAside(const window::PackageRecord& package, const ReplacePlan& plan);
+  bool copyFromDrive(const window::PackageRecord& package, const std::string& UnidadeDrive, const ReplacePlan& plan);
+  void putBack(const window::PackageRecord& package, const ReplacePlan& plan);
+  bool present(const std::string& path) const;
   void endPackage(const window::PackageRecord& package);
 
   bool sourcePresent(const window::PackageRecord& package, const std::string& UnidadeDrive) const;
   const std::string& drive() const { return state_.program.drive; }
 
   window::WindowState& state_;
-  PackageSteps steps_;
+  PackageBackup backup_;
   bool ContinuaUpdate = false;
 };
 

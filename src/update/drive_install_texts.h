@@ -18,4 +18,11 @@ inline constexpr const char* kCannotCopy = "Não foi possível COPIAR o arquivo:
 inline constexpr const char* kPackageFailed = "Não foi possível copiar o arquivo: ";
 inline constexpr const char* kPackageFailedError = " - Erro: ";
 
+// Ours: the installed version put back in its place after a failed copy.
+inline constexpr const char* kRestoring = "Restaurando versão anterior: ";
+inline constexpr const char* kRestoreLocation = "(Ren) Recolocando ";
+inline constexpr const char* kCannotRestore = "Não foi possível RESTAURAR a versão anterior: ";
+inline constexpr const char* kCannotRestoreAside = " - está em: ";
+inline constexpr const char* kCannotRecord = "Não foi possível gravar ";
+
 }  // namespace update::drive_texts

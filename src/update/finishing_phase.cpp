@@ -74,7 +74,7 @@ void FinishingPhase::showInstalledVersion() {
 
 void FinishingPhase::startServices() {
   state_.view.setHourglass(true);
-  const auto services = window::serviceSettings(state_.settings);
+  const auto services = window::serviceWaits(state_);
   for (const char* service : kSuiteServices) sysutil::IniciarServico(kLocalMachine, service, services);
   state_.view.setHourglass(false);
 }

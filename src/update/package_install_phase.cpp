@@ -1,12 +1,15 @@
 #include "update/package_install_phase.h"
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "journal/journal_row.h"
+#include "net/http_error.h"
 #include "release/package_eligibility.h"
 #include "release/package_files.h"
 #include "release/package_safety.h"
+#include "sysutil/sha256.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
 #include "update/run_texts.h"
@@ -22,9 +25,13 @@ constexpr int kAttemptsWithoutAsking = 3;
 // The watchdog's limit for the first passes of every package.
 constexpr int kStallLimitSeconds = 45;
 
-// The background pre-download left this package's archive in the download folder.
-bool preDownloaded(const window::Fields& fields, const window::PackageRecord& package) {
-  return fields.SegundoPlano && package.Baixou2Plano == window::kTrue;
+// The background pre-download of this process stored this package's archive
+// and it is still in the download folder. The one test for both the skipped
+// transfer and the accepted archive: a built-in record (empty mark) or a file
+// that merely lies there is never taken for a pre-downloaded one.
+bool preDownloaded(const window::WindowState& state, const window::PackageRecord& package) {
+  return state.fields.SegundoPlano && package.Baixou2Plano == window::kTrue &&
+         state.files.fileExists(storedArchive(package));
 }
 
 }  // namespace
@@ -55,7 +62,7 @@ bool PackageInstallPhase::selected(const window::PackageRecord& package) {
   if (!release::installFromReleaseServer(package, state_.fields, release::PackageFiles(state_.files))) return false;
   // A record from the portal decides what is deleted, written and extracted:
   // one that points outside the installation is never touched.
-  if (const auto problem = release::packageRecordProblem(package)) {
+  if (const auto problem = release::packageRecordProblem(package, state_.program.executable)) {
     state_.mErros.addEntry(release::refusedPackageMessage(package, *problem));
     return false;
   }
@@ -80,24 +87,28 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
     f.LimiteTempoDownload = kStallLimitSeconds;
     f.ContadorGet = 1;
     bool MesmoTamanho = false;
-    const bool reuseStoredCopy =
-        f.SegundoPlano && package.Baixou2Plano != window::kFalse && state_.files.fileExists(stored);
-    if (!reuseStoredCopy) MesmoTamanho = transfer_.fetch(package.CaminhoRemoto);
+    const bool reuseStoredCopy = preDownloaded(state_, package);
+    if (!reuseStoredCopy) MesmoTamanho = transfer_.fetch(package.CaminhoRemoto, stored);
     state_.AtualizaTempoCorrido();
 
-    if (MesmoTamanho || preDownloaded(f, package)) {
-      journal.close(Sucesso);
-      downloadRow.reset();
-      ContinuaUpdate = steps_.install(package, transfer_.bytes(), MesmoTamanho, preDownloaded(f, package));
+    if (MesmoTamanho || reuseStoredCopy) {
+      // Nothing is stored, backed up or deleted for an archive that is not the released one.
+      const std::string digest = archiveDigest(package, MesmoTamanho, stored);
+      if (!package.Sha256.empty() && !sysutil::sameSha256(digest, package.Sha256)) {
+        after = wrongDigest(package, digest, MesmoTamanho, stored);
+      } else {
+        journal.close(Sucesso);
+        downloadRow.reset();
+        ContinuaUpdate = steps_.install(package, transfer_, MesmoTamanho, reuseStoredCopy);
+      }
     } else {
       after = notObtained(package);
     }
   } catch (const std::exception& error) {
     // The download row is still open only when the transfer itself failed.
     if (downloadRow && journal.openRowIndex() != downloadRow) downloadRow.reset();
-    const std::string message = error.what();
-    state_.mErros.addEntry(t::kCopyFailed + package.CaminhoRemoto + t::kCopyFailedException + message);
-    if (message.find(t::kConnectionClosed) != std::string::npos) {
+    state_.mErros.addEntry(t::kCopyFailed + package.CaminhoRemoto + t::kCopyFailedException + error.what());
+    if (net::connectionCut(error)) {
       if (downloadRow) {
         journal.setLocalSalvamento(t::kConnectionFailedLocation);
         journal.close(Falha);
@@ -108,6 +119,28 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
   }
   endPackage(package);
   return after;
+}
+
+std::string PackageInstallPhase::archiveDigest(const window::PackageRecord& package, bool transferred,
+                                               const std::string& stored) {
+  if (package.Sha256.empty()) return {};
+  if (transferred) return sysutil::sha256HexOfFile(transfer_.receivedFile());
+  return sysutil::sha256HexOfFile(state_.files.hostPath(stored));
+}
+
+PackageInstallPhase::After PackageInstallPhase::wrongDigest(const window::PackageRecord& package,
+                                                            const std::string& digest, bool transferred,
+                                                            const std::string& stored) {
+  state_.mErros.addEntry(t::kNotDownloaded + package.CaminhoRemoto + t::kWrongDigest + package.Sha256 +
+                         t::kWrongDigestGot + digest + t::kWrongDigestEnd);
+  state_.TbAndamento.setLocalSalvamento(t::kWrongDigestLocation);
+  state_.TbAndamento.close(Falha);
+  if (!transferred) {
+    // A copy left by the background download is not taken again.
+    std::error_code ignored;
+    std::filesystem::remove(state_.files.hostPath(stored), ignored);
+  }
+  return retryRule(package, t::kRetryNotDownloaded);
 }
 
 PackageInstallPhase::After PackageInstallPhase::notObtained(const window::PackageRecord& package) {

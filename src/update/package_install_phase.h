@@ -18,7 +18,7 @@ namespace update {
 class PackageInstallPhase {
  public:
   PackageInstallPhase(window::WindowState& state, Archiver& archiver, release::TransferWatch& watch)
-      : state_(state), watch_(watch), transfer_(state), steps_(state, archiver) {}
+      : state_(state), watch_(watch), transfer_(state, watch), steps_(state, archiver) {}
 
   // Walks the whole catalogue once, retrying a package as the operator and the
   // retry rule decide. Returns when the catalogue ends, stop request or not.
@@ -30,6 +30,10 @@ class PackageInstallPhase {
   bool selected(const window::PackageRecord& package);
   After installPackage(const window::PackageRecord& package);
   After notObtained(const window::PackageRecord& package);
+  // The SHA-256 of the transferred bytes or of the stored copy; empty when the portal gave none to compare with.
+  std::string archiveDigest(const window::PackageRecord& package, bool transferred, const std::string& stored);
+  After wrongDigest(const window::PackageRecord& package, const std::string& digest, bool transferred,
+                    const std::string& stored);
   After transferFailed(const window::PackageRecord& package, const std::string& message);
   After retryRule(const window::PackageRecord& package, const char* questionStart);
   void endPackage(const window::PackageRecord& package);

@@ -14,7 +14,6 @@ inline constexpr const char* kDownloadAction = "Baixando (";
 inline constexpr const char* kDownloadActionEnd = ")";
 inline constexpr const char* kNotDownloadedLocation = "Arquivo não baixado corretamente";
 inline constexpr const char* kConnectionFailedLocation = "Falha de Conexão (Connection Closed Gracefully)";
-inline constexpr const char* kConnectionClosed = "Connection Closed Gracefully";
 
 inline constexpr const char* kDeleting = "Apagando: ";
 inline constexpr const char* kDeletingOldBackup = "Apagando backup antigo: ";
@@ -27,6 +26,8 @@ inline constexpr const char* kZipLocation = "(Zip) ";
 inline constexpr const char* kUnZipLocation = "(UnZip) ";
 inline constexpr const char* kErrorLocation = "Erro: ";
 
+// Between an entry's text and the reason the file system gave.
+inline constexpr const char* kReasonSeparator = " - ";
 inline constexpr const char* kCannotDelete = "Não foi possível APAGAR o arquivo: ";
 inline constexpr const char* kCannotCreate = "Não foi possível CRIAR o arquivo: ";
 inline constexpr const char* kCannotSave = "Não foi possível SALVAR o arquivo: ";
@@ -51,12 +52,28 @@ inline constexpr const char* kRetryBreak = "\n\n";
 
 inline constexpr const char* kInstalled = " Atualizado com sucesso";
 
-// Ours: a failed step of an install that the suite left out of the error list,
-// and the way back to the installed version when an install removed it.
+// Ours: an archive whose SHA-256 is not the one the portal gives. The entry
+// starts as the one of an archive not downloaded correctly.
+inline constexpr const char* kWrongDigest = " - SHA-256 diferente do informado pelo portal (esperado: ";
+inline constexpr const char* kWrongDigestGot = ", recebido: ";
+inline constexpr const char* kWrongDigestEnd = ")";
+inline constexpr const char* kWrongDigestLocation = "SHA-256 do arquivo não confere";
+
+// Ours: a failed step of an install that the suite left out of the error list.
 inline constexpr const char* kStepFailed = " - Erro: ";
 inline constexpr const char* kCannotDeleteFolder = "Não foi possível APAGAR a pasta: ";
-inline constexpr const char* kRestoring = "Restaurando versão anterior: ";
-inline constexpr const char* kCannotRestore = "Não foi possível RESTAURAR a versão anterior: ";
-inline constexpr const char* kCannotRestoreBackup = " - backup: ";
+// What 7-Zip said when it ended with an error, after the entry that names the archive.
+inline constexpr const char* kArchiverSays = " - ";
+// The name a new backup is written under until it is complete.
+inline constexpr const char* kTemporaryBackupSuffix = ".novo";
+
+// Ours: the places of a replace beside its target, and what start-up did with one that was cut off.
+inline constexpr const char* kStagingSuffix = ".atualizando";
+inline constexpr const char* kAsideSuffix = ".anterior";
+inline constexpr const char* kRecoveredAction = "Substituição interrompida: ";
+inline constexpr const char* kRecoveredPrevious = "Versão anterior recolocada";
+inline constexpr const char* kRecoveredNew = "Versão nova mantida";
+inline constexpr const char* kRecoveredUntouched = "Versão instalada mantida";
+inline constexpr const char* kCannotRecover = "Não foi possível concluir a substituição interrompida: ";
 
 }  // namespace update::install_texts

@@ -4,9 +4,10 @@
 #include <exception>
 
 #include "journal/journal_row.h"
-#include "net/body_sink.h"
+#include "update/install_step.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
+#include "update/package_replace.h"
 
 namespace update {
 namespace {
@@ -15,20 +16,13 @@ namespace t = install_texts;
 using journal::situacao::Falha;
 using journal::situacao::Sucesso;
 
-// File operations and archiver runs are judged after this wait, never by their results.
-constexpr std::chrono::milliseconds kSettleWait{500};
-
 }  // namespace
 
-bool PackageSteps::install(const window::PackageRecord& package, std::string_view body, bool MesmoTamanho,
+bool PackageSteps::install(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho,
                            bool preDownloaded) {
   bool backupWritten = false;
-  return replaceStoredCopy(package, preDownloaded) && storeArchive(package, body, MesmoTamanho) &&
-         replaceBackup(package, backupWritten) && installTarget(package, backupWritten) && dropStoredArchive(package);
-}
-
-bool PackageSteps::replaceBackup(const window::PackageRecord& package, bool& backupWritten) {
-  return dropOldBackup(package) && backUpInstalled(package, backupWritten);
+  return replaceStoredCopy(package, preDownloaded) && storeArchive(package, received, MesmoTamanho) &&
+         backup_.make(package, backupWritten) && installTarget(package) && dropStoredArchive(package);
 }
 
 bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded) {
@@ -40,110 +34,109 @@ bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, bool 
   return deleted;
 }
 
-bool PackageSteps::storeArchive(const window::PackageRecord& package, std::string_view body, bool MesmoTamanho) {
+bool PackageSteps::storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho) {
   const std::string stored = storedArchive(package);
   state_.setStatus(t::kSaving + stored);
   const bool saved = guarded([&] {
     state_.TbAndamento.open(journal::tipo::salvando, state_.controls.LbGeral.caption, t::kSaveLocation + stored);
     if (MesmoTamanho) {
-      net::FileBody file(state_.files.hostPath(stored));
-      file.append(body.data(), body.size());
-      file.close();
+      received.keepArchive();
       state_.wait(kSettleWait);
     }
     if (state_.files.fileExists(stored)) {
       state_.TbAndamento.close(Sucesso);
       return true;
     }
-    fail(t::kCannotCreate + stored);
+    fail(withRefusalReason(state_, t::kCannotCreate + stored, stored));
     return false;
   });
   state_.AtualizaTempoCorrido();
   return saved;
 }
 
-bool PackageSteps::dropOldBackup(const window::PackageRecord& package) {
-  const std::string backup = backupArchive(package);
-  if (!state_.files.fileExists(backup)) return true;
-  const bool deleted = deleteFileStep(t::kDeletingOldBackup + backup, backup, true);
-  state_.AtualizaTempoCorrido();
-  return deleted;
-}
-
-bool PackageSteps::backUpInstalled(const window::PackageRecord& package, bool& backupWritten) {
-  if (!targetPresent(state_.files, package)) return true;  // nothing installed yet
-  const std::string backup = backupArchive(package);
-  state_.setStatus(t::kBackingUp + package.CaminhoLocal);
-  backupWritten = guarded([&] {
-    state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption, t::kZipLocation + backup);
-    archiver_.backup(package);
-    state_.wait(kSettleWait);
-    if (state_.files.fileExists(backup)) {
-      state_.TbAndamento.close(Sucesso);
-      return true;
-    }
-    fail(t::kCannotSave + backup);
-    return false;
-  });
-  state_.AtualizaTempoCorrido();
-  return backupWritten;
-}
-
-bool PackageSteps::installTarget(const window::PackageRecord& package, bool backupWritten) {
+bool PackageSteps::installTarget(const window::PackageRecord& package) {
   state_.setStatus(t::kExtracting + package.CaminhoLocal);
-  bool removalStarted = false;
+  const ReplacePlan plan = ReplacePlan::of(package);
+  bool recorded = false;
   const bool installed = guarded([&] {
     state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption,
                             t::kUnZipLocation + package.CaminhoLocal);
-    if (targetPresent(state_.files, package)) {
-      removalStarted = true;
-      if (!removeTarget(package)) return false;
+    recorded = writePendingReplace(state_.files, plan);
+    if (!recorded) {
+      fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal);
+      return false;
     }
-    archiver_.extract(package);
-    state_.wait(kSettleWait);
-    if (targetPresent(state_.files, package)) {
-      state_.TbAndamento.close(Sucesso);
-      return true;
-    }
-    fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal);
-    return false;
+    return extractIntoStaging(package, plan) && swapIn(package, plan);
   });
+  // Whatever happened, the staging folder goes; the installed version was
+  // touched only by the two renames of the swap.
+  if (recorded) {
+    if (removeEntry(state_.files, plan.staging) && !present(plan.aside)) dropPendingReplace(state_.files);
+  }
   state_.AtualizaTempoCorrido();
-  // A file that could not be deleted is still whole; a folder may have lost
-  // part of its contents, and a removed target is gone.
-  const bool previousDamaged = !targetIsFile(package) || !targetPresent(state_.files, package);
-  if (!installed && backupWritten && removalStarted && previousDamaged) restorePrevious(package);
   return installed;
 }
 
-// Extracting over a target that is still there would mix two versions: the install stops here.
-bool PackageSteps::removeTarget(const window::PackageRecord& package) {
-  if (targetIsFile(package)) {
-    state_.files.deleteFile(package.CaminhoLocal);
-  } else {
-    state_.files.deleteTree(package.CaminhoLocal);
-  }
-  state_.wait(kSettleWait);
-  if (!targetPresent(state_.files, package)) return true;
-  fail((targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + package.CaminhoLocal);
-  return false;
+bool PackageSteps::present(const std::string& path) const {
+  return state_.files.fileExists(path) || state_.files.directoryExists(path);
 }
 
-void PackageSteps::restorePrevious(const window::PackageRecord& package) {
-  const std::string backup = backupArchive(package);
-  state_.setStatus(t::kRestoring + package.CaminhoLocal);
-  guarded([&] {
-    state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption, t::kUnZipLocation + backup);
-    restore_.restore(package);
-    state_.wait(kSettleWait);
-    if (targetPresent(state_.files, package)) {
-      state_.TbAndamento.close(Sucesso);
-      return true;
-    }
-    fail(t::kCannotRestore + package.CaminhoLocal + t::kCannotRestoreBackup + backup);
+bool PackageSteps::extractIntoStaging(const window::PackageRecord& package, const ReplacePlan& plan) {
+  const std::string failure = t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal;
+  // A run cut off may have left one: 7-Zip must not add to it.
+  if (!removeEntry(state_.files, plan.staging) || !state_.files.forceDirectories(plan.staging)) {
+    fail(failure);
     return false;
-  });
-  state_.AtualizaTempoCorrido();
+  }
+  const ArchiverOutcome outcome = archiver_.extract(package, plan.staging);
+  state_.wait(kSettleWait);
+  if (!outcome.succeeded()) {
+    fail(failure + t::kArchiverSays + outcome.message);
+    return false;
+  }
+  const bool newThere = plan.targetIsFile() ? state_.files.fileExists(plan.newVersion())
+                                            : state_.files.directoryExists(plan.newVersion());
+  if (!newThere) {
+    fail(failure);
+    return false;
+  }
+  return true;
+}
+
+// Two renames: the installed version aside, the new one in. Between them the
+// target is missing for an instant, which start-up puts right from the record.
+bool PackageSteps::swapIn(const window::PackageRecord& package, const ReplacePlan& plan) {
+  const bool installedBefore = targetPresent(state_.files, package);
+  if (installedBefore) {
+    if (present(plan.aside) && !removeEntry(state_.files, plan.aside)) {
+      const std::string entry = (targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + plan.aside;
+      fail(withRefusalReason(state_, entry, plan.aside));
+      return false;
+    }
+    if (!state_.files.moveFile(plan.target, plan.aside, false)) {
+      const std::string& target = package.CaminhoLocal;
+      const std::string entry = (targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + target;
+      fail(withRefusalReason(state_, entry, target));
+      return false;
+    }
+  }
+  if (!state_.files.moveFile(plan.newVersion(), plan.target, false)) {
+    if (installedBefore) state_.files.moveFile(plan.aside, plan.target, false);
+    fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal);
+    return false;
+  }
+  // What else the archive holds lands beside the target, as 7-Zip would have put it there.
+  std::string folder = folderOf(package.CaminhoLocal);
+  folder.pop_back();  // its final backslash
+  const bool othersIn = mergeInto(state_.files, plan.staging, folder);
+  if (installedBefore) removeEntry(state_.files, plan.aside);
+  state_.wait(kSettleWait);
+  if (!othersIn) {
+    fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + folderOf(package.CaminhoLocal));
+    return false;
+  }
+  state_.TbAndamento.close(Sucesso);
+  return true;
 }
 
 // The install is done; a stored archive left behind is only clutter, so its
@@ -162,7 +155,7 @@ bool PackageSteps::deleteFileStep(const std::string& status, const std::string& 
   state_.files.deleteFile(path);
   state_.wait(kSettleWait);
   if (state_.files.fileExists(path)) {
-    if (reportFailure) state_.mErros.addEntry(t::kCannotDelete + path);
+    if (reportFailure) state_.mErros.addEntry(withRefusalReason(state_, t::kCannotDelete + path, path));
     state_.TbAndamento.close(Falha);
     return false;
   }
@@ -170,22 +163,8 @@ bool PackageSteps::deleteFileStep(const std::string& status, const std::string& 
   return true;
 }
 
-bool PackageSteps::guarded(const std::function<bool()>& step) {
-  try {
-    return step();
-  } catch (const std::exception& error) {
-    const std::string status = state_.controls.LbGeral.caption;
-    state_.TbAndamento.discardOpenRow();
-    state_.TbAndamento.addInstant(journal::tipo::atencao, status, t::kErrorLocation + std::string(error.what()), Falha);
-    state_.mErros.addEntry(status + t::kStepFailed + error.what());
-    return false;
-  }
-}
+bool PackageSteps::guarded(const std::function<bool()>& step) { return guardedStep(state_, step); }
 
-// The error entry of a failed step, then its row closed as failed.
-void PackageSteps::fail(const std::string& entry) {
-  state_.mErros.addEntry(entry);
-  state_.TbAndamento.close(Falha);
-}
+void PackageSteps::fail(const std::string& entry) { failStep(state_, entry); }
 
 }  // namespace update

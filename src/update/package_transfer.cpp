@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
+#include <system_error>
 
 #include "net/http_error.h"
 #include "sysutil/files.h"
@@ -14,30 +16,40 @@ constexpr int kLongerLimitSeconds = 60;
 // The watchdog cuts a stalled pass one tick after its limit; the client's own
 // silence limit must leave it that tick and one more.
 constexpr int kWatchdogMarginSeconds = 2;
+constexpr const char* kCannotCreatePart = "Cannot create file ";
 
 }  // namespace
 
-bool PackageTransfer::fetch(const std::string& url) {
+bool PackageTransfer::fetch(const std::string& url, const std::string& storedArchive) {
   auto& f = state_.fields;
+  storedArchive_ = storedArchive;
   sysutil::DeleteIECache();
-  newBody();
   bool MesmoTamanho = false;
   while (!MesmoTamanho && f.ContadorGet <= kLastPass) {
-    if (f.ContadorGet >= 2) {
-      newBody();
-      if (f.ContadorGet >= kLongerLimitFromPass) f.LimiteTempoDownload = kLongerLimitSeconds;
-    }
+    if (f.ContadorGet >= kLongerLimitFromPass) f.LimiteTempoDownload = kLongerLimitSeconds;
     f.InicioDownload = 0;
     state_.timers.TimerDownload.enabled = true;
     try {
+      newBody();
       MesmoTamanho = completePass(url);
     } catch (const net::HttpError& error) {
+      release();
+      if (f.vCancelar == 1) throw;
       // Cut from this side without a stop request: the watchdog or the restart
       // key, which has already set `ContadorGet` to the pass that follows.
-      const bool cutForNextPass = error.kind() == net::HttpErrorKind::Disconnected && f.vCancelar != 1;
-      if (!cutForNextPass) throw;
-      continue;
+      if (error.kind() == net::HttpErrorKind::Disconnected) continue;
+      // Nothing came for the client's silence limit: a pass the watchdog did
+      // not cut (the fifth, or one past 80 %) ends the same way.
+      if (error.kind() == net::HttpErrorKind::Timeout) {
+        watch_.passEndedBySilence();
+        continue;
+      }
+      throw;
+    } catch (...) {
+      release();
+      throw;
     }
+    if (!MesmoTamanho) release();
     if (f.vCancelar == 1) break;
     if (!MesmoTamanho) ++f.ContadorGet;
   }
@@ -52,19 +64,24 @@ bool PackageTransfer::completePass(const std::string& url) {
   state_.IdHTTP1.setSilenceLimit(std::chrono::seconds(silence));
   state_.IdHTTP1.head(url);
   state_.IdHTTP1.get(url, *RespHTTP);
-  return static_cast<std::int64_t>(RespHTTP->size()) == state_.IdHTTP1.responseContentLength();
+  return RespHTTP->size() == state_.IdHTTP1.responseContentLength();
 }
 
 void PackageTransfer::newBody() {
   release();
-  RespHTTP = std::make_unique<net::MemoryBody>();
+  try {
+    RespHTTP = std::make_unique<net::PartFileBody>(state_.files.hostPath(storedArchive_));
+  } catch (const std::system_error& error) {
+    // Told with the installation's own path, not the host's.
+    throw std::system_error(error.code(), kCannotCreatePart + storedArchive_ + net::PartFileBody::kPartSuffix);
+  }
 }
 
-std::string_view PackageTransfer::bytes() const { return RespHTTP ? RespHTTP->bytes() : std::string_view(); }
-
-void PackageTransfer::release() {
-  if (RespHTTP) RespHTTP->release();
-  RespHTTP.reset();
+void PackageTransfer::keepArchive() {
+  if (!RespHTTP) throw std::logic_error("no archive was received");
+  RespHTTP->keep();
 }
+
+void PackageTransfer::release() { RespHTTP.reset(); }
 
 }  // namespace update

@@ -1,13 +1,17 @@
-// The transfer of one package archive from the release server into memory
-// (`RespHTTP`), in passes watched by the stall watchdog: a pass the watchdog or
-// the restart key cuts is followed by the next pass of the same attempt.
+// The transfer of one package archive from the release server, in passes
+// watched by the stall watchdog: a pass the watchdog or the restart key cuts,
+// or one the client's silence limit ends, is followed by the next pass of the
+// same attempt. Each pass writes the body as it arrives into the part file of
+// the stored archive in the download folder (`RespHTTP`), so memory stays small
+// whatever the archive's size; the part file of a pass that failed is removed.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 
-#include "net/body_sink.h"
+#include "net/part_file_body.h"
+#include "release/transfer_watch.h"
 #include "window/window_state.h"
 
 namespace update {
@@ -16,17 +20,23 @@ class PackageTransfer {
  public:
   static constexpr int kLastPass = 5;
 
-  explicit PackageTransfer(window::WindowState& state) : state_(state) {}
+  PackageTransfer(window::WindowState& state, release::TransferWatch& watch) : state_(state), watch_(watch) {}
 
-  // HEAD then GET of `url`, pass after pass while the body falls short of the
-  // announced length and passes are left (`ContadorGet` 1 to 5). Returns
-  // `MesmoTamanho`. Throws the client's error of a pass that ends the attempt:
-  // the server closing the connection, an error status, the operator's stop.
-  bool fetch(const std::string& url);
+  // HEAD then GET of `url` into the part file of `storedArchive` (a Windows
+  // path in the download folder), pass after pass while the body falls short
+  // of the announced length and passes are left (`ContadorGet` 1 to 5).
+  // Returns `MesmoTamanho`: only then is a part file left, holding exactly the
+  // announced length. Throws the error of a pass that ends the attempt: the
+  // server closing the connection, an error status, a network error, the
+  // operator's stop, a part file that cannot be created or written.
+  bool fetch(const std::string& url, const std::string& storedArchive);
 
-  // The body of the last pass.
-  std::string_view bytes() const;
-  // Drops the body: a package's archive lives only until the package ends.
+  // Gives the received archive its stored name (replacing a file of that
+  // name); throws std::system_error when it cannot.
+  void keepArchive();
+  // The host path of the part file holding what was received.
+  std::filesystem::path receivedFile() const { return RespHTTP ? RespHTTP->partPath() : std::filesystem::path(); }
+  // Drops what was received: a package's body lives only until the package ends.
   void release();
 
  private:
@@ -34,7 +44,9 @@ class PackageTransfer {
   void newBody();
 
   window::WindowState& state_;
-  std::unique_ptr<net::MemoryBody> RespHTTP;
+  release::TransferWatch& watch_;
+  std::string storedArchive_;
+  std::unique_ptr<net::PartFileBody> RespHTTP;
 };
 
 }  // namespace update

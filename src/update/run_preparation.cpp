@@ -1,5 +1,6 @@
 #include "update/run_preparation.h"
 
+#include "release/background_results.h"
 #include "release/download_file.h"
 #include "release/drive_scripts.h"
 #include "release/system_settings.h"
@@ -31,8 +32,9 @@ StepResult RunPreparation::reset() {
     return StepResult::Stop;
   }
 
-  // A run started from the background notice keeps what the pre-download built.
-  if (!f.SegundoPlano) {
+  // A run started after the background pre-download keeps what it built.
+  if (!release::backgroundResultsKept(f)) {
+    f.SegundoPlano = false;
     state_.cdsArquivosAtualizar.clear();
     f.BaixouListaArq = false;
     f.BaixouScripts = false;
@@ -42,6 +44,10 @@ StepResult RunPreparation::reset() {
   f.VersaoLiberado.clear();
   c.LbTempo.caption = "00:00";
   state_.TbAndamento.clear();
+  // Kept until the run's error list starts, so a run that stops before shows them again.
+  for (const auto& row : state_.rowsForNextRun) {
+    state_.TbAndamento.addInstant(row.Tipo, row.AcaoExecutada, row.LocalSalvamento, row.Situacao);
+  }
   return StepResult::GoOn;
 }
 
@@ -137,6 +143,10 @@ void RunPreparation::showRunControls() {
   c.BtnCancelar.enabled = true;
   c.BarraAtual.position = 0;
   state_.mErros.clear();
+  for (const auto& row : state_.rowsForNextRun) {
+    if (!row.errorEntry.empty()) state_.mErros.addEntry(row.errorEntry);
+  }
+  state_.rowsForNextRun.clear();
   state_.AtualizaTempoCorrido();
 }
 

@@ -26,6 +26,12 @@ inline constexpr const char* kScriptNotFound = " - Não encontrado !";
 inline constexpr const char* kUpdateCancelledLine = "Atualização cancelada !";
 inline constexpr const char* kUpdateCancelledNotice = "Atualização CANCELADA ! Por favor verifique os erros na lista !";
 
+// Ours: a scripts archive 7-Zip could not extract whole stops the run, as a missing one does.
+inline constexpr const char* kScriptsExtractionFailed = "Falha ao descompactar os scripts";
+inline constexpr const char* kCannotExtractScripts = "Não foi possível EXTRAIR o arquivo: ";
+inline constexpr const char* kArchiverSays = " - ";
+inline constexpr const char* kCannotMoveScript = "Não foi possível MOVER o script: ";
+
 // Ours: the label of the error lines of the extra SQL the portal names for this client.
 inline constexpr const char* kPortalSqlLabel = "SQL do servidor";
 

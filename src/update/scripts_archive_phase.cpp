@@ -1,6 +1,8 @@
 #include "update/scripts_archive_phase.h"
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 
 #include "release/download_file.h"
 #include "sysutil/files.h"
@@ -18,6 +20,8 @@ namespace texts = script_texts;
 namespace {
 
 constexpr int kDownloadAttempts = 2;
+// Where 7-Zip writes the scripts before they are moved, one by one, into the download folder.
+constexpr const char* kStagingFolder = "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Scripts.extraindo";
 
 }  // namespace
 
@@ -30,8 +34,14 @@ StepResult ScriptsArchivePhase::run() {
       return StepResult::Stop;
     }
     if (!obtainArchive()) return stopWithoutArchive();
-    extractArchive();
+    const bool extracted = extractArchive();
     removeArchive(100ms);
+    if (!extracted) {
+      state_.TbAndamento.discardOpenRow();
+      stopWithoutArchive();
+      state_.controls.LbGeral.caption = texts::kScriptsExtractionFailed;
+      return StepResult::Stop;
+    }
     state_.AtualizaTempoCorrido();
   }
   resetForDatabaseUpdate();
@@ -47,8 +57,9 @@ bool ScriptsArchivePhase::obtainArchive() {
   journal.open(journal::tipo::download, state_.controls.LbGeral.caption, window::paths::kScriptsArchive);
 
   bool obtained = false;
-  // The background download already fetched this archive for the run it announced.
-  if (state_.fields.SegundoPlano && state_.files.fileExists(window::paths::kScriptsArchive)) {
+  // Only an archive this process fetched counts (the background download, or
+  // this run before): a file an earlier process left there is never trusted.
+  if (state_.fields.BaixouScripts && state_.files.fileExists(window::paths::kScriptsArchive)) {
     obtained = true;
   } else {
     obtained = downloadArchive();
@@ -93,20 +104,56 @@ StepResult ScriptsArchivePhase::stopWithoutArchive() {
   return StepResult::Stop;
 }
 
-void ScriptsArchivePhase::extractArchive() {
+bool ScriptsArchivePhase::extractArchive() {
   state_.setStatus(texts::kExtractingScripts);
+  state_.files.deleteTree(kStagingFolder);  // what a run cut off left there
+  bool extracted = false;
   try {
-    archiver_.extractScripts();
-    state_.TbAndamento.addInstant(journal::tipo::rar, state_.controls.LbGeral.caption, texts::kUnzipLocation,
-                                  journal::situacao::Sucesso);
-    state_.controls.LbGeral.caption = texts::kScriptsExtracted;
-    state_.wait(500ms);
+    extracted = extractIntoStaging() && moveScriptsIn();
   } catch (const std::exception& error) {
-    // The run goes on: it finds no new script files unless earlier ones are there.
     state_.TbAndamento.discardOpenRow();
     state_.TbAndamento.addInstant(journal::tipo::atencao, state_.controls.LbGeral.caption,
                                   std::string(texts::kErrorPrefix) + error.what(), journal::situacao::Falha);
+    state_.mErros.addEntry(texts::kCannotExtractScripts + std::string(window::paths::kScriptsArchive) +
+                           texts::kArchiverSays + "7-Zip: " + error.what());
   }
+  state_.files.deleteTree(kStagingFolder);
+  if (!extracted) return false;
+  state_.TbAndamento.addInstant(journal::tipo::rar, state_.controls.LbGeral.caption, texts::kUnzipLocation,
+                                journal::situacao::Sucesso);
+  state_.controls.LbGeral.caption = texts::kScriptsExtracted;
+  state_.wait(500ms);
+  return true;
+}
+
+bool ScriptsArchivePhase::extractIntoStaging() {
+  const ArchiverOutcome outcome = archiver_.extractScripts(kStagingFolder);
+  if (outcome.succeeded()) return true;
+  failExtraction(texts::kCannotExtractScripts + std::string(window::paths::kScriptsArchive) + texts::kArchiverSays +
+                 outcome.message);
+  return false;
+}
+
+// Each script arrives whole or not at all: a rename within the folder.
+bool ScriptsArchivePhase::moveScriptsIn() {
+  std::error_code error;
+  const auto staging = state_.files.hostPath(kStagingFolder);
+  for (std::filesystem::directory_iterator it(staging, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const std::string target = window::paths::kDownloadFolder + name;
+    if (state_.files.directoryExists(target)) state_.files.deleteTree(target);
+    if (!state_.files.moveFile(std::string(kStagingFolder) + "\\" + name, target, true)) {
+      failExtraction(texts::kCannotMoveScript + target);
+      return false;
+    }
+  }
+  return true;
+}
+
+void ScriptsArchivePhase::failExtraction(const std::string& entry) {
+  state_.TbAndamento.addInstant(journal::tipo::rar, state_.controls.LbGeral.caption, texts::kUnzipLocation,
+                                journal::situacao::Falha);
+  state_.mErros.addEntry(entry);
 }
 
 void ScriptsArchivePhase::resetForDatabaseUpdate() {

@@ -1,6 +1,10 @@
 // Phase 14 of an update run in server mode: download the scripts archive
 // "Scripts.7z" from the release server and extract it into the download folder.
+// 7-Zip writes into a staging folder first: only an archive extracted whole
+// puts its scripts where the database update looks for them.
 #pragma once
+
+#include <string>
 
 #include "release/step_result.h"
 #include "update/archiver.h"
@@ -24,7 +28,11 @@ class ScriptsArchivePhase {
   bool downloadArchive();
   void removeArchive(std::chrono::milliseconds waitAfterDelete);
   release::StepResult stopWithoutArchive();
-  void extractArchive();
+  // True when every script of the archive is in the download folder, whole.
+  bool extractArchive();
+  bool extractIntoStaging();
+  bool moveScriptsIn();
+  void failExtraction(const std::string& entry);
   void resetForDatabaseUpdate();
 
   window::WindowState& state_;

@@ -1,5 +1,6 @@
 #include "update/update_run.h"
 
+#include "release/background_results.h"
 #include "release/release_check.h"
 #include "update/archiver.h"
 #include "update/closing_phase.h"
@@ -19,8 +20,12 @@ using release::StepResult;
 // operator confirmed meanwhile takes effect once the run has stopped.
 class RunInProgress {
  public:
-  explicit RunInProgress(window::WindowState& state) : state_(state) { state_.runInProgress = true; }
+  explicit RunInProgress(window::WindowState& state) : state_(state) {
+    state_.runInProgress = true;
+    state_.closingPhaseStarted = false;
+  }
   ~RunInProgress() {
+    release::forgetBackgroundResults(state_);
     state_.runInProgress = false;
     if (state_.endWhenRunStops) state_.requestTerminate();
   }
@@ -34,16 +39,28 @@ class RunInProgress {
 }  // namespace
 
 void UpdateRun::BtnAtualizarClick() {
-  if (state_.runInProgress) return;
+  if (state_.runInProgress || state_.backgroundInProgress) return;
   RunInProgress working(state_);
   try {
     runPhases();
   } catch (const std::exception& error) {
     // What no phase catches ends the run here, as the platform's error report would show it.
-    state_.controls.PnGridAndamento.enabled = true;
+    // The window's own way out must work again: it has no close box.
+    leaveWindowUsable();
     state_.show({window::MessageIcon::Error, window::MessageButtons::Ok, "Atualizador de Sistemas (ZOZ Solution)",
                  error.what()});
   }
+}
+
+void UpdateRun::leaveWindowUsable() {
+  auto& c = state_.controls;
+  c.PnGridAndamento.enabled = true;
+  c.BtnCancelar.enabled = false;
+  c.BtnParar.visible = false;
+  c.BtnAtualizar.enabled = true;
+  c.BtnSalvar.enabled = true;
+  c.BtnFechar.visible = true;
+  c.BtnFechar.enabled = true;
 }
 
 void UpdateRun::runPhases() {

@@ -19,6 +19,7 @@ class UpdateRun {
  private:
   void runPhases();
   void installPackages(Archiver& archiver);
+  void leaveWindowUsable();
 
   window::WindowState& state_;
   release::TransferWatch& transferWatch_;

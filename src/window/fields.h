@@ -53,7 +53,6 @@ struct Fields {
 
   std::string InicioExecucao;
   std::string FimExecucao;
-  std::vector<char> RespHTTP;             // body of a package transfer
   std::vector<std::string> ScriptsRodar;  // extra SQL named by the portal for this client
   std::vector<std::string> AvisoTempUpdate;
 };

@@ -12,6 +12,7 @@ inline constexpr const char* kDownloadFolder = "C:\\VOZUzavevoz\\Quelix\\atualiz
 inline constexpr const char* kScriptsArchive = "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Scripts.7z";
 inline constexpr const char* kArchiverProgram = "C:\\VOZUzavevoz\\Quelix\\7zG.exe";
 inline constexpr const char* kArchiverLibrary = "C:\\VOZUzavevoz\\Quelix\\7z.dll";
+inline constexpr const char* kTempFolder = "C:\\VOZUzavevoz\\Quelix\\Temp\\";
 inline constexpr const char* kReleaseMarker = "C:\\VOZUzavevoz\\Quelix\\Temp\\LiberaUpdate.txt";
 inline constexpr const char* kLogsFolder = "C:\\VOZUzavevoz\\Quelix\\logs\\";
 inline constexpr const char* kDeliveryFolder = "C:\\VOZUzavevoz\\Quelix\\iFood\\";

@@ -15,6 +15,9 @@ struct PackageRecord {
   std::string ExePasta;       // "Exe" or "Pasta"
   std::string Baixou2Plano;   // "True" when the background pre-download holds the archive
   std::string marcado = "True";
+  // The archive's SHA-256 as the portal gives it (column `Sha256`, hex);
+  // empty when the portal has no such column or leaves it empty.
+  std::string Sha256;
 };
 
 // Display name of the selection dialog: ".7z" turned into ".exe" for a file

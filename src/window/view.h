@@ -29,6 +29,12 @@ class View {
   // timers fire, buttons act. Called often during long work; keep it cheap.
   virtual void processMessages() = 0;
 
+  // Syncs the screen from the controls model and repaints what needs it,
+  // running none of the window's handlers: the operator's input stays queued
+  // and a timer that falls due is served by a later processMessages. For waits
+  // during which the window must look alive but act on nothing.
+  virtual void repaintOnly() = 0;
+
   // A modal box owned by the main window. No button is the default one.
   virtual Answer showMessage(const MessageBox& box) = 0;
 
@@ -39,9 +45,14 @@ class View {
   // The package selection dialog; edits the `marcado` marks in place, returns when confirmed.
   virtual void selectPackages(PackageCatalogue& catalogue) = 0;
 
-  // Notification area.
+  // Notification area: the icon `bsTrayIcon1` with its balloons. A click on a
+  // balloon and a double-click on the icon come back to the window's handlers
+  // through the skin. Where the desktop has none, minimizeToTray minimises the
+  // window and the notices put their balloon text in the status line instead.
+  virtual bool hasNotificationArea() const = 0;
   virtual void minimizeToTray() = 0;
   virtual void showBalloon(const std::string& title, const std::string& text, MessageIcon icon) = 0;
+  // The window back in its normal state and shown (out of the notification area too).
   virtual void restoreWindow() = 0;
   virtual void bringToFront() = 0;
 
@@ -50,6 +61,10 @@ class View {
   // The application's terminate request: the current handler runs on to its
   // end; the program closes when its event loop next runs.
   virtual void requestEnd() = 0;
+
+  // Ends the program at once, in the middle of whatever handler runs, without
+  // the window's normal closing. Never returns to the caller.
+  [[noreturn]] virtual void endAtOnce() = 0;
 };
 
 }  // namespace window

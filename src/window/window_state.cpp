@@ -1,5 +1,7 @@
 #include "window/window_state.h"
 
+#include <cstdlib>
+
 #include "journal/elapsed_time.h"
 #include "sysutil/message_pump.h"
 
@@ -16,6 +18,12 @@ WindowState::WindowState(View& v, Platform platform)
         if (whileTransferring) whileTransferring();
       }) {}
 
+sysutil::ServiceSettings serviceWaits(WindowState& state) {
+  sysutil::ServiceSettings services = serviceSettings(state.settings);
+  services.whileWaiting = [&view = state.view] { view.repaintOnly(); };
+  return services;
+}
+
 void WindowState::wait(std::chrono::milliseconds duration) {
   sysutil::waitProcessingMessages(clock, duration, [this] { processMessages(); });
 }
@@ -23,6 +31,13 @@ void WindowState::wait(std::chrono::milliseconds duration) {
 void WindowState::setStatus(std::string text) {
   controls.LbGeral.caption = std::move(text);
   processMessages();
+}
+
+void WindowState::endAtOnce() {
+  terminateRequested_ = true;
+  view.endAtOnce();
+  // A view never returns from it; GCC does not take that from the virtual's attribute.
+  std::abort();
 }
 
 void WindowState::requestTerminate() {

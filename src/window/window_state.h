@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/connection.h"
 #include "journal/error_list.h"
@@ -32,6 +33,17 @@ struct Platform {
   sysutil::Clock& clock;
   sysutil::Files files;
   sysutil::ProgramLocation program;  // the updater's own file, folder and drive, Windows form
+};
+
+// A journal row, and perhaps an error entry, from work done before a run could
+// hold them (start-up finishing a replace that was cut off): the next run
+// begins with them.
+struct DeferredRow {
+  std::string Tipo;
+  std::string AcaoExecutada;
+  std::string LocalSalvamento;
+  std::string Situacao;
+  std::string errorEntry;  // none when empty
 };
 
 class WindowState {
@@ -65,10 +77,17 @@ class WindowState {
 
   InstallationSettings settings;
 
+  std::vector<DeferredRow> rowsForNextRun;
+
   // An update run is working (its handler has not returned yet).
   bool runInProgress = false;
+  // The background pre-download is working; no run starts meanwhile.
+  bool backgroundInProgress = false;
   // "Fechar Atualizador" was confirmed during a run: end once the run has stopped.
   bool endWhenRunStops = false;
+  // The run has reached the closing of the suite's programs and services: from
+  // here on it must unwind before the program may end.
+  bool closingPhaseStarted = false;
 
   // Lets the window process its pending messages.
   void processMessages() { view.processMessages(); }
@@ -85,9 +104,16 @@ class WindowState {
   // The application's terminate request: the current handler runs on to its end.
   void requestTerminate();
   bool terminateRequested() const { return terminateRequested_; }
+  // Ends the program at once (see View::endAtOnce).
+  [[noreturn]] void endAtOnce();
 
  private:
   bool terminateRequested_ = false;
 };
+
+// The installation's service settings for a wait the window sits through
+// without running any of its handlers: it is repainted meanwhile, and the
+// operator's input and the timers that fall due are served after the wait.
+sysutil::ServiceSettings serviceWaits(WindowState& state);
 
 }  // namespace window

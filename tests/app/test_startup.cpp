@@ -2,15 +2,58 @@
 // terminal's role, the installed version and the installation's facts.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "app/startup_texts.h"
 #include "db/query.h"
+#include "support/no_descriptor_left.h"
 #include "support/started_window.h"
 
 namespace {
 
 using window::Page;
 
-class StartUp : public testsupport::StartedWindow {};
+class StartUp : public testsupport::StartedWindow {
+ public:
+  // Makes the flag `column` of `configuracoes` take seconds to read, and ends
+  // the connection of the query reading it from the server's side meanwhile.
+  void loseConnectionWhileReading(const std::string& column) {
+    sql("RENAME TABLE quelix.configuracoes TO quelix.configuracoes_lidas");
+    std::string columns;
+    {
+      db::Connection root(test_support::rootSettings());
+      root.open();
+      db::Query names(root);
+      names.setSql("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = 'quelix' AND "
+                   "TABLE_NAME = 'configuracoes_lidas' ORDER BY ORDINAL_POSITION");
+      names.open();
+      for (; !names.eof(); names.next()) {
+        const std::string name = names.fieldByName("COLUMN_NAME").asString();
+        columns += columns.empty() ? "" : ", ";
+        columns += name == column ? "IF(SLEEP(5) = 0, `" + name + "`, NULL) AS `" + name + "`" : "`" + name + "`";
+      }
+    }
+    sql("CREATE VIEW quelix.configuracoes AS SELECT " + columns + " FROM quelix.configuracoes_lidas");
+    killer = std::thread([column] {
+      db::Connection root(test_support::rootSettings());
+      root.open();
+      db::Query running(root);
+      running.setSql("SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
+                     "STATE = 'User sleep' AND INFO LIKE ?");
+      for (int poll = 0; poll < 1000; ++poll) {
+        running.open({"%" + column + "%"});
+        if (running.rowCount() == 1) {
+          root.execute("KILL CONNECTION " + running.fieldByName("ID").asString());
+          return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+  }
+  std::thread killer;
+};
 
 TEST_F(StartUp, ServerTerminalReadsTheInstallation) {
   start();
@@ -182,6 +225,52 @@ TEST_F(StartUp, MissingFlagColumnKeepsItsDefault) {
   EXPECT_FALSE(fields().UtilizaTef);
 }
 
+// Reading the installation's options, each way the server can answer: only a
+// column or table the installation lacks is a silent default; anything else is
+// shown with the server's text, and start-up goes on with the defaults.
+TEST_F(StartUp, UnreadableOptionsAreShownWithTheServersText) {
+  struct Case {
+    const char* what;
+    std::function<void(StartUp&)> arrange;
+    std::vector<std::string> expectedLines;  // lines of the box after its first; none: no box
+  };
+  const Case cases[] = {
+      {"column and table missing",
+       [](StartUp& t) {
+         t.sql("ALTER TABLE quelix.configuracoes DROP COLUMN UtilizaWhatsAPP, DROP COLUMN HabilitaTef");
+         t.sql("DROP TABLE quelix.parametros");
+       },
+       {}},
+      {"connection lost while the flags are read",
+       [](StartUp& t) { t.loseConnectionWhileReading("UtilizaWhatsAPP"); },
+       {"UtilizaWhatsAPP: Lost connection to"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window.reset();
+    test_support::reloadFixedSchemas();
+    view.boxes.clear();
+    view.endRequests = 0;
+    c.arrange(*this);
+    start();
+    if (killer.joinable()) killer.join();
+    EXPECT_EQ(view.endRequests, 0);
+    EXPECT_EQ(fields().UtilizaWhatsAPP, "False");
+    EXPECT_EQ(controls().LbVersaoAtual.caption, "000405");
+    if (c.expectedLines.empty()) {
+      EXPECT_TRUE(view.boxes.empty()) << view.boxTexts().front();
+      continue;
+    }
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].title, "Mensagem de erro");
+    const std::string& text = view.boxes[0].text;
+    EXPECT_EQ(text.rfind(app::texts::kSettingsUnreadable, 0), 0u) << text;
+    for (const auto& line : c.expectedLines) EXPECT_NE(text.find("\n" + line), std::string::npos) << text;
+    // The flags read before the lost one are kept.
+    EXPECT_EQ(fields().RestauranteMiniImpressora, "False");
+  }
+}
+
 TEST_F(StartUp, BackgroundSwitchIsExactAndStartsTheMinimiseTimer) {
   start({"/usr/bin/RADOvidadevoze", "/segundoplano"});
   EXPECT_FALSE(fields().SegundoPlano);
@@ -210,6 +299,23 @@ TEST_F(StartUp, SecondCopyBringsTheFirstForwardAndTouchesNothing) {
   first->checkActivationRequests();
   EXPECT_EQ(view.bringToFrontCalls, 1);
   EXPECT_EQ(view.restoreCalls, 1);
+}
+
+TEST_F(StartUp, AGuardThatFailsIsAClearBoxAndTouchesNothing) {
+  window::Platform platform{clock, installation.files(), {"F:\\RADOvidadevoze.exe", "F:\\", "F:"}};
+  window = std::make_unique<app::TF_AtualizadorBase>(view, std::move(platform), title);
+  // The guard is made at its first question and kept: here it cannot get a socket.
+  {
+    testsupport::NoDescriptorLeft limit;
+    EXPECT_FALSE(window->fSys_AppIsRunning(true));
+  }
+  window->FormCreate({}, {1366, 768});
+  ASSERT_EQ(view.boxes.size(), 1u);
+  EXPECT_EQ(view.boxes[0].title, "Mensagem de erro");
+  EXPECT_EQ(view.boxes[0].text, std::string(app::texts::kSingleCopyCheckFailed) + "Too many open files");
+  EXPECT_EQ(view.endRequests, 1);
+  EXPECT_FALSE(state().ConexaoLocal.isOpen());
+  EXPECT_FALSE(installation.files().directoryExists("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao"));
 }
 
 TEST_F(StartUp, SettingsReadableByOthersAreReported) {

@@ -2,6 +2,7 @@
 // server terminal keeps for the others.
 #include <gtest/gtest.h>
 
+#include "app/startup_texts.h"
 #include "db/query.h"
 #include "support/started_window.h"
 
@@ -44,6 +45,27 @@ TEST_F(TerminalRole, ServerTerminalAsRootGrantsTheServidorAccount) {
   window.reset();
   start();
   EXPECT_TRUE(servidorCanConnect("S3nha'; DROP TABLE x; --"));
+}
+
+TEST_F(TerminalRole, ServerTerminalWhoseGrantIsRefusedShowsTheServersTextAndGoesOn) {
+  sql("DROP USER IF EXISTS 'Servidor'@'%'");
+  // The server's password policy refuses the configured password.
+  sql("INSTALL SONAME 'simple_password_check'");
+  struct Uninstall {
+    TerminalRole& test;
+    ~Uninstall() { test.sql("UNINSTALL SONAME 'simple_password_check'"); }
+  } uninstall{*this};
+  writeSettings("[Cliente]\nCodigo=7\n[Servidor]\nSenha=" + encipher("abc") + "\n");
+  start();
+
+  ASSERT_EQ(view.boxes.size(), 1u);
+  EXPECT_EQ(view.boxes[0].title, "Mensagem de erro");
+  EXPECT_EQ(view.boxes[0].text.rfind(app::texts::kGrantRefused, 0), 0u) << view.boxes[0].text;
+  EXPECT_NE(view.boxes[0].text.find("password does not satisfy"), std::string::npos) << view.boxes[0].text;
+  EXPECT_EQ(view.endRequests, 0);
+  EXPECT_EQ(controls().LbVersaoAtual.caption, "000405");
+  EXPECT_TRUE(controls().CbRodaScripts.checked);
+  EXPECT_FALSE(servidorCanConnect("abc"));
 }
 
 TEST_F(TerminalRole, ServerTerminalWithoutConfiguredPasswordGrantsNothing) {

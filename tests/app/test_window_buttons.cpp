@@ -46,8 +46,9 @@ TEST_F(WindowButtons, CloseAsksFirst) {
   EXPECT_EQ(view.endRequests, 1);
 }
 
-TEST_F(WindowButtons, CloseDuringARunWaitsForTheRunToStop) {
+TEST_F(WindowButtons, CloseDuringTheClosingPhaseWaitsForTheRunToStop) {
   state.runInProgress = true;
+  state.closingPhaseStarted = true;
   view.answerNext(Answer::Yes);
   window.BtnFecharClick();
   EXPECT_EQ(view.endRequests, 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 #include "window/controls.h"
 #include "window/message_boxes.h"
@@ -149,6 +150,46 @@ TEST_F(ConsoleViewTest, EndRequestIsRemembered) {
   EXPECT_FALSE(view.endRequested());
   view.requestEnd();
   EXPECT_TRUE(view.endRequested());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConsoleViewYes, TheSameQuestionGetsYesThreeTimesThenNo) {
+  std::ostringstream out;
+  std::ostringstream err;
+  console::ConsoleOutput output{out, false};
+  sysutil::VirtualClock clock;
+  console::ConsoleView view{output, err, clock, Answer::Yes};
+  const auto retryDravon = window::questionBox("Arquivo: http://x/Dravon.7z\nDeseja tentar baixa-lo novamente ?",
+                                               "Confirmação de Download");
+  const auto retryQuelix = window::questionBox("Arquivo: http://x/Quelix.7z\nDeseja tentar baixa-lo novamente ?",
+                                               "Confirmação de Download");
+  for (int time = 1; time <= 3; ++time) EXPECT_EQ(view.showMessage(retryDravon), Answer::Yes) << time;
+  EXPECT_EQ(view.showMessage(retryDravon), Answer::No);
+  EXPECT_EQ(view.showMessage(retryDravon), Answer::No);
+  EXPECT_EQ(view.showMessage(retryQuelix), Answer::Yes) << "another package is another question";
+  EXPECT_EQ(view.showMessage(window::errorBox("Falha")), Answer::Ok);
+  const std::string printed = err.str();
+  EXPECT_NE(printed.find("Resposta automática: Não"), std::string::npos) << printed;
+}
+
+TEST(ConsoleViewStop, PendingStopActsOnceWhenMessagesAreProcessed) {
+  std::ostringstream out;
+  std::ostringstream err;
+  console::ConsoleOutput output{out, false};
+  sysutil::VirtualClock clock;
+  console::ConsoleView view{output, err, clock, Answer::No};
+  bool pending = false;
+  int stops = 0;
+  view.connectStopRequest([&] { return std::exchange(pending, false); }, [&] { ++stops; });
+  view.processMessages();
+  EXPECT_EQ(stops, 0);
+  pending = true;
+  view.processMessages();
+  view.processMessages();
+  EXPECT_EQ(stops, 1);
 }
 
 }  // namespace

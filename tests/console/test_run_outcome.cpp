@@ -93,7 +93,10 @@ TEST(UnattendedSwitches, AnswersAndExportAreReadAndUnknownSwitchesRefused) {
   EXPECT_TRUE(options.problem.empty());
 
   options = console::parseConsoleOptions({"/Automatico", "/SegundoPlano"});
-  EXPECT_EQ(options.problem, "opção desconhecida: /SegundoPlano");
+  EXPECT_TRUE(options.backgroundIgnored) << "the window's switch is said to be ignored, not refused";
+  EXPECT_TRUE(options.problem.empty());
+  options = console::parseConsoleOptions({"/Automatico", "/Segundo"});
+  EXPECT_EQ(options.problem, "opção desconhecida: /Segundo");
   options = console::parseConsoleOptions({"/Automatico", "/Exportar="});
   EXPECT_EQ(options.problem, "opção desconhecida: /Exportar=") << "an export without a file";
 

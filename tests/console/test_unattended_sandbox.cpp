@@ -1,5 +1,6 @@
-// One whole update by the program itself, `RADOvidadevoze /Automatico /Sim`, on
-// the demo's sandbox installation (scripts/sandbox.sh): its own MariaDB server
+// The program itself on the demo's sandbox installation (scripts/sandbox.sh):
+// one whole update by `RADOvidadevoze /Automatico /Sim`, and a background start
+// of the window with "/SegundoPlano". The sandbox has its own MariaDB server
 // with the portal, nginx serving the release, init-script services and two of
 // the suite's programs running.
 #include <fcntl.h>
@@ -18,12 +19,15 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/connection.h"
 #include "db/query.h"
 #include "support/cipher_fixture.h"
 #include "window/password_cipher.h"
+#include "support/http/test_http_server.h"
+#include "support/archive_builder.h"
 
 extern char** environ;
 
@@ -37,9 +41,9 @@ std::string readFile(const fs::path& file) {
 }
 
 // Starts a program from an argument vector, standard output and error into
-// files, with extra environment entries; waits for it and returns its exit code.
-int runAndWait(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-               const fs::path& output, const fs::path& errors) {
+// files, with extra environment entries; its process id, or -1.
+pid_t startProgram(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+                   const fs::path& output, const fs::path& errors) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text(*entry);
@@ -61,11 +65,23 @@ int runAndWait(const std::vector<std::string>& arguments, const std::map<std::st
   pid_t pid = -1;
   const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
+  return failed == 0 ? pid : -1;
+}
+
+// The exit code of a started program; 128 plus the signal that ended it.
+int waitForExit(pid_t pid) {
+  if (pid < 0) return -1;
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Starts a program as startProgram does, waits for it and returns its exit code.
+int runAndWait(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
+               const fs::path& output, const fs::path& errors) {
+  const pid_t pid = startProgram(arguments, environment, output, errors);
+  return pid < 0 ? -1 : waitForExit(pid);
 }
 
 // "KEY='value'" lines, as sandbox.sh writes them.
@@ -290,5 +306,377 @@ TEST_F(UnattendedSandbox, UpdateStartedFromTheDriveFinishesComSucesso) {
   EXPECT_EQ(queryText(quelix, "SELECT ultima_atualizacao FROM configuracoes", "ultima_atualizacao"), "000408");
   EXPECT_EQ(processesRunning(installation / "VIVOve.exe").size(), 1u) << "closed for the copy and reopened";
 }
+
+}  // namespace
+
+namespace {
+
+// The window started with "/SegundoPlano" on the offscreen platform: it
+// pre-downloads from the notification area (there is none offscreen, so the
+// window minimises), installs nothing, leaves the release marker and waits for
+// the operator. A package the release server no longer has stays unstored.
+TEST_F(UnattendedSandbox, BackgroundStartOfTheWindowPreDownloadsAndWaits) {
+  ASSERT_TRUE(fs::remove(root / "www" / "AtualizacaoSistema" / "Relatorios.7z"));
+  const fs::path downloads = installation / "atualizacoes";
+  const fs::path marker = installation / "Temp" / "LiberaUpdate.txt";
+  const std::string quelixBefore = versionOf(installation / "Quelix.exe");
+
+  const pid_t program = startProgram({UPDATER_PROGRAM, "/SegundoPlano"},
+                                     {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]},
+                                      {"QT_QPA_PLATFORM", "offscreen"}},
+                                     folder / "window.out", folder / "window.err");
+  ASSERT_GT(program, 0);
+  for (int tenth = 0; tenth < 1200 && !fs::exists(marker); ++tenth) ::usleep(100'000);
+  ::usleep(300'000);
+  const bool stillWaiting = isAlive(program);
+  ::kill(program, SIGTERM);
+  waitForExit(program);
+
+  ASSERT_TRUE(fs::exists(marker)) << readFile(folder / "window.err");
+  EXPECT_EQ(readFile(marker), "Pronto\r\n");
+  EXPECT_TRUE(stillWaiting) << "the window waits for the operator after the phase";
+  for (const char* stored : {"Scripts.7z", "Quelix.7z", "Dravon.7z", "VIVOve.7z", "DEREzorodivaZezev.7z",
+                             "BandejaAviso.7z", "ZEREzevezoRovidu.7z", "Schemas.7z"}) {
+    EXPECT_TRUE(fs::exists(downloads / stored)) << stored;
+  }
+  // Gone from the server, and not for this terminal: nothing stored.
+  for (const char* absent : {"Relatorios.7z", "ImpressorComandas.7z", "VodivoRIvur.7z"}) {
+    EXPECT_FALSE(fs::exists(downloads / absent)) << absent;
+  }
+  // Nothing installed, nothing closed, the database untouched.
+  EXPECT_EQ(versionOf(installation / "Quelix.exe"), quelixBefore);
+  EXPECT_TRUE(isAlive(recordedPid(root / "run" / "program-Quelix.exe.pid")));
+  db::Connection local(databaseRoot());
+  local.open();
+  EXPECT_EQ(queryText(local, "SELECT ultima_atualizacao FROM configuracoes", "ultima_atualizacao"), "000405");
+}
+
+// The program stopped from outside while it runs: SIGTERM and SIGINT as a
+// technician or a service manager sends them, and /Sim against a release
+// server that never delivers. Each test points the sandbox at the test HTTP
+// server for one file and acts when that file is asked for.
+class UnattendedSandboxStops : public UnattendedSandbox {
+ protected:
+  void TearDown() override {
+    if (child > 0 && ::kill(child, 0) == 0) {
+      ::kill(child, SIGKILL);
+      waitForExit(child);
+    }
+    UnattendedSandbox::TearDown();
+  }
+
+  void execute(const std::string& sql, const std::vector<db::Param>& params) {
+    db::Connection connection(databaseRoot());
+    connection.open();
+    db::Query query(connection);
+    query.setSql(sql);
+    query.execute(params);
+  }
+
+  // The portal row of this package now downloads from the test HTTP server.
+  void servePackageFromTestServer(const std::string& arquivo) {
+    execute("UPDATE duzivazurezeduziv.ArquivosAtualizacao SET CaminhoRemoto = ? WHERE Arquivo = ?",
+            {server.url("/" + arquivo), arquivo});
+  }
+
+  void start(const std::vector<std::string>& switches) {
+    std::vector<std::string> arguments = {UPDATER_PROGRAM, "/Automatico"};
+    arguments.insert(arguments.end(), switches.begin(), switches.end());
+    child = startProgram(arguments, {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}}, folder / "run.out",
+                         folder / "run.err");
+    ASSERT_GT(child, 0);
+  }
+
+  // Waits (at most two minutes) until the program has asked the test server for this path with GET.
+  bool waitForGet(const std::string& path) {
+    for (int tick = 0; tick < 1200; ++tick) {
+      for (const auto& request : server.requestsFor(path)) {
+        if (request.method == "GET") return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  int finish() {
+    const int code = waitForExit(child);
+    child = -1;
+    return code;
+  }
+
+  testhttp::TestHttpServer server;
+  pid_t child = -1;
+};
+
+TEST_F(UnattendedSandboxStops, FirstSignalDuringAPackageIsTheOperatorsStop) {
+  server.serveText("/Dravon.7z", std::string(100'000, 'x'));
+  server.addFault("/Dravon.7z", testhttp::Fault::stallAfter(1'000));
+  servePackageFromTestServer("Dravon.7z");
+  const pid_t serviceBefore = recordedPid(root / "services" / "run" / "RAVAravud.pid");
+
+  start({"/Sim"});
+  ASSERT_TRUE(waitForGet("/Dravon.7z")) << readFile(folder / "run.out");
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  const int exitCode = finish();
+  const std::string out = readFile(folder / "run.out");
+  const std::string err = readFile(folder / "run.err");
+
+  EXPECT_EQ(exitCode, 1) << out << err;
+  EXPECT_NE(out.find("Finalizada (COM ERROS)"), std::string::npos) << out;
+  EXPECT_EQ(versionOf(installation / "Quelix.exe"), "2.0.408") << "installed before the stop";
+  EXPECT_EQ(versionOf(installation / "Dravon.exe"), "2.0.405") << "its transfer was cut, nothing was replaced";
+  EXPECT_EQ(versionOf(installation / "VIVOve.exe"), "2.0.405") << "no package after the stop";
+  EXPECT_TRUE(fs::exists(installation / "BackupAtualizacao" / "Quelix.7z"));
+  // The run unwound through its finishing phase: the suite runs again.
+  const pid_t serviceAfter = recordedPid(root / "services" / "run" / "RAVAravud.pid");
+  EXPECT_NE(serviceAfter, serviceBefore);
+  EXPECT_TRUE(isAlive(serviceAfter));
+  EXPECT_EQ(processesRunning(installation / "Quelix.exe").size(), 1u);
+}
+
+TEST_F(UnattendedSandboxStops, SecondSignalEndsAtOnce) {
+  server.serveText("/Dravon.7z", std::string(100'000, 'x'));
+  server.addFault("/Dravon.7z", testhttp::Fault::stallAfter(1'000));
+  servePackageFromTestServer("Dravon.7z");
+
+  start({"/Sim"});
+  ASSERT_TRUE(waitForGet("/Dravon.7z")) << readFile(folder / "run.out");
+  // Two different signals: two of one kind may arrive as one.
+  ASSERT_EQ(::kill(child, SIGINT), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  const int exitCode = finish();
+  const std::string out = readFile(folder / "run.out");
+
+  EXPECT_TRUE(exitCode == 128 + SIGTERM || exitCode == 128 + SIGINT) << exitCode << out;
+  EXPECT_EQ(out.find("Finalizada"), std::string::npos) << out;
+  EXPECT_EQ(versionOf(installation / "Dravon.exe"), "2.0.405");
+}
+
+TEST_F(UnattendedSandboxStops, SignalBeforeTheClosingPhaseEndsWithNothingClosed) {
+  // The run waits on the archiver's download, long before anything is closed.
+  execute("UPDATE quelix.configuracoes SET FtpAtualizacoes = ?", {server.baseUrl() + "/"});
+  std::error_code ignored;
+  fs::remove(installation / "7zG.exe", ignored);
+  server.serveText("/AtualizacaoSistema/7zG.exe", std::string(100'000, 'x'));
+  server.addFault("/AtualizacaoSistema/7zG.exe", testhttp::Fault::stallAfter(1'000));
+  const pid_t backOfficeBefore = recordedPid(root / "run" / "program-Quelix.exe.pid");
+  const pid_t serviceBefore = recordedPid(root / "services" / "run" / "RAVAravud.pid");
+
+  start({"/Sim"});
+  ASSERT_TRUE(waitForGet("/AtualizacaoSistema/7zG.exe")) << readFile(folder / "run.out");
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  const int exitCode = finish();
+  const std::string err = readFile(folder / "run.err");
+
+  EXPECT_EQ(exitCode, 2) << err;
+  EXPECT_NE(err.find("Atualização interrompida antes da finalização: encerrado pelo operador antes do fechamento"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(isAlive(backOfficeBefore)) << "nothing closed";
+  EXPECT_EQ(recordedPid(root / "services" / "run" / "RAVAravud.pid"), serviceBefore);
+  EXPECT_TRUE(isAlive(serviceBefore));
+  EXPECT_FALSE(fs::exists(installation / "7zG.exe")) << "no part of the archiver under its own name";
+}
+
+TEST_F(UnattendedSandboxStops, SimAgainstAServerThatAlwaysCutsGivesUpAfterThreeYes) {
+  server.serveText("/Dravon.7z", std::string(100'000, 'x'));
+  server.addFault("/Dravon.7z", testhttp::Fault::closeBeforeResponse());
+  servePackageFromTestServer("Dravon.7z");
+
+  start({"/Sim"});
+  const int exitCode = finish();
+  const std::string out = readFile(folder / "run.out");
+  const std::string err = readFile(folder / "run.err");
+
+  EXPECT_EQ(exitCode, 1) << out << err;
+  std::size_t retryQuestions = 0;
+  for (auto at = err.find("*** Confirmação de Download ***"); at != std::string::npos;
+       at = err.find("*** Confirmação de Download ***", at + 1)) {
+    ++retryQuestions;
+  }
+  EXPECT_EQ(retryQuestions, 4u) << err;
+  const auto lastQuestion = err.rfind("*** Confirmação de Download ***");
+  EXPECT_NE(err.find("Resposta automática: Não", lastQuestion), std::string::npos) << err;
+  // Three passes without asking, then one more after each of the three Yes.
+  const auto requests = server.requestsFor("/Dravon.7z");
+  std::size_t heads = 0;
+  for (const auto& request : requests) heads += request.method == "HEAD" ? 1 : 0;
+  EXPECT_EQ(heads, 6u) << requests.size() << " requests";
+  EXPECT_EQ(versionOf(installation / "Dravon.exe"), "2.0.405");
+  EXPECT_EQ(versionOf(installation / "VIVOve.exe"), "2.0.408") << "the run went on with the next package";
+  EXPECT_NE(out.find("Finalizada (COM ERROS)"), std::string::npos) << out;
+}
+
+// Starts a program with its standard output on a pipe (read by the caller) and
+// its standard error into a file; returns its process id, or -1.
+pid_t startWithOutputPipe(const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& environment, const fs::path& errors, int& output) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text(*entry);
+    if (!environment.count(text.substr(0, text.find('=')))) entries.push_back(text);
+  }
+  for (const auto& [name, value] : environment) entries.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(ends[1]);
+  if (failed != 0) {
+    ::close(ends[0]);
+    return -1;
+  }
+  output = ends[0];
+  return pid;
+}
+
+// Reads the program's output line by line until a line holds `wanted`; the
+// whole output read so far goes to `seen`. False when the output ended first.
+bool readUntil(int output, const std::string& wanted, std::string& seen) {
+  char buffer[512];
+  for (;;) {
+    const ssize_t got = ::read(output, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    seen.append(buffer, static_cast<std::size_t>(got));
+    if (seen.find(wanted) != std::string::npos) return true;
+  }
+}
+
+// The 7-Zip runs a killed updater left behind end on their own, as on Windows;
+// the next run starts once they have.
+void waitForArchiverRuns() {
+  for (int i = 0; i < 3000; ++i) {
+    bool running = false;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+      std::error_code linkError;
+      const fs::path exe = fs::read_symlink(entry.path() / "exe", linkError);
+      if (!linkError && exe.filename() == "7zz") running = true;
+    }
+    if (!running) return;
+    ::usleep(10000);
+  }
+}
+
+// The installed state of a package: exactly the old version, exactly the new one, or neither.
+enum class Version { Old, New, Broken };
+
+std::map<std::string, std::string> folderFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    files[fs::relative(it->path(), folder).string()] = fs::is_regular_file(it->path()) ? readFile(it->path()) : "";
+  }
+  return files;
+}
+
+struct InterruptedStep {
+  const char* name;
+  const char* status;  // the status line of the step the program is killed at
+  const char* target;  // the package's installed file or folder, under the installation
+};
+
+class InterruptedInstall : public UnattendedSandbox, public ::testing::WithParamInterface<InterruptedStep> {
+ protected:
+  Version versionOfTarget(const std::string& target) {
+    const fs::path path = installation / target;
+    if (fs::is_directory(path)) {
+      const auto files = folderFiles(path);
+      if (files == oldFolder) return Version::Old;
+      if (files.size() == 3 && files.count("Mesas.fr3") && !files.count("Antigo.fr3")) {
+        for (const auto& [name, content] : files) {
+          if (content.find("2.0.408") == std::string::npos) return Version::Broken;
+        }
+        return Version::New;
+      }
+      return Version::Broken;
+    }
+    const std::string bytes = readFile(path);
+    if (fs::is_regular_file(path) && bytes == readFile(root / "programs" / "old")) return Version::Old;
+    if (fs::is_regular_file(path) && bytes == readFile(root / "programs" / "new")) return Version::New;
+    return Version::Broken;
+  }
+
+  std::map<std::string, std::string> oldFolder;
+};
+
+TEST_P(InterruptedInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
+  const InterruptedStep step = GetParam();
+  const std::string target = step.target;
+  const fs::path backups = installation / "BackupAtualizacao";
+  oldFolder = folderFiles(installation / "Relatorios");
+  // A backup of an earlier update, so its replacement is under test too.
+  testsupport::make7z(backups / "Dravon.7z", installation, {"Dravon.exe"});
+  const auto backupBefore = testsupport::list7z(backups / "Dravon.7z");
+  const std::map<std::string, std::string> environment = {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}};
+
+  int output = -1;
+  const pid_t first = startWithOutputPipe({UPDATER_PROGRAM, "/Automatico", "/Sim"}, environment,
+                                          folder / "first.err", output);
+  ASSERT_GT(first, 0);
+  std::string seen;
+  const bool reached = readUntil(output, std::string("  > ") + step.status, seen);
+  ::kill(first, SIGKILL);
+  ::close(output);
+  int status = 0;
+  while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(reached) << "the step never showed: " << seen << readFile(folder / "first.err");
+  waitForArchiverRuns();
+
+  {
+    SCOPED_TRACE("after the kill");
+    EXPECT_NE(versionOfTarget(target), Version::Broken) << target;
+    EXPECT_NE(versionOfTarget("Dravon.exe"), Version::Broken);
+    EXPECT_NE(versionOfTarget("Relatorios"), Version::Broken);
+    // The earlier backup, or a whole new one of the same installed version.
+    EXPECT_EQ(testsupport::list7z(backups / "Dravon.7z"), backupBefore);
+  }
+
+  const int exitCode = runAndWait({UPDATER_PROGRAM, "/Automatico", "/Sim"}, environment, folder / "second.out",
+                                  folder / "second.err");
+  const std::string out = readFile(folder / "second.out");
+  EXPECT_EQ(exitCode, 0) << out << readFile(folder / "second.err");
+  {
+    SCOPED_TRACE("after the next run");
+    EXPECT_EQ(versionOfTarget("Dravon.exe"), Version::New);
+    EXPECT_EQ(versionOfTarget("Relatorios"), Version::New);
+    EXPECT_EQ(versionOfTarget("Quelix.exe"), Version::New);
+    EXPECT_EQ(testsupport::list7z(backups / "Dravon.7z"), backupBefore);
+    EXPECT_FALSE(testsupport::list7z(backups / "Relatorios.7z").empty());
+    for (const auto& entry : fs::directory_iterator(installation)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(name.ends_with(".atualizando") || name.ends_with(".anterior")) << name;
+    }
+    EXPECT_FALSE(fs::exists(backups / "SubstituicaoPendente.txt"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, InterruptedInstall,
+    ::testing::Values(
+        InterruptedStep{"DravonStored", "Salvando arquivo: C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Dravon.7z", "Dravon.exe"},
+        InterruptedStep{"DravonBackedUp", "Compactando e salvando versão atual: C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Dravon.exe"},
+        InterruptedStep{"DravonOldBackupReplaced", "Apagando backup antigo: C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\Dravon.7z",
+                        "Dravon.exe"},
+        InterruptedStep{"DravonExtracted", "Descompactando versão baixada: C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Dravon.exe"},
+        InterruptedStep{"DravonArchiveDropped", "Apagando: C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Dravon.7z", "Dravon.exe"},
+        InterruptedStep{"RelatoriosBackedUp", "Compactando e salvando versão atual: C:\\VOZUzavevoz\\Quelix\\Relatorios", "Relatorios"},
+        InterruptedStep{"RelatoriosExtracted", "Descompactando versão baixada: C:\\VOZUzavevoz\\Quelix\\Relatorios", "Relatorios"}),
+    [](const ::testing::TestParamInfo<InterruptedStep>& info) { return std::string(info.param.name); });
 
 }  // namespace

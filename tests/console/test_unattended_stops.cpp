@@ -67,6 +67,18 @@ TEST_F(UnattendedStops, RunStoppedByAnEmptySettingExitsTwoWithTheSettingsMessage
       << "a run that wrote no journal row has nothing to export";
 }
 
+TEST_F(UnattendedStops, BackgroundSwitchIsIgnoredWithALineAndTheRunGoesAhead) {
+  EXPECT_EQ(runUnattended({"/SegundoPlano"}), 2);
+  const std::string text = out.str();
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "/SegundoPlano ignorado: no modo /Automatico a atualização é feita agora, sem o pré-download em segundo "
+            "plano.");
+  EXPECT_NE(text.find("Terminal: Servidor"), std::string::npos) << "the run started as without the switch: " << text;
+  EXPECT_EQ(text.find("Aviso: "), std::string::npos) << "no balloon: " << text;
+  EXPECT_EQ(lastErrorLine(), "Atualização interrompida antes da finalização: Host para Conexão com o Servidor ZOZ não "
+                             "parametrizado nas Configurações ");
+}
+
 TEST_F(UnattendedStops, AnotherCopyRunningIsLeftAlone) {
   sysutil::SingleInstance first(title, false);
   ASSERT_FALSE(first.alreadyRunning());

@@ -207,6 +207,52 @@ TEST_F(ScriptOnScratch, RoutinesWrittenWithoutDelimiterWorkOnTheServer) {
             (std::vector<std::string>{"1=um", "2=par; sim", "3=impar", "4=par; sim", "9=sem nome", "10=dez"}));
 }
 
+TEST_F(ScriptOnScratch, ReadsQuotesWithTheBackslashModeTheServerReports) {
+  runner.setSql(
+      "SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES');\n"
+      "INSERT INTO t VALUES (1, 'C:\\');\n"
+      "SET SESSION sql_mode = DEFAULT;\n"
+      "INSERT INTO t VALUES (2, 'it\\'s');\n");
+  std::vector<std::string> errors;
+  runner.onError = [&](const db::Statement&, const db::Error& e) {
+    errors.emplace_back(e.what());
+    return db::ErrorAction::Continue;
+  };
+  runner.execute();
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(column(connection, "SELECT nome FROM t ORDER BY id"), (std::vector<std::string>{"C:\\", "it's"}));
+}
+
+TEST_F(ScriptOnScratch, ClientCommandIsAnErrorEntryWithItsLineAndLosesNothing) {
+  runner.setSql(
+      "--primeira carga\n"
+      "INSERT INTO t (id) VALUES (1);\n"
+      "source outra_carga.sql\n"
+      "INSERT INTO t (id) VALUES (2);\n"
+      "--don't forget\n"
+      "INSERT INTO t (id) VALUES (3)\\g\n"
+      "use " + schema.name() + "\n"
+      "INSERT INTO t (id) VALUES (4);\n");
+  struct Entry {
+    std::string text;
+    std::size_t line;
+    unsigned number;
+    std::string message;
+  };
+  std::vector<Entry> errors;
+  runner.onError = [&](const db::Statement& s, const db::Error& e) {
+    errors.push_back({std::string(s.text), s.line, e.number(), e.what()});
+    return db::ErrorAction::Continue;
+  };
+  runner.execute();
+  EXPECT_EQ(ids(), (std::vector<std::string>{"1", "2", "3", "4"}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text, "source outra_carga.sql");
+  EXPECT_EQ(errors[0].line, 3u);
+  EXPECT_EQ(errors[0].number, 0u);
+  EXPECT_EQ(errors[0].message, "command of the mariadb client that the script runner does not carry out");
+}
+
 class ScriptFile : public ScriptOnScratch {
  protected:
   void TearDown() override { std::filesystem::remove(file); }

@@ -9,9 +9,12 @@
 
 namespace {
 
+// A client command that is not carried out is shown as "client: <its text>".
 std::vector<std::string> texts(std::string_view script) {
   std::vector<std::string> out;
-  for (const db::Statement& statement : db::splitStatements(script)) out.emplace_back(statement.text);
+  for (const db::Statement& statement : db::splitStatements(script)) {
+    out.push_back((statement.kind == db::StatementKind::ClientCommand ? "client: " : "") + std::string(statement.text));
+  }
   return out;
 }
 
@@ -182,6 +185,85 @@ INSTANTIATE_TEST_SUITE_P(
                   {"BEGIN", "INSERT INTO t VALUES (1)", "COMMIT"}},
         SplitCase{"columns named begin and end in a table", "CREATE TABLE t (begin INT, end INT);SELECT 1",
                   {"CREATE TABLE t (begin INT, end INT)", "SELECT 1"}},
+        // Comments as the mariadb client reads them: before a statement
+        // begins, `--` needs no blank after it; inside one it does.
+        SplitCase{"dash-dash comments without a blank between statements",
+                  "--comment\nSELECT 1;\n-------------\nSELECT 2;--z\nSELECT 3;\n  --indented\nSELECT 4;",
+                  {"SELECT 1", "SELECT 2", "SELECT 3", "SELECT 4"}},
+        SplitCase{"apostrophe in a dash-dash comment opens no quote",
+                  "--don't do this twice\nINSERT INTO t VALUES (1);\nINSERT INTO t VALUES ('x');\n",
+                  {"INSERT INTO t VALUES (1)", "INSERT INTO t VALUES ('x')"}},
+        SplitCase{"dash-dash line inside a statement is sent", "SELECT 8\n--x\n, 9;SELECT 10",
+                  {"SELECT 8\n--x\n, 9", "SELECT 10"}},
+        // BEGIN and END as names inside bodies written without DELIMITER.
+        SplitCase{"trigger body using NEW.end and NEW.begin",
+                  "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW BEGIN SET NEW.end = NEW.begin + 1; "
+                  "SET NEW.fim = 2; END;\nSELECT 1;",
+                  {"CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW BEGIN SET NEW.end = NEW.begin + 1; "
+                   "SET NEW.fim = 2; END",
+                   "SELECT 1"}},
+        SplitCase{"body selecting end and inserting into (begin, fim)",
+                  "CREATE PROCEDURE p(begin INT) BEGIN SELECT end FROM t; INSERT INTO t (begin, fim) "
+                  "VALUES (begin, 2); UPDATE t SET end = 3; END;\nSELECT 1;",
+                  {"CREATE PROCEDURE p(begin INT) BEGIN SELECT end FROM t; INSERT INTO t (begin, fim) "
+                   "VALUES (begin, 2); UPDATE t SET end = 3; END",
+                   "SELECT 1"}},
+        SplitCase{"handler whose statement is a block",
+                  "CREATE PROCEDURE p() BEGIN DECLARE CONTINUE HANDLER FOR SQLSTATE '23000', NOT FOUND "
+                  "BEGIN SET @e = 1; END; DECLARE c CURSOR FOR SELECT begin FROM t; INSERT INTO t VALUES (1); "
+                  "END;SELECT 1",
+                  {"CREATE PROCEDURE p() BEGIN DECLARE CONTINUE HANDLER FOR SQLSTATE '23000', NOT FOUND "
+                   "BEGIN SET @e = 1; END; DECLARE c CURSOR FOR SELECT begin FROM t; INSERT INTO t VALUES (1); END",
+                   "SELECT 1"}},
+        SplitCase{"trigger following schema.other", "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW FOLLOWS "
+                  "db.t1 BEGIN SET NEW.a = 1; END;SELECT 1",
+                  {"CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW FOLLOWS db.t1 BEGIN SET NEW.a = 1; END",
+                   "SELECT 1"}},
+        // DELIMITER in all its forms.
+        SplitCase{"quoted delimiters",
+                  "DELIMITER '$$'\nCREATE PROCEDURE p() BEGIN SELECT 1; END$$\nDELIMITER \"//\"\nSELECT 2//\n"
+                  "delimiter `;`\nSELECT 3;",
+                  {"CREATE PROCEDURE p() BEGIN SELECT 1; END", "SELECT 2", "SELECT 3"}},
+        SplitCase{"only the first word after DELIMITER counts",
+                  "delimiter $$ extra words\nSELECT 1$$\ndelimiter ; # back to the default\nSELECT 2;",
+                  {"SELECT 1", "SELECT 2"}},
+        SplitCase{"DELIMITER without a delimiter is a faulty command and changes nothing",
+                  "delimiter\nSELECT 1;\ndelimiter;\nSELECT 2;\ndelimiter a\\b\nSELECT 3;",
+                  {"client: delimiter", "SELECT 1", "client: delimiter;", "SELECT 2", "client: delimiter a\\b",
+                   "SELECT 3"}},
+        SplitCase{"short form \\d", "\\d //\nSELECT 1; SELECT 2//\n\\d ;\nSELECT 3;",
+                  {"SELECT 1; SELECT 2", "SELECT 3"}},
+        SplitCase{"\\d inside a statement", "select 4 \\d //\nselect 5//", {"select 4 select 5"}},
+        SplitCase{"delimiter is case-sensitive", "DeLiMiTeR A;\nSELECT 1 A;\nSELECT 2 a;\nselect 3 A;\ndelimiter ;",
+                  {"SELECT 1", "SELECT 2 a;\nselect 3"}},
+        SplitCase{"DELIMITER after a statement began is part of it", "show tables\ndelimiter ;SELECT 1",
+                  {"show tables\ndelimiter", "SELECT 1"}},
+        SplitCase{"after DELIMITER ; a trigger body without DELIMITER is kept whole again",
+                  "DELIMITER $$\nCREATE PROCEDURE p() BEGIN SELECT 1; END$$\nDELIMITER ;\n"
+                  "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW BEGIN SET NEW.a = 1; SET NEW.b = 2; END;\n"
+                  "SELECT 2;",
+                  {"CREATE PROCEDURE p() BEGIN SELECT 1; END",
+                   "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW BEGIN SET NEW.a = 1; SET NEW.b = 2; END",
+                   "SELECT 2"}},
+        // The client's other commands.
+        SplitCase{"\\g and \\G end a statement", "select 6\\g select 7\\G\nselect 8 \\g", {"select 6", "select 7", "select 8"}},
+        SplitCase{"\\c drops the statement collected so far", "select 7 \\c select 8;", {"select 8"}},
+        SplitCase{"backslash that is no command, and one inside quotes", "SELECT \\N, 'a\\g';SELECT 2",
+                  {"SELECT \\N, 'a\\g'", "SELECT 2"}},
+        SplitCase{"use with and without a terminator",
+                  "use mysql\nselect 1;\nUSE `obs`;\nuse obs;select 2;\n\\u test\nselect 3 \\u other\n;",
+                  {"use mysql", "select 1", "USE `obs`", "use obs", "select 2", "USE test", "USE other", "select 3"}},
+        SplitCase{"source and connect are listed, never swallow a statement",
+                  "source x.sql\nSELECT 1;\n\\. y.sql\nselect 0 \\. z.sql\n, 2;\nconnect db;\nSELECT 3;",
+                  {"client: source x.sql", "SELECT 1", "client: \\. y.sql", "client: \\. z.sql", "select 0 , 2",
+                   "client: connect db", "SELECT 3"}},
+        SplitCase{"output commands of the client are left out",
+                  "status\nhelp\nwarnings\nSELECT 1;\ncharset latin1\nSELECT 2 \\p;\nSELECT\nstatus FROM t;",
+                  {"SELECT 1", "SELECT 2", "SELECT\nstatus FROM t"}},
+        SplitCase{"use without a database is a faulty command", "use\nSELECT 1;\n\\u\nSELECT 2;",
+                  {"client: use", "SELECT 1", "client: \\u", "SELECT 2"}},
+        SplitCase{"quit ends the script", "SELECT 1;\nquit\nSELECT 2;", {"SELECT 1"}},
+        SplitCase{"\\q ends the script", "SELECT 1;\\q\nSELECT 2;", {"SELECT 1"}},
         SplitCase{"view with a CASE", "CREATE VIEW v AS SELECT CASE WHEN a THEN 1 END AS c FROM t;SELECT 1",
                   {"CREATE VIEW v AS SELECT CASE WHEN a THEN 1 END AS c FROM t", "SELECT 1"}}));
 
@@ -194,6 +276,52 @@ TEST(StatementSplitter, GivesOffsetsAndLinesOfEachStatement) {
     EXPECT_EQ(script.substr(statements[i].offset, statements[i].text.size()), statements[i].text);
     EXPECT_EQ(statements[i].line, expectedLines[i]) << statements[i].text;
   }
+}
+
+TEST(StatementSplitter, ClientCommandEntriesCarryTheirLineAndWhy) {
+  const std::string script = "SELECT 1;\nsource a.sql\nselect 0\n\\. b.sql\n;\n";
+  const auto statements = db::splitStatements(script);
+  ASSERT_EQ(statements.size(), 4u);
+  const struct {
+    std::string text;
+    std::size_t line;
+    db::StatementKind kind;
+    std::string problem;
+  } expected[] = {
+      {"SELECT 1", 1, db::StatementKind::Sql, ""},
+      {"source a.sql", 2, db::StatementKind::ClientCommand,
+       "command of the mariadb client that the script runner does not carry out"},
+      {"\\. b.sql", 4, db::StatementKind::ClientCommand,
+       "command of the mariadb client that the script runner does not carry out"},
+      {"select 0", 3, db::StatementKind::Sql, ""},
+  };
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(statements[i].text, expected[i].text);
+    EXPECT_EQ(statements[i].line, expected[i].line) << statements[i].text;
+    EXPECT_EQ(statements[i].kind, expected[i].kind) << statements[i].text;
+    EXPECT_EQ(statements[i].problem, expected[i].problem) << statements[i].text;
+  }
+}
+
+TEST(StatementSplitter, DelimiterWithoutValueSaysSoInTheClientsWords) {
+  const auto statements = db::splitStatements("delimiter\n");
+  ASSERT_EQ(statements.size(), 1u);
+  EXPECT_EQ(statements[0].problem, "DELIMITER must be followed by a 'delimiter' character or string");
+}
+
+// With NO_BACKSLASH_ESCAPES a backslash in quotes is an ordinary byte; the
+// runner switches the mode between statements as the server reports it.
+TEST(StatementSplitter, FollowsTheBackslashModeItIsGivenBetweenStatements) {
+  const std::string script = "SELECT 'C:\\';SELECT 'a\\';SELECT 2';SELECT 3";
+  db::StatementSplitter splitter(script);
+  db::Statement statement;
+  std::vector<std::string> seen;
+  splitter.setBackslashEscapes(false);
+  ASSERT_TRUE(splitter.next(statement));
+  seen.emplace_back(statement.text);
+  splitter.setBackslashEscapes(true);
+  while (splitter.next(statement)) seen.emplace_back(statement.text);
+  EXPECT_EQ(seen, (std::vector<std::string>{"SELECT 'C:\\'", "SELECT 'a\\';SELECT 2'", "SELECT 3"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -26,12 +27,12 @@ using guitest::child;
 
 class StartedForm : public testsupport::StartedWindow {
  protected:
-  void startForm() {
+  void startForm(const std::vector<std::string>& arguments = {}) {
     window::Platform platform{
         clock, installation.files(), {"F:\\Atualizador\\RADOvidadevoze.exe", "F:\\Atualizador\\", "F:"}};
     form = std::make_unique<gui::MainForm>(std::move(platform),
                                            "Atualizador de Sistemas (tela " + std::to_string(::getpid()) + ")");
-    form->updater().FormCreate({}, form->screenSize());
+    form->updater().FormCreate(arguments, form->screenSize());
     form->syncFromModel();
     form->show();
     form->processMessages();
@@ -127,6 +128,43 @@ TEST_F(StartedForm, EveryControlAsTheOperatorFirstSeesIt) {
   formState().controls.BtnFechar.visible = false;
   form->processMessages();
   guitest::saveScreenshot(*form, "main_window_notice");
+}
+
+// "/SegundoPlano" on a desktop without a notification area: the minimise timer
+// starts the phase, the window minimises instead of hiding and comes back with
+// the update button enabled and the close button hidden. The notice then blinks
+// on the window's real timer.
+TEST_F(StartedForm, BackgroundStartWithoutANotificationAreaAndTheBlinkingNotice) {
+  installation.createFolder("C:\\VOZUzavevoz\\Quelix\\Temp\\");
+  sql("UPDATE quelix.configuracoes SET FtpAtualizacoes = ''");
+  startForm({"F:\\Atualizador\\RADOvidadevoze.exe", "/SegundoPlano"});
+  ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "the offscreen platform has no notification area";
+  const std::string host = "Host de Hospedagem ZOZ não parametrizado nas Configurações !";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return formState().controls.LbGeral.caption == host; }, 5000));
+  EXPECT_FALSE(formState().backgroundInProgress);
+  EXPECT_FALSE(form->isMinimized());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(child<QPushButton>(*form, "BtnAtualizar")->isEnabled());
+  EXPECT_FALSE(child<QPushButton>(*form, "BtnFechar")->isVisible());
+  EXPECT_EQ(child<QLabel>(*form, "LbGeral")->text(), QString::fromStdString(host));
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\Temp\\LiberaUpdate.txt"), "Pronto\r\n");
+  guitest::saveScreenshot(*form, "background_after_failed_phase");
+
+  auto& c = formState().controls;
+  c.PnAvisoClique.visible = true;
+  c.img01.visible = false;
+  formState().timers.TimerPanelAviso.enabled = true;
+  form->processMessages();
+  auto* arrow = child<QLabel>(*form, "img01");
+  auto* update = child<QPushButton>(*form, "BtnAtualizar");
+  const QColor blue = update->palette().color(QPalette::Active, QPalette::ButtonText);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->isVisible(); }, 2000));
+  EXPECT_NE(update->palette().color(QPalette::Active, QPalette::ButtonText), blue);
+  guitest::saveScreenshot(*form, "background_notice_arrow_shown");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !arrow->isVisible(); }, 2000));
+  EXPECT_EQ(update->palette().color(QPalette::Active, QPalette::ButtonText), blue);
+  guitest::saveScreenshot(*form, "background_notice_arrow_hidden");
+  formState().timers.TimerPanelAviso.enabled = false;
 }
 
 // A run as the operator watches it: written by hand, the run itself is not the window's.

@@ -26,7 +26,7 @@ TEST_F(BuiltInList, TwentyFourRowsOnTheReleaseServer) {
     EXPECT_EQ(rows[i].CaminhoRemoto, "http://127.0.0.1:8080/zoz/AtualizacaoSistema/" + rows[i].Arquivo);
     EXPECT_EQ(rows[i].marcado, "True");
     EXPECT_EQ(rows[i].Baixou2Plano, "");
-    EXPECT_EQ(release::packageRecordProblem(rows[i]), std::nullopt);
+    EXPECT_EQ(release::packageRecordProblem(rows[i], "C:\\VOZUzavevoz\\Quelix\\RADOvidadevoze.exe"), std::nullopt);
     // Each kind names its target the way the selection dialog shows it.
     EXPECT_FALSE(window::NomeTratadoArquivo(rows[i]).empty());
   }

@@ -38,7 +38,9 @@ TEST_F(DownloadFile, NotFoundFailsWithoutABoxAndLeavesNoFile) {
 }
 
 TEST_F(DownloadFile, RefusedConnectionShowsTheUrlAndTheError) {
-  const std::string url = "http://127.0.0.1:" + std::to_string(testhttp::unusedLoopbackPort()) + "/AtualizacaoSistema/7z.dll";
+  // A port whose number holds "404" is no 404 answer.
+  const std::string url =
+      "http://127.0.0.1:" + std::to_string(testhttp::unusedLoopbackPortContaining("404")) + "/AtualizacaoSistema/7z.dll";
   EXPECT_FALSE(release::DownloadFile(state, url, kTarget));
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_EQ(view.boxes[0].title, "Mensagem de erro");
@@ -61,6 +63,26 @@ TEST_F(DownloadFile, FailedScriptOfTheReleaseServerIsNotShown) {
   server.addFault("/AtualizacaoSistema/outros/x.txt", Fault::status(500));
   EXPECT_FALSE(release::DownloadFile(state, server.url("/AtualizacaoSistema/outros/x.txt"), kTarget));
   EXPECT_EQ(view.boxes.size(), 1u);
+}
+
+TEST_F(DownloadFile, TheFileHasItsNameOnlyOnceComplete) {
+  // A program ended in the middle must not leave a part under the real name.
+  const auto source = makeFile("7zG.exe", 300'000);
+  server.serveFile("/AtualizacaoSistema/7zG.exe", source);
+  server.addFault("/AtualizacaoSistema/7zG.exe", Fault::drip(600'000));
+  installation.writeFile(kTarget, "old");
+  bool targetSeenMidway = false;
+  bool partSeenMidway = false;
+  duringTransfer = [&] {
+    if (!installation.files().fileExists(std::string(kTarget) + ".parcial")) return;
+    partSeenMidway = true;
+    if (installation.readFile(kTarget) != "old") targetSeenMidway = true;
+  };
+  EXPECT_TRUE(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
+  EXPECT_FALSE(targetSeenMidway);
+  EXPECT_TRUE(partSeenMidway);
+  EXPECT_EQ(installation.readFile(kTarget).size(), 300'000u);
+  EXPECT_FALSE(installation.files().fileExists(std::string(kTarget) + ".parcial"));
 }
 
 TEST_F(DownloadFile, CutConnectionLeavesNoPartialFile) {

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The updater as installed beside the suite's programs.
+constexpr const char* kUpdaterProgram = "C:\\VOZUzavevoz\\Quelix\\RADOvidadevoze.exe";
+
 window::PackageRecord goodRecord() {
   window::PackageRecord record;
   record.Arquivo = "Dravon.7z";
@@ -44,7 +47,7 @@ TEST(PackageSafety, ArchiveNameMustBeABareFileName) {
     SCOPED_TRACE(c.value);
     window::PackageRecord record = goodRecord();
     record.Arquivo = c.value;
-    const auto problem = release::packageRecordProblem(record);
+    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
     if (c.accepted) {
       EXPECT_EQ(problem, std::nullopt);
     } else {
@@ -75,7 +78,6 @@ TEST(PackageSafety, TargetMustLieStrictlyInsideTheInstallation) {
       {"\\VOZUzavevoz\\Quelix\\Dravon.exe", false},    // no drive
       {"C:VOZUzavevoz\\Quelix\\Dravon.exe", false},    // relative to the drive's current folder
       {"\\\\servidor\\c$\\VOZUzavevoz\\Quelix\\Dravon.exe", false},
-      {"C:\\VOZUzavevoz\\Quelix.\\Dravon.exe", false},        // Windows drops the dot: another name than checked
       {"C:\\VOZUzavevoz\\Quelix\\Dravon.exe:stream", false},  // a stream of the file
       {"", false},
   };
@@ -83,7 +85,7 @@ TEST(PackageSafety, TargetMustLieStrictlyInsideTheInstallation) {
     SCOPED_TRACE(c.value);
     window::PackageRecord record = goodRecord();
     record.CaminhoLocal = c.value;
-    const auto problem = release::packageRecordProblem(record);
+    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
     if (c.accepted) {
       EXPECT_EQ(problem, std::nullopt);
     } else {
@@ -113,7 +115,7 @@ TEST(PackageSafety, DownloadAddressMustBeHttpOrHttps) {
     SCOPED_TRACE(c.value);
     window::PackageRecord record = goodRecord();
     record.CaminhoRemoto = c.value;
-    const auto problem = release::packageRecordProblem(record);
+    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
     if (c.accepted) {
       EXPECT_EQ(problem, std::nullopt);
     } else {
@@ -122,10 +124,133 @@ TEST(PackageSafety, DownloadAddressMustBeHttpOrHttps) {
   }
 }
 
+// Expected outcome of a target: accepted (empty) or the start of the refusal.
+struct TargetCase {
+  const char* target;
+  const char* kind;
+  std::string refusal;
+};
+
+std::string protectedBy(const char* own) { return release::texts::kProtectedTarget + std::string(own); }
+
+TEST(PackageSafety, TargetsAreReadAsWindowsReadsThem) {
+  using namespace release::texts;
+  const std::string outside = kOutsideInstallation;
+  const std::string dotOrBlank = kTrailingDotOrBlank;
+  const std::string backups = protectedBy("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao");
+  const std::string downloads = protectedBy("C:\\VOZUzavevoz\\Quelix\\atualizacoes\\");
+  const std::string logs = protectedBy("C:\\VOZUzavevoz\\Quelix\\logs\\");
+  const std::string temp = protectedBy("C:\\VOZUzavevoz\\Quelix\\Temp\\");
+  const std::string terminal = protectedBy("C:\\VOZUzavevoz\\Quelix\\terminal.txt");
+  const std::string server = protectedBy("C:\\VOZUzavevoz\\Quelix\\servidor.txt");
+  const std::string settings = protectedBy("C:\\VOZUzavevoz\\Quelix\\RADOvidadevoze.ini");
+  const std::string updater = protectedBy(kUpdaterProgram);
+  const std::string archiver = protectedBy("C:\\VOZUzavevoz\\Quelix\\7zG.exe");
+  const std::string archiverLibrary = protectedBy("C:\\VOZUzavevoz\\Quelix\\7z.dll");
+  const TargetCase cases[] = {
+      {"C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Exe", ""},
+      {"C:\\VOZUzavevoz\\Quelix\\Relatorios", "Pasta", ""},
+      {"C:\\VOZUzavevoz\\Quelix\\BackupAtualizacaoVelho", "Pasta", ""},  // a longer name is another folder
+      {"C:\\VOZUzavevoz\\Quelix\\Temporario\\x.exe", "Exe", ""},
+      // the updater's own folders: being one, lying inside one
+      {"C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao", "Pasta", backups},
+      {"C:\\VOZUzavevoz\\Quelix\\backupatualizacao\\", "Pasta", backups},
+      {"C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\Dravon.7z", "Exe", backups},
+      {"c:/vozuzavevoz/quelix/ATUALIZACOES", "Pasta", downloads},
+      {"C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Dravon.7z", "Exe", downloads},
+      {"C:\\VOZUzavevoz\\Quelix\\logs", "Pasta", logs},
+      {"C:\\VOZUzavevoz\\Quelix\\Temp\\LiberaUpdate.txt", "Exe", temp},
+      {"C:\\VOZUzavevoz\\Quelix\\Relatorios\\..\\Temp", "Pasta", temp},
+      // the installation's own files, also as a folder kind
+      {"C:\\VOZUzavevoz\\Quelix\\terminal.txt", "Exe", terminal},
+      {"C:\\VOZUzavevoz\\Quelix\\SERVIDOR.TXT", "Exe", server},
+      {"C:\\VOZUzavevoz\\Quelix\\RADOvidadevoze.ini", "Exe", settings},
+      {"C:\\VOZUzavevoz\\Quelix\\RADOvidadevoze.exe", "Exe", updater},
+      {"C:\\VOZUzavevoz\\Quelix\\7zG.exe", "Exe", archiver},
+      {"C:\\VOZUzavevoz\\Quelix\\7z.dll", "Pasta", archiverLibrary},
+      // trailing dots and blanks, dropped by Windows
+      {"C:\\VOZUzavevoz\\Quelix\\.. \\.. \\x.exe", "Exe", outside},
+      {"C:\\VOZUzavevoz\\Quelix\\Relatorios\\.. \\..\\..\\Windows", "Pasta", outside},
+      {"C:\\VOZUzavevoz\\Quelix\\. \\Dravon.exe", "Exe", dotOrBlank},
+      {"C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao.", "Pasta", backups},
+      {"C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao \\Dravon.7z", "Exe", backups},
+      {"C:\\VOZUzavevoz\\Quelix\\servidor.txt. .", "Exe", server},
+      {"C:\\VOZUzavevoz\\Quelix \\logs.\\", "Pasta", logs},
+      {"C:\\VOZUzavevoz\\Quelix\\Temp \\..\\..\\..\\Windows", "Pasta", outside},
+      {"C:\\VOZUzavevoz\\Quelix\\Dravon.exe ", "Exe", dotOrBlank},  // Windows' Dravon.exe, another name here
+      {"C:\\VOZUzavevoz\\Quelix.\\Dravon.exe", "Exe", dotOrBlank},
+      {"C:\\VOZUzavevoz\\Quelix\\Relatorios..", "Pasta", dotOrBlank},
+      {"C:\\VOZUzavevoz\\Quelix\\...\\Dravon.exe", "Exe", outside},  // only dots: refused, never guessed
+      {"C:\\VOZUzavevoz\\Quelix\\ \\Dravon.exe", "Exe", outside},
+      {"C:\\VOZUzavevoz\\Quelix\\..\\Quelix. \\", "Pasta", outside},  // the installation's root itself
+  };
+  for (const TargetCase& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.target + "] " + c.kind);
+    window::PackageRecord record = goodRecord();
+    record.CaminhoLocal = c.target;
+    record.ExePasta = c.kind;
+    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(problem, std::nullopt);
+    } else {
+      EXPECT_EQ(problem, std::optional<std::string>(c.refusal));
+    }
+  }
+}
+
+TEST(PackageSafety, UpdaterProgramIsProtectedWhereverItLies) {
+  window::PackageRecord record = goodRecord();
+  record.CaminhoLocal = "C:\\VOZUzavevoz\\Quelix\\Atualizador";
+  record.ExePasta = "Pasta";
+  const char* program = "C:\\VOZUzavevoz\\Quelix\\Atualizador\\RADOvidadevoze";
+  EXPECT_EQ(release::packageRecordProblem(record, program), std::optional<std::string>(protectedBy(program)));
+  EXPECT_EQ(release::packageRecordProblem(record, "Z:\\opt\\updater\\RADOvidadevoze"), std::nullopt);
+}
+
+TEST(PackageSafety, KindMustBeExactlyExeOrPasta) {
+  const Case cases[] = {
+      {"Exe", true}, {"Pasta", true}, {"", false}, {"exe", false}, {"PASTA", false}, {"Exe ", false}, {"Dir", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.value + "]");
+    window::PackageRecord record = goodRecord();
+    record.ExePasta = c.value;
+    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
+    if (c.accepted) {
+      EXPECT_EQ(problem, std::nullopt);
+    } else {
+      EXPECT_EQ(problem, std::optional<std::string>(release::texts::kBadKind));
+    }
+  }
+}
+
+TEST(PackageSafety, DigestWhenGivenIsSixtyFourHexDigits) {
+  const std::string digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  const Case cases[] = {
+      {"", true},  // the portal gives none: nothing to compare with
+      {digest.c_str(), true},
+      {"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD", true},
+      {"ba7816bf", false},
+      {"zz7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", false},
+      {"sha256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    window::PackageRecord record = goodRecord();
+    record.Sha256 = c.value;
+    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
+    if (c.accepted) {
+      EXPECT_EQ(problem, std::nullopt);
+    } else {
+      EXPECT_EQ(problem, std::optional<std::string>(release::texts::kBadSha256));
+    }
+  }
+}
+
 TEST(PackageSafety, RefusalNamesTheRecordOnOneLine) {
   window::PackageRecord record = goodRecord();
   record.Arquivo = "..\\x.7z\r\n-----";
-  const auto problem = release::packageRecordProblem(record);
+  const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
   ASSERT_TRUE(problem.has_value());
   EXPECT_EQ(release::refusedPackageMessage(record, *problem),
             std::string("Pacote recusado por segurança: ..\\x.7z?" "?----- - ") + release::texts::kBadArchiveName);

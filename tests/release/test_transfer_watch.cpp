@@ -105,14 +105,53 @@ TEST_F(TransferWatch, SlowPassIsCutAndThePrefixIsAddedOnce) {
   EXPECT_TRUE(view.boxes.empty());
 }
 
-TEST_F(TransferWatch, PassThatReceivesNothingIsCutByTheTick) {
-  server.serveFile("/Dravon.7z", makeFile("Dravon.7z", 100'000));
-  server.addFault("/Dravon.7z", Fault::stall());
+TEST_F(TransferWatch, ThroughARedirectTheFinalResponsesLengthIsWatched) {
+  server.serveFile("/pacotes/Dravon.7z", makeFile("Dravon.7z", 2'000'000));
+  server.addFault("/Dravon.7z", Fault::redirect("/pacotes/Dravon.7z"));
+  server.addFault("/pacotes/Dravon.7z", Fault::drip(20'000));
+  std::int64_t announced = -1;
+  duringTransfer = [&] {
+    if (state.fields.FBytesToTransfer > 0) announced = state.fields.FBytesToTransfer;
+  };
   step = std::chrono::milliseconds(250);
   startPass(1);
+  // Below 80 % of the file after 45 s: cut, as without the redirect.
   EXPECT_EQ(get("/Dravon.7z"), "Connection Closed Gracefully.");
+  EXPECT_EQ(announced, 2'000'000);
   EXPECT_EQ(state.fields.ContadorGet, 2);
-  EXPECT_LT(clock.elapsed(), std::chrono::seconds(60));  // the watchdog, not the silence limit
+}
+
+TEST_F(TransferWatch, PassThatReceivesNothingIsCutByTheTick) {
+  const std::pair<const char*, Fault> cases[] = {{"headers, then nothing", Fault::stall()},
+                                                 {"no answer at all", Fault::noResponse()}};
+  server.serveFile("/Dravon.7z", makeFile("Dravon.7z", 100'000));
+  step = std::chrono::milliseconds(250);
+  for (const auto& [what, fault] : cases) {
+    SCOPED_TRACE(what);
+    server.clearFaults("/Dravon.7z");
+    server.addFault("/Dravon.7z", fault);
+    state.controls.LbGeral.caption = "Baixando Dravon.7z do servidor...";
+    const auto start = clock.elapsed();
+    startPass(1);
+    EXPECT_EQ(get("/Dravon.7z"), "Connection Closed Gracefully.");
+    EXPECT_EQ(state.fields.ContadorGet, 2);
+    EXPECT_EQ(state.controls.LbGeral.caption, "(Reiniciando) Baixando Dravon.7z do servidor...");
+    // The watchdog past its 45 s, not the client's 60 s silence limit.
+    EXPECT_GT(clock.elapsed() - start, std::chrono::seconds(45));
+    EXPECT_LT(clock.elapsed() - start, std::chrono::seconds(60));
+  }
+}
+
+TEST_F(TransferWatch, ResponseWithoutALengthIsNeverCut) {
+  server.serveFile("/Dravon.7z", makeFile("Dravon.7z", 100'000));
+  server.addFault("/Dravon.7z", Fault::framing(testhttp::Framing::Chunked));
+  server.addFault("/Dravon.7z", Fault::stallAfter(1000));
+  state.IdHTTP1.setSilenceLimit(std::chrono::seconds(90));
+  step = std::chrono::milliseconds(250);
+  startPass(1);
+  EXPECT_EQ(get("/Dravon.7z"), "Read timed out.");
+  EXPECT_EQ(state.fields.ContadorGet, 1);
+  EXPECT_GE(clock.elapsed(), std::chrono::seconds(90));
 }
 
 TEST_F(TransferWatch, StopRequestCutsTheTransferAndTheNoticeComesOncePerRun) {

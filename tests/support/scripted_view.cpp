@@ -11,6 +11,11 @@ void ScriptedView::attachTimer(const window::Timer& timer, std::function<void()>
   timers_.push_back(std::move(attached));
 }
 
+void ScriptedView::endAtOnce() {
+  ++endsAtOnce;
+  throw EndedAtOnce{};
+}
+
 void ScriptedView::processMessages() {
   ++processMessagesCalls;
   const auto now = clock_.monotonicNow();

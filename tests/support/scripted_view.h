@@ -15,6 +15,9 @@
 
 namespace testsupport {
 
+// Thrown by ScriptedView::endAtOnce in place of ending the test program.
+struct EndedAtOnce {};
+
 class ScriptedView : public window::View {
  public:
   explicit ScriptedView(sysutil::VirtualClock& clock) : clock_(clock) {}
@@ -29,6 +32,8 @@ class ScriptedView : public window::View {
 
   // Runs inside every processMessages, after the timers (a test presses buttons here).
   std::function<void()> onProcessMessages;
+  // Runs inside every repaintOnly (the waits that act on nothing).
+  std::function<void()> onRepaintOnly;
   // What the save dialog answers (nothing = cancelled).
   std::optional<std::string> saveFileAnswer;
   // What the selection dialog does to the catalogue before it is confirmed.
@@ -37,9 +42,16 @@ class ScriptedView : public window::View {
   // What was shown.
   std::vector<window::MessageBox> boxes;
   std::vector<std::pair<std::string, std::string>> balloons;  // title, text
+  std::vector<window::MessageIcon> balloonIcons;
+  // The desktop this view stands for has a notification area.
+  bool notificationArea = true;
+  // The window is on the screen: false once minimised to the tray, true again when restored.
+  bool windowShown = true;
   std::vector<std::string> saveDialogTitles;
   int endRequests = 0;
+  int endsAtOnce = 0;
   int processMessagesCalls = 0;
+  int repaintOnlyCalls = 0;
   int selectionDialogs = 0;
   int bringToFrontCalls = 0;
   int minimizeCalls = 0;
@@ -47,17 +59,32 @@ class ScriptedView : public window::View {
   bool hourglass = false;
 
   void processMessages() override;
+  void repaintOnly() override {
+    ++repaintOnlyCalls;
+    if (onRepaintOnly) onRepaintOnly();
+  }
   window::Answer showMessage(const window::MessageBox& box) override;
   std::optional<std::string> chooseSaveFile(const std::string& title, const std::string& defaultExtension) override;
   void selectPackages(window::PackageCatalogue& catalogue) override;
-  void minimizeToTray() override { ++minimizeCalls; }
-  void showBalloon(const std::string& title, const std::string& text, window::MessageIcon) override {
-    balloons.emplace_back(title, text);
+  bool hasNotificationArea() const override { return notificationArea; }
+  void minimizeToTray() override {
+    ++minimizeCalls;
+    windowShown = false;
   }
-  void restoreWindow() override { ++restoreCalls; }
+  void showBalloon(const std::string& title, const std::string& text, window::MessageIcon icon) override {
+    balloons.emplace_back(title, text);
+    balloonIcons.push_back(icon);
+  }
+  void restoreWindow() override {
+    ++restoreCalls;
+    windowShown = true;
+  }
   void bringToFront() override { ++bringToFrontCalls; }
   void setHourglass(bool busy) override { hourglass = busy; }
   void requestEnd() override { ++endRequests; }
+  // Records the end and throws EndedAtOnce, which no handler catches: the
+  // test sees the program's state at the moment it would have ended.
+  [[noreturn]] void endAtOnce() override;
 
   // Texts of the boxes shown, in order.
   std::vector<std::string> boxTexts() const;

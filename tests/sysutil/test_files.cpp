@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,6 +206,21 @@ TEST_F(FilesTest, ARunningProgramCannotBeDeletedNorOverwritten) {
   running.stop();
   EXPECT_TRUE(files_.copyFile("F:\\novo\\Quelix.exe", at("Quelix.exe"), false));
   EXPECT_EQ(installation_.readFile(at("Quelix.exe")), "nova versão");
+}
+
+TEST_F(FilesTest, AMappedFileCannotBeDeletedEvenWithItsDescriptorClosed) {
+  // As a library a running program has loaded: mapped, with no descriptor left open.
+  const fs::path library = write("7z.dll", std::string(8192, 'x'));
+  const int fd = ::open(library.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  void* mapping = ::mmap(nullptr, 8192, PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  ASSERT_NE(mapping, MAP_FAILED);
+  EXPECT_FALSE(files_.deleteFile(at("7z.dll")));
+  EXPECT_TRUE(fs::exists(library));
+  ::munmap(mapping, 8192);
+  EXPECT_TRUE(files_.deleteFile(at("7z.dll")));
+  EXPECT_FALSE(fs::exists(library));
 }
 
 TEST_F(FilesTest, ForceDeleteFileClearsReadOnlyFirst) {

@@ -118,6 +118,24 @@ TEST_F(InitScriptServices, MissingServiceOtherMachineOrPathIsRefused) {
   }
 }
 
+// The LSB codes 1 and 2 say the service is dead (it left a pid or lock file
+// behind): it is stopped already, so it gets no stop request and nothing is awaited.
+TEST_F(InitScriptServices, DeadServiceGetsNoStopRequestAndNoWait) {
+  for (const int deadStatus : {1, 2}) {
+    const auto actions = folder() / "actions";
+    std::filesystem::remove(actions);
+    writeExecutable(initFolder() / "RODUvoruze", "#!/bin/sh\n"
+                                                 "echo \"$1\" >> '" + actions.string() + "'\n"
+                                                 "case \"$1\" in\n"
+                                                 "  status) exit " + std::to_string(deadStatus) + " ;;\n"
+                                                 "  *) exit 0 ;;\n"
+                                                 "esac\n");
+    EXPECT_FALSE(PararServico("127.0.0.1", "RODUvoruze", settings_)) << deadStatus;
+    // One status question, no stop, and no polling for a state it already has.
+    EXPECT_EQ(sysutil_test::readText(actions), "status\n") << deadStatus;
+  }
+}
+
 // A service that never gets where it was asked to go gives false once the bound has
 // passed, and what its scripts left hanging is ended.
 TEST_F(InitScriptServices, ServiceThatNeverGetsThereIsBounded) {

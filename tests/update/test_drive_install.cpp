@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 using updatetest::drive::kBackups;
 using updatetest::drive::kQuelix;
 using updatetest::drive::kWebRoot;
@@ -52,8 +57,9 @@ TEST_F(DriveInstall, FileAndFolderAreBackedUpDeletedAndCopiedFromTheDrive) {
       rows(),
       ElementsAre(
           "processo | ** ATUALIZANDO: Dravon.exe ** | ** INICIANDO ** | Sucesso",
-          "lixeira | Apagando backup antigo: " + B + "Dravon.7z | (Del) " + B + "Dravon.7z | Sucesso",
+          // The new backup is written first and takes the old one's name only when complete.
           "rar | Compactando e salvando versão atual: " + Q + "Dravon.exe | (Zip) " + B + "Dravon.7z | Sucesso",
+          "lixeira | Apagando backup antigo: " + B + "Dravon.7z | (Del) " + B + "Dravon.7z | Sucesso",
           "lixeira | Apagando versão atual " + Q + "Dravon.exe | (Del) Apagando " + Q + "Dravon.exe | Sucesso",
           "copiando | Copiando Dravon.exe da Unidade: (F:) | (Copy) Copiando Dravon.exe de (F:) para " + Q +
               "Dravon.exe | Sucesso",
@@ -205,11 +211,14 @@ TEST_F(DriveInstall, InstalledVersionThatCannotBeDeletedIsAnErrorAndStays) {
           "lixeira | Apagando versão atual " + Q + "Quelix.exe | (Del) Apagando " + Q + "Quelix.exe | Falha",
           "processo | ** ATUALIZANDO: " + N + " ** | ** INICIANDO ** | Sucesso",
           "rar | Compactando e salvando versão atual: " + N + " | (Zip) " + kBackups + "RODUvoruzeNode.7z | Sucesso",
-          "lixeira | Apagando versão atual " + N + " | (Del) Apagando " + N + " | Falha",
-          // The folder lost what could be deleted: it comes back from the backup.
-          "rar | Restaurando versão anterior: " + N + " | (UnZip) " + kBackups + "RODUvoruzeNode.7z | Sucesso"));
-  EXPECT_THAT(errorEntries(), ElementsAre("Não foi possível APAGAR o arquivo: " + Q + "Quelix.exe",
-                                          "Não foi possível APAGAR a pasta: " + N));
+          // The folder is set aside whole or not at all: nothing to put back.
+          "lixeira | Apagando versão atual " + N + " | (Del) Apagando " + N + " | Falha"));
+  EXPECT_THAT(errorEntries(),
+              ElementsAre(StartsWith("Não foi possível APAGAR o arquivo: " + Q +
+                                     "Quelix.exe - arquivo em uso por Quelix.exe"),
+                          StartsWith("Não foi possível APAGAR a pasta: " + N + " - node.exe em uso por node.exe")));
+  EXPECT_FALSE(exists(N + ".anterior"));
+  EXPECT_FALSE(exists(N + ".atualizando"));
   EXPECT_EQ(file(Q + "Quelix.exe"), program);
   EXPECT_EQ(file(N + "\\server.js"), "antiga");
   EXPECT_NE(state->controls.LbGeral.caption, "RODUvoruzeNode.7z Atualizado com sucesso");
@@ -223,7 +232,7 @@ struct CopyFailure {
   bool pullDrive;  // the drive is taken out while the package is being replaced
 };
 
-TEST(DriveInstallCopy, FailedCopyRestoresTheInstalledVersionFromItsBackup) {
+TEST(DriveInstallCopy, FailedCopyPutsTheInstalledVersionBack) {
   const CopyFailure cases[] = {
       {"file, drive taken out", "Dravon.7z", kQuelix + "Dravon.exe", "Exe", true},
       {"folder, drive taken out", "Fast.7z", kQuelix + "Relatorios\\Fast", "Pasta", true},
@@ -260,11 +269,66 @@ TEST(DriveInstallCopy, FailedCopyRestoresTheInstalledVersionFromItsBackup) {
                               c.CaminhoLocal + " | Sucesso");
     EXPECT_EQ(journal[3], "copiando | Copiando " + name + " da Unidade: (F:) | (Copy) Copiando " + name +
                               " de (F:) para " + c.CaminhoLocal + " | Falha");
-    EXPECT_EQ(journal[4], "rar | Restaurando versão anterior: " + c.CaminhoLocal + " | (UnZip) " + kBackups +
-                              c.Arquivo + " | Sucesso");
+    EXPECT_EQ(journal[4], "processo | Restaurando versão anterior: " + c.CaminhoLocal + " | (Ren) Recolocando " +
+                              c.CaminhoLocal + " | Sucesso");
     EXPECT_THAT(t.errorEntries(), ElementsAre("Não foi possível COPIAR o arquivo: " + c.CaminhoLocal));
     EXPECT_EQ(t.file(installed), "antiga");
     EXPECT_FALSE(t.exists(c.CaminhoLocal + "\\Novo.fr3"));  // nothing of a half copy stays beside it
+    EXPECT_FALSE(t.exists(c.CaminhoLocal + ".atualizando"));
+    EXPECT_FALSE(t.exists(c.CaminhoLocal + ".anterior"));
+  }
+}
+
+// A package that was not installed yet and whose copy breaks off: what the
+// copy wrote is no program, so nothing of it stays in the installation.
+struct FreshCopyFailure {
+  const char* what;
+  const char* Arquivo;
+  std::string CaminhoLocal;
+  const char* ExePasta;
+};
+
+TEST(DriveInstallCopy, FailedCopyOntoANewTargetLeavesNothingBehind) {
+  const FreshCopyFailure cases[] = {
+      {"file cut short by the disk", "DEDIvedeViriro.7z", kWebRoot + "DEDIvedeViriro.apk", "Exe"},
+      {"folder with a broken entry on the drive", "Fast.7z", kQuelix + "Relatorios\\Fast", "Pasta"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriveInstallSetup t;
+    const bool isFile = std::string(c.ExePasta) == "Exe";
+    rlimit unlimited{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    if (isFile) {
+      // The target's disk takes only the first kilobyte of the new program.
+      t.onDrive(layout::kMobile + "DEDIvedeViriro.apk", std::string(64 * 1024, 'n'));
+      std::ofstream(t.driveRoot.parent_path() / "DEDIvedeViriro.7z") << "";
+      t.state->fields.UtilizaMobileForcaVendas = "True";
+      ::signal(SIGXFSZ, SIG_IGN);
+      t.duringRun = [&t] {
+        if (t.state->controls.LbGeral.caption.rfind("Copiando ", 0) == 0) {
+          rlimit full{1024, RLIM_INFINITY};
+          ::setrlimit(RLIMIT_FSIZE, &full);
+        }
+      };
+    } else {
+      t.installation.createFolder(kQuelix + "Relatorios");
+      t.onDrive(layout::kReports + "Vendas.fr3", "nova");
+      t.onDrive(layout::kReports + "Novo.fr3", "nova");
+      std::filesystem::create_symlink("nao-existe.fr3", t.driveRoot / layout::kReports / "Quebrado.fr3");
+    }
+    t.addPackage(c.Arquivo, c.CaminhoLocal, c.ExePasta);
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(t.driveRoot.parent_path());
+
+    t.runPhase();
+
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::filesystem::current_path(previous);
+    const std::string name = c.CaminhoLocal.substr(c.CaminhoLocal.rfind('\\') + 1);
+    EXPECT_THAT(t.failedRows(), ElementsAre("copiando | Copiando " + name + " da Unidade: (F:) | Falha"));
+    EXPECT_THAT(t.errorEntries(), ElementsAre("Não foi possível COPIAR o arquivo: " + c.CaminhoLocal));
+    EXPECT_FALSE(t.exists(c.CaminhoLocal)) << "a half copy stays installed";
   }
 }
 

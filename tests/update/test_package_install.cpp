@@ -1,11 +1,20 @@
 // The install steps of a package from the release server: store, back up,
-// remove and extract, the background copy, and what a failed step leaves.
+// extract beside the target and swap in, the background copy, damaged and
+// hostile archives, and what a failed or cut-off step leaves.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <string>
+#include <fstream>
+
 #include "package_install_fixture.h"
+#include "support/damaged_archives.h"
+#include "update/package_replace.h"
 
 namespace {
 
@@ -51,8 +60,9 @@ TEST_F(PackageInstall, FileFolderAndNewPackageAreInstalledWithTheirBackups) {
                   "download | Baixando (" + quelix + ") | " + D + "Quelix.7z | Sucesso",
                   "lixeira | Apagando: " + D + "Quelix.7z | (Del) " + D + "Quelix.7z | Sucesso",
                   "salvando | Salvando arquivo: " + D + "Quelix.7z | (Save) " + D + "Quelix.7z | Sucesso",
-                  "lixeira | Apagando backup antigo: " + B + "Quelix.7z | (Del) " + B + "Quelix.7z | Sucesso",
+                  // The new backup is written first; the old one goes only as the new one takes its name.
                   "rar | Compactando e salvando versão atual: " + Q + "Quelix.exe | (Zip) " + B + "Quelix.7z | Sucesso",
+                  "lixeira | Apagando backup antigo: " + B + "Quelix.7z | (Del) " + B + "Quelix.7z | Sucesso",
                   "rar | Descompactando versão baixada: " + Q + "Quelix.exe | (UnZip) " + Q + "Quelix.exe | Sucesso",
                   "lixeira | Apagando: " + D + "Quelix.7z | (Del) " + D + "Quelix.7z | Sucesso",
 
@@ -80,6 +90,7 @@ TEST_F(PackageInstall, FileFolderAndNewPackageAreInstalledWithTheirBackups) {
   EXPECT_THAT(archiveNames(B + "Quelix.7z"), ElementsAre("Quelix.exe"));
   EXPECT_THAT(archiveNames(B + "Web.7z"), ElementsAre("Web", "Web/index.html", "Web/velho.txt"));
   EXPECT_FALSE(exists(B + "Novo.7z"));
+  for (const char* temporary : {"Quelix.7z.novo", "Web.7z.novo"}) EXPECT_FALSE(exists(B + temporary)) << temporary;
   for (const char* stored : {"Quelix.7z", "Web.7z", "Novo.7z"}) EXPECT_FALSE(exists(D + stored)) << stored;
 
   // HEAD then GET, once each, with the suite's user agent.
@@ -118,7 +129,43 @@ TEST_F(PackageInstall, BackgroundCopyIsInstalledWithoutATransfer) {
   EXPECT_THAT(errorEntries(), IsEmpty());
 }
 
-TEST_F(PackageInstall, ExtractionWithoutTheTargetRestoresTheBackup) {
+// Only a "True" mark with its archive in the folder skips the transfer; every
+// other record is fetched, installed and never failed for want of a transfer.
+TEST_F(PackageInstall, OnlyAMarkedArchiveStillInTheFolderSkipsTheTransfer) {
+  struct Case {
+    const char* arquivo;
+    const char* mark;
+    bool storedCopy;
+    bool transferred;
+  };
+  const Case cases[] = {
+      {"Marcado.7z", "True", true, false},
+      {"Interno.7z", "", true, true},     // a built-in record: no mark at all
+      {"Falso.7z", "False", true, true},  // a copy left by another process
+      {"Apagado.7z", "True", false, true},
+  };
+  state->fields.SegundoPlano = true;
+  for (const Case& c : cases) {
+    const std::string exe = std::string(c.arquivo).substr(0, std::string(c.arquivo).size() - 3) + ".exe";
+    const auto url = publish(c.arquivo, {{exe, "nova do servidor"}});
+    if (c.storedCopy) {
+      testsupport::make7zOfTexts(installation.hostPath(kDownloads + c.arquivo), {{exe, "guardada"}});
+    }
+    addPackage(c.arquivo, kQuelix + exe, "Exe", url).Baixou2Plano = c.mark;
+  }
+
+  runPhase();
+
+  EXPECT_THAT(errorEntries(), IsEmpty());
+  for (const Case& c : cases) {
+    const std::string exe = std::string(c.arquivo).substr(0, std::string(c.arquivo).size() - 3) + ".exe";
+    EXPECT_EQ(server.requestsFor(packagePath(c.arquivo)).size(), c.transferred ? 2u : 0u) << c.arquivo;
+    EXPECT_EQ(file(kQuelix + exe), c.transferred ? "nova do servidor" : "guardada") << c.arquivo;
+    EXPECT_FALSE(exists(kDownloads + c.arquivo)) << c.arquivo;
+  }
+}
+
+TEST_F(PackageInstall, ExtractionWithoutTheTargetLeavesTheInstalledVersion) {
   installOldQuelix(*this);
   installOldWeb(*this);
   // Archives that do not hold what their records name.
@@ -130,16 +177,11 @@ TEST_F(PackageInstall, ExtractionWithoutTheTargetRestoresTheBackup) {
   runPhase();
 
   const auto journal = rows();
-  ASSERT_EQ(journal.size(), 14u);
-  EXPECT_THAT(std::vector<std::string>(journal.begin() + 6, journal.begin() + 8),
-              ElementsAre("rar | Descompactando versão baixada: " + kQuelix + "Quelix.exe | (UnZip) " + kQuelix +
-                              "Quelix.exe | Falha",
-                          "rar | Restaurando versão anterior: " + kQuelix + "Quelix.exe | (UnZip) " + kBackups +
-                              "Quelix.7z | Sucesso"));
-  EXPECT_THAT(
-      std::vector<std::string>(journal.begin() + 12, journal.end()),
-      ElementsAre("rar | Descompactando versão baixada: " + kWebRoot + "Web | (UnZip) " + kWebRoot + "Web | Falha",
-                  "rar | Restaurando versão anterior: " + kWebRoot + "Web | (UnZip) " + kBackups + "Web.7z | Sucesso"));
+  ASSERT_EQ(journal.size(), 12u);
+  EXPECT_EQ(journal[6], "rar | Descompactando versão baixada: " + kQuelix + "Quelix.exe | (UnZip) " + kQuelix +
+                            "Quelix.exe | Falha");
+  EXPECT_EQ(journal[11],
+            "rar | Descompactando versão baixada: " + kWebRoot + "Web | (UnZip) " + kWebRoot + "Web | Falha");
   EXPECT_THAT(
       errorEntries(),
       ElementsAre("Não foi possível EXTRAIR o arquivo: " + kDownloads + "Quelix.7z PARA " + kQuelix + "Quelix.exe",
@@ -147,6 +189,9 @@ TEST_F(PackageInstall, ExtractionWithoutTheTargetRestoresTheBackup) {
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
   EXPECT_EQ(file(kWebRoot + "Web\\index.html"), "antiga");
   EXPECT_EQ(file(kWebRoot + "Web\\velho.txt"), "antiga");
+  EXPECT_FALSE(exists(kQuelix + "Outro.exe"));
+  EXPECT_FALSE(exists(kQuelix + "Quelix.exe.atualizando"));
+  EXPECT_FALSE(exists(kWebRoot + "Web.atualizando"));
   EXPECT_TRUE(exists(kDownloads + "Quelix.7z"));  // the archive is kept for a look
   EXPECT_NE(state->controls.LbGeral.caption, "Web.7z Atualizado com sucesso");
 }
@@ -181,21 +226,63 @@ TEST_F(PackageInstall, TargetThatCannotBeRemovedIsNotExtractedOver) {
   runPhase();
 
   const auto journal = rows();
-  ASSERT_EQ(journal.size(), 11u);
+  ASSERT_EQ(journal.size(), 10u);
   EXPECT_EQ(journal[4], "rar | Descompactando versão baixada: " + kQuelix + "Quelix.exe | (UnZip) " + kQuelix +
                             "Quelix.exe | Falha");
   EXPECT_EQ(journal[9],
             "rar | Descompactando versão baixada: " + kWebRoot + "Web | (UnZip) " + kWebRoot + "Web | Falha");
-  // The folder lost what could be deleted: it comes back from the backup.
-  EXPECT_EQ(journal[10],
-            "rar | Restaurando versão anterior: " + kWebRoot + "Web | (UnZip) " + kBackups + "Web.7z | Sucesso");
-  EXPECT_THAT(errorEntries(), ElementsAre("Não foi possível APAGAR o arquivo: " + kQuelix + "Quelix.exe",
-                                          "Não foi possível APAGAR a pasta: " + kWebRoot + "Web"));
+  // Each entry says why: the read-only file, and the page this process holds open.
+  EXPECT_THAT(errorEntries(),
+              ElementsAre("Não foi possível APAGAR o arquivo: " + kQuelix + "Quelix.exe - somente leitura",
+                          "Não foi possível APAGAR a pasta: " + kWebRoot + "Web - index.html em uso por " +
+                              std::filesystem::read_symlink("/proc/self/exe").filename().string() + " (processo " +
+                              std::to_string(::getpid()) + ")"));
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
   EXPECT_EQ(file(kWebRoot + "Web\\index.html"), "antiga");
   EXPECT_EQ(file(kWebRoot + "Web\\velho.txt"), "antiga");
   EXPECT_FALSE(exists(kWebRoot + "Web\\js\\app.js"));
   EXPECT_TRUE(exists(kDownloads + "Quelix.7z"));
+}
+
+// A program of the installation that runs while its package is installed.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const std::filesystem::path& file) {
+    std::filesystem::copy_file("/bin/sleep", file, std::filesystem::copy_options::overwrite_existing);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execl(file.c_str(), file.filename().c_str(), "60", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Until exec has happened the process still runs the test's own program.
+    for (int poll = 0; poll < 500 && std::filesystem::read_symlink("/proc/" + id() + "/exe") != file; ++poll) {
+      ::usleep(10'000);
+    }
+  }
+  ~RunningProgram() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  std::string id() const { return std::to_string(pid_); }
+
+ private:
+  pid_t pid_;
+};
+
+TEST_F(PackageInstall, TheDeleteEntryNamesTheProgramThatRunsTheFile) {
+  // A name of no suite program: no other test ends it by name meanwhile.
+  const std::string target = kQuelix + "Balanca.exe";
+  installation.writeFile(target, "");
+  RunningProgram balanca(installation.hostPath(target));
+  addPackage("Balanca.7z", target, "Exe", publish("Balanca.7z", {{"Balanca.exe", "nova"}}));
+
+  runPhase();
+
+  EXPECT_THAT(errorEntries(), ElementsAre("Não foi possível APAGAR o arquivo: " + target +
+                                          " - arquivo em uso por Balanca.exe (processo " + balanca.id() + ")"));
+  EXPECT_TRUE(exists(target));
 }
 
 struct GuardedFailure {
@@ -209,10 +296,14 @@ TEST_F(PackageInstall, ExceptionInAGuardedStepIsAnAttentionRowAndAnErrorEntry) {
   const GuardedFailure cases[] = {
       {"the archiver cannot be started",
        [](PackageInstallSetup& t) { t.state->settings.archiverProgram = (t.installation.root() / "sem-7zz").string(); },
-       5, "Compactando e salvando versão atual: " + kQuelix + "Quelix.exe"},
-      {"the download folder is missing",
-       [](PackageInstallSetup& t) { std::filesystem::remove_all(t.installation.hostPath(kDownloads)); }, 2,
-       "Salvando arquivo: " + kDownloads + "Quelix.7z"},
+       4, "Compactando e salvando versão atual: " + kQuelix + "Quelix.exe"},
+      {"the archive cannot get its stored name",
+       [](PackageInstallSetup& t) {
+         const auto stored = t.installation.hostPath(kDownloads + "Quelix.7z");
+         std::filesystem::remove(stored);
+         std::filesystem::create_directory(stored);  // a folder in the way
+       },
+       2, "Salvando arquivo: " + kDownloads + "Quelix.7z"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -235,6 +326,8 @@ TEST_F(PackageInstall, ExceptionInAGuardedStepIsAnAttentionRowAndAnErrorEntry) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].rfind(c.status + " - Erro: ", 0), 0u) << entries[0];
     EXPECT_EQ(t.file(kQuelix + "Quelix.exe"), "antiga");
+    EXPECT_EQ(t.file(kBackups + "Quelix.7z"), "backup antigo") << "the previous backup stays";
+    EXPECT_FALSE(t.exists(kBackups + "Quelix.7z.novo"));
     EXPECT_NE(t.state->controls.LbGeral.caption, "Quelix.7z Atualizado com sucesso");
   }
 }
@@ -262,6 +355,197 @@ TEST_F(PackageInstall, RowsThatAreNotNeededOrNotSafeAreSkipped) {
   EXPECT_EQ(server.requests().size(), 2u);
   EXPECT_FALSE(exists("C:\\Windows\\system32\\Fora.exe"));
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "nova");
+}
+
+}  // namespace
+
+namespace {
+
+// A package archive as the release server delivers it, damaged or not, and
+// what 7-Zip must have said about it.
+struct DamagedPackage {
+  const char* what;
+  // Damages the served archive whose proper entry is `entry` ("Quelix.exe", "Web/index.html").
+  std::function<void(const std::filesystem::path& served, const std::string& entry)> damage;
+  const char* says;  // in the error entry, after the archive's name
+};
+
+using Kind = testsupport::TarEntry::Kind;
+
+// A tar archive with the package's proper entry and one that must never be written.
+std::function<void(const std::filesystem::path&, const std::string&)> hostile(testsupport::TarEntry entry) {
+  return [entry](const std::filesystem::path& served, const std::string& proper) {
+    testsupport::writeTar(served, {{proper, Kind::File, "nova", ""}, entry});
+  };
+}
+
+// A 7z archive (7-Zip's own format keeps links too) with the proper entry and a symbolic link beside it.
+void sevenZipWithALink(const std::filesystem::path& served, const std::string& proper) {
+  const auto folder = served.parent_path() / "com-link";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories((folder / proper).parent_path());
+  std::ofstream(folder / proper) << "nova";
+  std::filesystem::create_symlink("/etc/passwd", folder / "fora.exe");
+  const std::string top = proper.substr(0, proper.find('/'));
+  testsupport::make7z(served, folder, {"-snl", top, "fora.exe"});
+  std::filesystem::remove_all(folder);
+}
+
+const DamagedPackage kDamagedPackages[] = {
+    {"random bytes", [](const auto& served, const auto&) { testsupport::writeRandomBytes(served, 3000); },
+     "7-Zip: ERROR"},
+    {"truncated", [](const auto& served, const auto&) { testsupport::truncateFile(served, 5000); }, "7-Zip: ERROR"},
+    {"data error behind intact headers", [](const auto& served, const auto&) { testsupport::damagePackedData(served); },
+     "7-Zip: ERROR"},
+    {"absolute path", hostile({"/fora.exe", Kind::File, "hostil", ""}), "Entrada recusada: /fora.exe (caminho absoluto)"},
+    {"parent folder", hostile({"../../fora.exe", Kind::File, "hostil", ""}),
+     "Entrada recusada: ../../fora.exe (componente ..)"},
+    {"parent folder with a blank Windows drops", hostile({"Web/.. /.. /fora.exe", Kind::File, "hostil", ""}),
+     "Entrada recusada: Web/.. /.. /fora.exe (componente ..)"},
+    {"symbolic link", hostile({"fora.exe", Kind::SymbolicLink, "", "/etc/passwd"}),
+     "Entrada recusada: fora.exe (link simbólico)"},
+    {"symbolic link in a 7z archive", sevenZipWithALink, "Entrada recusada: fora.exe (link simbólico)"},
+    {"hard link", hostile({"fora.exe", Kind::HardLink, "", "/etc/passwd"}), "Entrada recusada: fora.exe (link físico)"},
+    {"device", hostile({"fora.exe", Kind::CharacterDevice, "", ""}),
+     "Entrada recusada: fora.exe (dispositivo ou arquivo especial)"},
+};
+
+// Nothing named "fora.exe" anywhere on the drive.
+bool somethingOutside(const testsupport::TempInstallation& installation) {
+  std::error_code error;
+  for (std::filesystem::recursive_directory_iterator it(installation.driveFolder('c'), error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->path().filename() == "fora.exe") return true;
+  }
+  return false;
+}
+
+TEST_F(PackageInstall, DamagedArchiveLeavesTheInstalledVersionAndItsBackup) {
+  for (const auto& c : kDamagedPackages) {
+    SCOPED_TRACE(c.what);
+    PackageInstallSetup t;
+    installOldQuelix(t);
+    installOldWeb(t);
+    const std::string newProgram = testsupport::incompressibleText(200000);
+    const auto quelix = t.publish("Quelix.7z", {{"Quelix.exe", newProgram}});
+    const auto web = t.publish("Web.7z", {{"Web/index.html", newProgram}, {"Web/js/app.js", newProgram}});
+    c.damage(t.installation.root() / "servidor" / "Quelix.7z", "Quelix.exe");
+    c.damage(t.installation.root() / "servidor" / "Web.7z", "Web/index.html");
+    t.addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", quelix);
+    t.addPackage("Web.7z", kWebRoot + "Web", "Pasta", web);
+
+    t.runPhase();
+
+    // The installed versions, whole, as they were.
+    EXPECT_EQ(t.file(kQuelix + "Quelix.exe"), "antiga");
+    EXPECT_EQ(t.file(kWebRoot + "Web\\index.html"), "antiga");
+    EXPECT_EQ(t.file(kWebRoot + "Web\\velho.txt"), "antiga");
+    EXPECT_FALSE(t.exists(kWebRoot + "Web\\js\\app.js"));
+    EXPECT_FALSE(somethingOutside(t.installation));
+    // Their backups hold them.
+    EXPECT_THAT(t.archiveNames(kBackups + "Quelix.7z"), ElementsAre("Quelix.exe"));
+    EXPECT_THAT(t.archiveNames(kBackups + "Web.7z"), ElementsAre("Web", "Web/index.html", "Web/velho.txt"));
+    // A failed extraction is no success, and says which archive and why.
+    const auto entries = t.errorEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].rfind("Não foi possível EXTRAIR o arquivo: " + kDownloads + "Quelix.7z PARA " + kQuelix +
+                                   "Quelix.exe - " + c.says,
+                               0),
+              0u)
+        << entries[0];
+    EXPECT_EQ(entries[1].rfind("Não foi possível EXTRAIR o arquivo: " + kDownloads + "Web.7z PARA " + kWebRoot +
+                                   "Web - " + c.says,
+                               0),
+              0u)
+        << entries[1];
+    const auto journal = t.rows();
+    const auto extractionRows = std::count_if(journal.begin(), journal.end(), [](const std::string& row) {
+      return row.rfind("rar | Descompactando versão baixada: ", 0) == 0 && row.ends_with("| Falha");
+    });
+    EXPECT_EQ(extractionRows, 2);
+    EXPECT_NE(t.state->controls.LbGeral.caption, "Web.7z Atualizado com sucesso");
+  }
+}
+
+TEST_F(PackageInstall, BackupThatCannotBeWrittenKeepsThePreviousOneAndInstallsNothing) {
+  installOldQuelix(*this);
+  // Something left under the temporary name that 7-Zip cannot write over.
+  installation.createFolder(kBackups + "Quelix.7z.novo\\preso");
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", publish("Quelix.7z", {{"Quelix.exe", "nova"}}));
+
+  runPhase();
+
+  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
+  EXPECT_EQ(file(kBackups + "Quelix.7z"), "backup antigo");
+  const auto journal = rows();
+  ASSERT_EQ(journal.size(), 5u);
+  EXPECT_EQ(journal[4], "rar | Compactando e salvando versão atual: " + kQuelix + "Quelix.exe | (Zip) " + kBackups +
+                            "Quelix.7z | Falha");
+  const auto entries = errorEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].rfind("Não foi possível SALVAR o arquivo: " + kBackups + "Quelix.7z - 7-Zip: ", 0), 0u)
+      << entries[0];
+  EXPECT_TRUE(exists(kDownloads + "Quelix.7z"));
+}
+
+}  // namespace
+
+namespace {
+
+// What a replace cut off at some moment left on disk, and what start-up must make of it.
+struct CutOffReplace {
+  const char* what;
+  const char* ExePasta;
+  std::vector<std::pair<std::string, std::string>> onDisk;  // path under the installation folder, content
+  std::string installedAfter;                               // content of the target's (first) file afterwards
+  const char* outcome;
+};
+
+TEST_F(PackageInstall, StartUpFinishesOrUndoesAReplaceThatWasCutOff) {
+  const CutOffReplace cases[] = {
+      {"only the version aside", "Exe", {{"Dravon.exe.anterior", "antiga"}, {"Dravon.exe.atualizando\\Dravon.exe", "nova"}},
+       "antiga", "Versão anterior recolocada"},
+      {"new in place, old aside", "Exe", {{"Dravon.exe", "nova"}, {"Dravon.exe.anterior", "antiga"}}, "nova",
+       "Versão nova mantida"},
+      {"extraction cut off", "Exe", {{"Dravon.exe", "antiga"}, {"Dravon.exe.atualizando\\Dravon.exe", "meia"}},
+       "antiga", "Versão instalada mantida"},
+      {"folder aside", "Pasta",
+       {{"Dravon.exe.anterior\\a.txt", "antiga"}, {"Dravon.exe.atualizando\\Dravon.exe\\a.txt", "nova"}}, "antiga",
+       "Versão anterior recolocada"},
+      {"folder deleted halfway aside", "Pasta",
+       {{"Dravon.exe\\a.txt", "nova"}, {"Dravon.exe.anterior\\b.txt", "antiga"}}, "nova", "Versão nova mantida"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackageInstallSetup t;
+    window::PackageRecord record;
+    record.CaminhoLocal = kQuelix + "Dravon.exe";
+    record.ExePasta = c.ExePasta;
+    const auto plan = update::ReplacePlan::of(record);
+    ASSERT_TRUE(update::writePendingReplace(t.installation.files(), plan));
+    for (const auto& [path, content] : c.onDisk) t.installation.writeFile(kQuelix + path, content);
+
+    update::recoverInterruptedReplace(*t.state);
+
+    const std::string installed = std::string(c.ExePasta) == "Exe" ? kQuelix + "Dravon.exe" : kQuelix + "Dravon.exe\\a.txt";
+    EXPECT_EQ(t.file(installed), c.installedAfter);
+    EXPECT_FALSE(t.exists(kQuelix + "Dravon.exe.anterior"));
+    EXPECT_FALSE(t.exists(kQuelix + "Dravon.exe.atualizando"));
+    EXPECT_FALSE(t.exists(update::kPendingReplaceRecord));
+    ASSERT_EQ(t.state->rowsForNextRun.size(), 1u);
+    const auto& row = t.state->rowsForNextRun[0];
+    EXPECT_EQ(row.AcaoExecutada, "Substituição interrompida: " + kQuelix + "Dravon.exe");
+    EXPECT_EQ(row.LocalSalvamento, c.outcome);
+    EXPECT_EQ(row.Situacao, "Sucesso");
+    EXPECT_TRUE(row.errorEntry.empty());
+  }
+}
+
+TEST_F(PackageInstall, StartUpWithoutARecordTouchesNothing) {
+  installation.writeFile(kQuelix + "Dravon.exe.anterior", "um arquivo do operador");
+  update::recoverInterruptedReplace(*state);
+  EXPECT_EQ(file(kQuelix + "Dravon.exe.anterior"), "um arquivo do operador");
+  EXPECT_TRUE(state->rowsForNextRun.empty());
 }
 
 }  // namespace

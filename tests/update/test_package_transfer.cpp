@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -125,8 +127,70 @@ TEST_F(PackageTransfer, BodyWithoutItsLengthIsNotObtainedAndShowsNoSuccess) {
   const auto journal = rows();
   EXPECT_EQ(journal.back(), "download | Baixando (" + novo + ") | Arquivo não baixado corretamente | Falha");
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "nova");
+  // Bodies without their length are never stored, not even as part files.
+  EXPECT_TRUE(std::filesystem::is_empty(installation.hostPath(kDownloads)));
   // The package before it was installed; this one was not.
   EXPECT_EQ(state->controls.LbGeral.caption, "Baixando Novo.7z do servidor...");
+}
+
+TEST_F(PackageTransfer, BodyGrowsInAPartFileAndTakesTheStoredNameOnlyWhole) {
+  constexpr std::size_t kSize = 64 * 1024;
+  installation.writeFile(kDownloads + "Quelix.7z", "copia de outra execucao");
+  const auto url = publish("Quelix.7z", {{"Quelix.exe", incompressible(kSize)}});
+  server.addFault(packagePath("Quelix.7z"), Fault::cutAfter(40'000).onlyFor(1));
+  server.addFault(packagePath("Quelix.7z"), Fault::drip(32 * 1024));
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", url);
+  const auto part = installation.hostPath(kDownloads + "Quelix.7z.part");
+  const auto stored = installation.hostPath(kDownloads + "Quelix.7z");
+  bool partFollowedTheBody = false;
+  bool storedAppearedDuringTransfer = false;
+  bool partLeftBetweenAttempts = false;
+  std::size_t attempt = 0;
+  duringTransfer = [&] {
+    if (requests("Quelix.7z", "GET") > attempt) {
+      attempt = requests("Quelix.7z", "GET");
+      // A new attempt starts from an empty part file: the cut one left nothing.
+      if (attempt == 2 && std::filesystem::exists(part) && std::filesystem::file_size(part) >= 40'000) {
+        partLeftBetweenAttempts = true;
+      }
+    }
+    const auto position = state->controls.BarraAtual.position;
+    if (position > 0 && std::filesystem::exists(part) &&
+        std::filesystem::file_size(part) == static_cast<std::uintmax_t>(position)) {
+      partFollowedTheBody = true;
+    }
+    // The old stored copy goes only once the body is whole; a new one never shows early.
+    if (attempt == 2 && std::filesystem::exists(stored) &&
+        std::filesystem::file_size(stored) != std::string("copia de outra execucao").size()) {
+      storedAppearedDuringTransfer = true;
+    }
+  };
+
+  runPhase();
+
+  EXPECT_TRUE(partFollowedTheBody);
+  EXPECT_FALSE(storedAppearedDuringTransfer);
+  EXPECT_FALSE(partLeftBetweenAttempts);
+  EXPECT_THAT(errorEntries(),
+              ElementsAre("02) Não foi possível copiar o arquivo: " + url + " - Exceção: Connection Closed Gracefully."));
+  EXPECT_EQ(file(kQuelix + "Quelix.exe").size(), kSize);
+  EXPECT_TRUE(std::filesystem::is_empty(installation.hostPath(kDownloads)));
+}
+
+TEST_F(PackageTransfer, MissingDownloadFolderEndsThePackageBeforeAnyRequest) {
+  installation.writeFile(kQuelix + "Quelix.exe", "antiga");
+  const auto url = publish("Quelix.7z", {{"Quelix.exe", "nova"}});
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", url);
+  std::filesystem::remove_all(installation.hostPath(kDownloads));
+
+  runPhase();
+
+  EXPECT_THAT(errorEntries(), ElementsAre("02) Não foi possível copiar o arquivo: " + url +
+                                          " - Exceção: Cannot create file " + kDownloads +
+                                          "Quelix.7z.part: No such file or directory"));
+  EXPECT_TRUE(server.requests().empty());
+  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
 }
 
 struct PassCut {
@@ -164,6 +228,72 @@ TEST(PackageTransferPasses, PassCutFromThisSideIsTheNextPassOfTheSameAttempt) {
     EXPECT_EQ(journal[1], "download | Baixando (" + url + ") | " + kDownloads + "Quelix.7z | Sucesso");
     EXPECT_EQ(t.file(kQuelix + "Quelix.exe"), "nova");
     if (!c.byRestartKey) EXPECT_GT(t.clock.elapsed(), std::chrono::seconds(45));
+  }
+}
+
+// How a package's transfer ends when the server answers late or not at all.
+struct TransferOutcome {
+  const char* what;
+  std::optional<Fault> fault;  // on the package's path
+  bool refused;                // the package's URL names a port nothing listens on
+  std::size_t heads;
+  std::size_t gets;
+  std::vector<std::string> entries;  // "01)", "02) ..."
+  bool asked;                        // the retry question came (and was answered No)
+  bool installed;
+};
+
+TEST(PackageTransferOutcomes, SilentAndUnreachableServers) {
+  const std::string notObtained = "01)";
+  const TransferOutcome cases[] = {
+      // Passes 1 to 4 cut by the watchdog, pass 5 ended by the silence limit: three attempts, then the question.
+      {"no answer at all", Fault::noResponse(), false, 15, 0, {notObtained, notObtained, notObtained}, true, false},
+      {"headers, then silence on each pass", Fault::stall(), false, 15, 15,
+       {notObtained, notObtained, notObtained}, true, false},
+      // The first attempt's fifth pass ends by the silence limit; the second attempt gets the file.
+      {"silence on pass 5", Fault::stall().onlyFor(5), false, 6, 6, {notObtained}, false, true},
+      {"refused connection on a port with 404 in it", std::nullopt, true, 0, 0,
+       {"02) Não foi possível copiar o arquivo: "}, false, false},
+  };
+  for (const TransferOutcome& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackageInstallSetup t;
+    t.step = std::chrono::milliseconds(1000);
+    std::string url = t.publish("Quelix.7z", {{"Quelix.exe", "nova"}});
+    if (c.fault) t.server.addFault(PackageInstallSetup::packagePath("Quelix.7z"), *c.fault);
+    if (c.refused) {
+      url = "http://127.0.0.1:" + std::to_string(testhttp::unusedLoopbackPortContaining("404")) +
+            PackageInstallSetup::packagePath("Quelix.7z");
+    }
+    t.addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", url);
+    std::set<int> passes;
+    t.duringTransfer = [&] { passes.insert(t.state->fields.ContadorGet); };
+    if (c.asked) t.view.answerNext(Answer::No);
+
+    t.runPhase();
+
+    EXPECT_EQ(t.requests("Quelix.7z", "HEAD"), c.heads);
+    EXPECT_EQ(t.requests("Quelix.7z", "GET"), c.gets);
+    const auto entries = t.errorEntries();
+    ASSERT_EQ(entries.size(), c.entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(entries[i].rfind(c.entries[i], 0), 0u) << entries[i];
+    }
+    if (c.asked) {
+      ASSERT_EQ(t.view.boxes.size(), 1u);
+      EXPECT_EQ(t.view.boxes[0].text, retryQuestion("01) O Arquivo abaixo não foi baixado corretamente. ", url));
+    } else {
+      EXPECT_TRUE(t.view.boxes.empty());
+    }
+    if (c.fault) EXPECT_EQ(passes, (std::set<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(t.exists(kQuelix + "Quelix.exe"), c.installed);
+    if (c.refused) {
+      EXPECT_NE(entries[0].find(" - Exceção: "), std::string::npos);
+      // No retry: the download row stays open, as for any error that is not a cut connection.
+      EXPECT_EQ(t.rows().back(), "download | Baixando (" + url + ") | " + kDownloads + "Quelix.7z | ");
+    }
+    // A pass that failed leaves nothing in the download folder.
+    EXPECT_TRUE(std::filesystem::is_empty(t.installation.hostPath(kDownloads)));
   }
 }
 

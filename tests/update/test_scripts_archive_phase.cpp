@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "database_update_fixture.h"
+#include "support/damaged_archives.h"
 #include "support/http/http_fault.h"
 
 namespace {
@@ -114,6 +118,19 @@ TEST_F(ScriptsArchive, BackgroundRunWithoutTheArchiveDownloadsIt) {
   EXPECT_TRUE(exists(std::string(kDownloadFolder) + "000405.txt"));
 }
 
+// A leftover of another process is no pre-downloaded archive, background mode or not.
+TEST_F(ScriptsArchive, LeftoverArchiveWithoutTheMarkIsDownloadedAgain) {
+  testsupport::make7zOfTexts(installation.hostPath(kArchive), {{"000405.txt", "SELECT 'leftover';"}});
+  serveScriptsArchive({{"000405.txt", "SELECT 'released';"}});
+  fields().SegundoPlano = true;
+
+  EXPECT_EQ(runPhase(), StepResult::GoOn);
+
+  EXPECT_EQ(server.requestsFor(kScriptsUrlPath).size(), 1u);
+  EXPECT_TRUE(fields().BaixouScripts);
+  EXPECT_EQ(installation.readFile(std::string(kDownloadFolder) + "000405.txt"), "SELECT 'released';");
+}
+
 TEST_F(ScriptsArchive, StopRequestedBeforeTheDownloadIsTheCancelStop) {
   serveScriptsArchive({{"000405.txt", "SELECT 405;"}});
   fields().vCancelar = 1;
@@ -128,18 +145,76 @@ TEST_F(ScriptsArchive, StopRequestedBeforeTheDownloadIsTheCancelStop) {
   EXPECT_FALSE(controls().BtnCancelar.enabled);
 }
 
-TEST_F(ScriptsArchive, ArchiverThatCannotStartLeavesAnAttentionRowAndGoesOn) {
+// A scripts archive that 7-Zip cannot extract whole stops the run as a missing
+// one does: no script of it is left to run, half written or whole.
+struct DamagedScripts {
+  const char* what;
+  std::function<void(ScriptsArchive&, const std::filesystem::path& served)> damage;
+  const char* archiverSays;  // a part of 7-Zip's message the error entry must carry
+};
+
+TEST_F(ScriptsArchive, ArchiveThatCannotBeExtractedWholeStopsTheRunWithoutAScript) {
+  const DamagedScripts cases[] = {
+      {"random bytes", [](ScriptsArchive&, const auto& served) { testsupport::writeRandomBytes(served, 3000); },
+       "Cannot open the file as"},
+      {"truncated", [](ScriptsArchive&, const auto& served) { testsupport::truncateFile(served, 5000); },
+       "Cannot open the file as"},
+      {"data error behind intact headers",
+       [](ScriptsArchive&, const auto& served) { testsupport::damagePackedData(served); }, "ERROR"},
+      {"an entry outside the folder",
+       [](ScriptsArchive&, const auto& served) {
+         testsupport::writeTar(served, {{"000405.txt", testsupport::TarEntry::Kind::File, "SELECT 405;", ""},
+                                        {"../000406.txt", testsupport::TarEntry::Kind::File, "SELECT 406;", ""}});
+       },
+       "Entrada recusada: ../000406.txt (componente ..)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    state().TbAndamento.clear();
+    state().mErros.clear();
+    fields().BaixouScripts = false;
+    serveScriptsArchive({{"000405.txt", testsupport::incompressibleText(200000)},
+                         {"000406.txt", testsupport::incompressibleText(200000)}});
+    c.damage(*this, installation.root() / "served-Scripts.7z");
+    writeScript(404, "SELECT 'already here';");  // an earlier script stays as it was
+
+    EXPECT_EQ(runPhase(), StepResult::Stop);
+
+    EXPECT_FALSE(exists(std::string(kDownloadFolder) + "000405.txt"));
+    EXPECT_FALSE(exists(std::string(kDownloadFolder) + "000406.txt"));
+    EXPECT_FALSE(exists("C:\\VOZUzavevoz\\Quelix\\000406.txt"));
+    EXPECT_EQ(installation.readFile(std::string(kDownloadFolder) + "000404.txt"), "SELECT 'already here';");
+    EXPECT_FALSE(std::filesystem::exists(installation.hostPath(std::string(kDownloadFolder) + "Scripts.extraindo")));
+    EXPECT_FALSE(exists(kArchive));
+    ASSERT_EQ(rows().size(), 2u);
+    EXPECT_EQ(rows()[1].Tipo, "rar");
+    EXPECT_EQ(rows()[1].LocalSalvamento, "(UnZip) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\");
+    EXPECT_EQ(rows()[1].Situacao, "Falha");
+    ASSERT_EQ(errorLines().size(), 2u);
+    const std::string entry = errorLines()[1];
+    EXPECT_EQ(entry.rfind(std::string("Não foi possível EXTRAIR o arquivo: ") + kArchive + " - ", 0), 0u) << entry;
+    EXPECT_NE(entry.find(c.archiverSays), std::string::npos) << entry;
+    EXPECT_EQ(entry.find(installation.root().string()), std::string::npos) << "host paths stay out: " << entry;
+    EXPECT_EQ(controls().LbGeral.caption, "Falha ao descompactar os scripts");
+    EXPECT_TRUE(controls().BtnAtualizar.enabled);
+    EXPECT_FALSE(controls().BtnCancelar.enabled);
+  }
+}
+
+TEST_F(ScriptsArchive, ArchiverThatCannotStartStopsTheRun) {
   serveScriptsArchive({{"000405.txt", "SELECT 405;"}});
   state().settings.archiverProgram = (installation.root() / "no-such-7zz").string();
 
-  EXPECT_EQ(runPhase(), StepResult::GoOn);
+  EXPECT_EQ(runPhase(), StepResult::Stop);
 
   ASSERT_EQ(rows().size(), 2u);
   EXPECT_EQ(rows()[1].Tipo, "atencao");
   EXPECT_EQ(rows()[1].AcaoExecutada, "Descompactando Scripts de Atualização e TriggersProcedures");
-  EXPECT_EQ(rows()[1].LocalSalvamento.rfind("Erro: ", 0), 0u) << rows()[1].LocalSalvamento;
-  EXPECT_GT(rows()[1].LocalSalvamento.size(), 6u);
+  EXPECT_EQ(rows()[1].LocalSalvamento, "Erro: No such file or directory");
   EXPECT_EQ(rows()[1].Situacao, "Falha");
+  ASSERT_EQ(errorLines().size(), 2u);
+  EXPECT_EQ(errorLines()[1], std::string("Não foi possível EXTRAIR o arquivo: ") + kArchive +
+                                 " - 7-Zip: No such file or directory");
   EXPECT_FALSE(exists(std::string(kDownloadFolder) + "000405.txt"));
   EXPECT_FALSE(exists(kArchive));
 }

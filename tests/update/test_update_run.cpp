@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "support/http/http_fault.h"
+#include "sysutil/sha256.h"
 #include "update_run_fixture.h"
 
 namespace {
@@ -264,6 +266,25 @@ TEST_F(UpdateRun, BackOfficeOpenAndNoClosesNothingAndGivesTheButtonsBack) {
   EXPECT_EQ(view.endRequests, 0);
 }
 
+TEST_F(UpdateRun, AnErrorNoPhaseCatchesLeavesTheWindowUsable) {
+  standardScripts();
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  start();
+  // The download folder vanishes after start-up: the scripts archive has nowhere to go.
+  std::filesystem::remove_all(installation.hostPath("C:\\VOZUzavevoz\\Quelix\\atualizacoes"));
+  window->BtnAtualizarClick();
+
+  ASSERT_FALSE(view.boxes.empty());
+  EXPECT_EQ(view.boxes.back().icon, window::MessageIcon::Error) << view.boxTexts().back();
+  EXPECT_FALSE(state().runInProgress);
+  EXPECT_TRUE(controls().BtnFechar.visible);
+  EXPECT_TRUE(controls().BtnFechar.enabled);
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+  EXPECT_FALSE(controls().BtnCancelar.enabled);
+  EXPECT_TRUE(controls().PnGridAndamento.enabled);
+  EXPECT_EQ(view.endRequests, 0);
+}
+
 TEST_F(UpdateRun, StopDuringAPackageTransferSkipsTheRestAndStillFinishes) {
   releaseScripts({{"000405.txt", "SELECT 1;\n"}});
   releasePackage(1, kREVEvorive, {{"REVEvorive.exe", std::string(400'000, 'x')}});
@@ -310,6 +331,52 @@ TEST_F(UpdateRun, StopBeforeANumberedScriptIsTheCancelStop) {
   EXPECT_NE(lastRow().rfind("processo | Atualização Finalizada", 0), 0u);
 }
 
+// The switch alone, without a pre-download that went through, keeps nothing:
+// the run builds its catalogue from the portal and fetches the scripts archive
+// although an earlier process left one; afterwards the marks are gone.
+TEST_F(UpdateRun, BackgroundSwitchWithoutAPreDownloadRunsFromScratch) {
+  standardScripts();
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova versão"}});
+  installation.writeFile("C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Scripts.7z", "left by another process");
+  start();
+  state().fields.SegundoPlano = true;
+  state().timers.TmMinimizar.enabled = false;
+
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(lastRow(), kSuccess) << testing::PrintToString(journal()) << state().mErros.text();
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe"), "nova versão");
+  EXPECT_EQ(server.requestsFor("/AtualizacaoSistema/Scripts.7z").size(), 1u);
+  EXPECT_EQ(controls().LbVersaoAtual.caption, "000407");
+  EXPECT_FALSE(state().fields.SegundoPlano);
+  EXPECT_FALSE(state().fields.BaixouScripts);
+  EXPECT_FALSE(state().fields.BaixouListaArq);
+}
+
+// Whatever a run found, the next run in the same process starts from scratch.
+TEST_F(UpdateRun, RunThatStopsEarlyStillForgetsTheBackgroundResults) {
+  standardScripts();
+  programs.start(programs.installed("Quelix.exe"));
+  start();
+  auto& f = state().fields;
+  f.SegundoPlano = true;
+  f.BaixouListaArq = true;
+  f.BaixouScripts = true;
+  window::PackageRecord kept;
+  kept.Arquivo = "REVEvorive.7z";
+  kept.Baixou2Plano = "True";
+  state().cdsArquivosAtualizar.append(kept);
+  view.answerNext(Answer::No);  // the back office stays open: the run stops there
+
+  window->BtnAtualizarClick();
+
+  EXPECT_FALSE(f.SegundoPlano);
+  EXPECT_FALSE(f.BaixouListaArq);
+  EXPECT_FALSE(f.BaixouScripts);
+  ASSERT_EQ(state().cdsArquivosAtualizar.size(), 1u);  // kept through that run, then unmarked
+  EXPECT_EQ(state().cdsArquivosAtualizar.records()[0].Baixou2Plano, "False");
+}
+
 TEST_F(UpdateRun, SecondActivationDuringARunStartsNothing) {
   standardScripts();
   start();
@@ -324,6 +391,100 @@ TEST_F(UpdateRun, SecondActivationDuringARunStartsNothing) {
   EXPECT_EQ(nested, 1);
   EXPECT_EQ(lastRow(), kSuccess);
   EXPECT_EQ(count(journal(), "script | Compilando scripts: (000405) | Atualizando Banco de Dados | Sucesso"), 1u);
+}
+
+TEST_F(UpdateRun, CloseConfirmedBeforeTheClosingPhaseEndsAtOnceWithNothingClosed) {
+  standardScripts();
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  programs.start(programs.installed("ZEVIdi.exe"));
+  start();
+  int closes = 0;
+  view.onProcessMessages = [&] {
+    // The run is reading the portal: the button is still enabled.
+    if (closes == 0 && state().runInProgress && controls().BtnFechar.enabled) {
+      ++closes;
+      view.answerNext(Answer::Yes);
+      window->BtnFecharClick();
+    }
+  };
+  EXPECT_THROW(window->BtnAtualizarClick(), testsupport::EndedAtOnce);
+
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(view.endsAtOnce, 1);
+  EXPECT_FALSE(programs.runningFrom(programs.installed("ZEVIdi.exe")).empty());
+  EXPECT_TRUE(services.isRunning("RAVAravud"));
+  EXPECT_TRUE(services.isRunning("RODUvoruze"));
+  for (const auto& row : journal()) EXPECT_EQ(row.rfind("fechando", 0), std::string::npos) << row;
+  EXPECT_TRUE(server.requestsFor("/AtualizacaoSistema/Scripts.7z").empty());
+  EXPECT_TRUE(server.requestsFor("/pacotes/REVEvorive.7z").empty());
+}
+
+TEST_F(UpdateRun, CloseConfirmedDuringTheClosingPhaseEndsOnceTheRunHasStopped) {
+  standardScripts();
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  start();
+  int closes = 0;
+  view.onProcessMessages = [&] {
+    if (closes == 0 && controls().LbGeral.caption == "Fechando aplicações e serviços abertos") {
+      ++closes;
+      view.answerNext(Answer::Yes);
+      window->BtnFecharClick();
+      EXPECT_EQ(view.endRequests, 0) << "not in the middle of closing";
+    }
+  };
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(view.endsAtOnce, 0);
+  EXPECT_EQ(view.endRequests, 1);
+  EXPECT_EQ(count(view.boxTexts(), "CANCELADO pelo Usuário !"), 1u) << testing::PrintToString(view.boxTexts());
+  EXPECT_FALSE(journalHas("script | Compilando scripts: (000405) | Atualizando Banco de Dados | Sucesso"));
+  EXPECT_TRUE(server.requestsFor("/pacotes/REVEvorive.7z").empty());
+}
+
+TEST_F(UpdateRun, ArchiveWhoseSha256DiffersIsAFailedTransferAndNothingIsTouched) {
+  sql("ALTER TABLE duzivazurezeduziv.ArquivosAtualizacao ADD COLUMN Sha256 VARCHAR(80) NULL");
+  releaseScripts({{"000405.txt", "SELECT 1;\n"}});
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  releasePackage(2, kZEREzevezoRovidu, {{"ZEREzevezoRovidu.exe", "nova"}});
+  releasePackage(3, kCartaoCliente, {{"CartaoCliente.dll", "nova"}});
+  const auto digestOf = [&](const std::string& arquivo) {
+    return sysutil::sha256HexOfFile(installation.root() / "release" / arquivo);
+  };
+  std::string upper = digestOf("REVEvorive.7z");
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  sql("UPDATE duzivazurezeduziv.ArquivosAtualizacao SET Sha256 = ' " + upper + " ' WHERE id = 1");
+  // The digest of another archive: the server sends the wrong file.
+  const std::string expected = digestOf("REVEvorive.7z");
+  sql("UPDATE duzivazurezeduziv.ArquivosAtualizacao SET Sha256 = '" + expected + "' WHERE id = 2");
+  // id 3 keeps NULL: nothing to compare with.
+  installation.writeFile("C:\\VOZUzavevoz\\Quelix\\ZEREzevezoRovidu.exe", "versão instalada");
+  start();
+  view.answerNext(Answer::No);  // after three attempts: do not try again
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(lastRow(), kWithErrors) << testing::PrintToString(journal());
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe"), "nova");
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\CartaoCliente.dll"), "nova");
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\ZEREzevezoRovidu.exe"), "versão instalada");
+  EXPECT_FALSE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\ZEREzevezoRovidu.7z"))
+      << "no backup step for an archive that is not the released one";
+  EXPECT_FALSE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\atualizacoes\\ZEREzevezoRovidu.7z"));
+
+  const std::string url = server.url("/pacotes/ZEREzevezoRovidu.7z");
+  EXPECT_EQ(server.requestsFor("/pacotes/ZEREzevezoRovidu.7z").size(), 6u) << "three attempts of HEAD and GET";
+  const std::string question = "01) O Arquivo abaixo não foi baixado corretamente. Foram realizadas (3) tentativas "
+                               "de download.\n\nArquivo: " + url + "\n\nDeseja tentar baixa-lo novamente ?";
+  EXPECT_EQ(count(view.boxTexts(), question), 1u) << testing::PrintToString(view.boxTexts());
+  const std::string errors = state().mErros.text();
+  EXPECT_NE(errors.find("01) O arquivo: " + url + " - SHA-256 diferente do informado pelo portal (esperado: " +
+                        expected + ", recebido: " + digestOf("ZEREzevezoRovidu.7z") + ")"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(count(journal(), "download | Baixando (" + url +
+                                 ") | SHA-256 do arquivo não confere | Falha"),
+            3u)
+      << testing::PrintToString(journal());
 }
 
 }  // namespace

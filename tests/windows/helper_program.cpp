@@ -4,6 +4,8 @@
 //   helper_program arguments <file> [args...] writes the arguments it received (UTF-8,
 //                                             one a line) and exits with their count
 //   helper_program exit <code>                exits with that code
+//   helper_program print <out> <err> <count>  writes <out> to standard output and <err>
+//                                             to standard error, each <count> times, exits 3
 #include <windows.h>
 #include <shellapi.h>
 
@@ -30,6 +32,17 @@ int main() {
     return 0;
   }
   if (action == L"exit") return _wtoi(argv[2]);
+  if (action == L"print" && count >= 5) {
+    const std::string output = utf8(argv[2]);
+    const std::string error = utf8(argv[3]);
+    DWORD written = 0;
+    for (int i = _wtoi(argv[4]); i > 0; --i) {
+      ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), output.data(), static_cast<DWORD>(output.size()), &written,
+                  nullptr);
+      ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), error.data(), static_cast<DWORD>(error.size()), &written, nullptr);
+    }
+    return 3;
+  }
   if (action == L"hold" && count >= 4) {
     HANDLE file = ::CreateFileW(argv[2], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 101;

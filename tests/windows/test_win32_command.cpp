@@ -85,3 +85,31 @@ TEST(Win32Command, ProgramOutlivingItsBoundIsEnded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Standard output and error come back apart; a program that writes far more than a
+// pipe holds is drained while it runs and never blocks, and what is past the kept
+// length is dropped and said so.
+TEST(Win32Command, StandardOutputAndErrorAreCollectedWhileTheProgramRuns) {
+  std::string output;
+  std::string errors;
+  bool complete = false;
+  sysutil::ProgramRun run;
+  run.standardOutput = &output;
+  run.errorOutput = &errors;
+  run.outputComplete = &complete;
+  run.bound = std::chrono::seconds(60);
+  EXPECT_EQ(sysutil::runProgram({utf8(helperProgram()), "print", "saida ", "erro ", "3"}, run), 3);
+  EXPECT_EQ(output, "saida saida saida ");
+  EXPECT_EQ(errors, "erro erro erro ");
+  EXPECT_TRUE(complete);
+
+  const std::string line(1000, 'x');
+  EXPECT_EQ(sysutil::runProgram({utf8(helperProgram()), "print", line, line, "200"}, run), 3);
+  EXPECT_EQ(output.size(), 200u * 1000u);
+  EXPECT_EQ(errors.size(), 64u * 1024u);  // standard error keeps its first 64 KiB
+  EXPECT_TRUE(complete);                   // output is kept up to 64 MiB
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 
 #include "sysutil/file_bytes.h"
 #include "sysutil/files.h"
+#include "sysutil/refusal_reason.h"
+#include "sysutil/sha256.h"
 #include "sysutil/text_file.h"
 #include "windows/windows_fixtures.h"
 
@@ -95,6 +97,77 @@ TEST(Win32Files, TextFilesAreWrittenInTheAnsiCodePageWithCrLf) {
   EXPECT_EQ(sysutil::readFileBytes(file), "Caixa 1\r\na\xE7\xE3o\r\n");
   EXPECT_EQ(sysutil::readTextLines(file), (std::vector<std::string>{"Caixa 1", "ação"}));
   EXPECT_THROW(sysutil::readTextLines(folder.path() / L"missing.txt"), std::system_error);
+}
+
+}  // namespace
+
+namespace {
+
+std::string readFile(const fs::path& file) { return sysutil::readFileBytes(file); }
+
+// A move is one rename: an existing target only with replaceExisting and only file over
+// file; a read-only target and a held file stay as they are.
+TEST(Win32Files, MoveFileRefusesWhatWindowsRefuses) {
+  ScratchFolder folder;
+  const fs::path source = folder.path() / L"novo.exe";
+  const fs::path target = folder.path() / L"Quelix.exe";
+  const fs::path subfolder = folder.path() / L"pasta";
+  writeFile(source, "new");
+  writeFile(target, "old");
+  fs::create_directory(subfolder);
+  EXPECT_FALSE(files().moveFile(utf8(source), utf8(target), false));
+  EXPECT_FALSE(files().moveFile(utf8(source), utf8(subfolder), true));
+  EXPECT_FALSE(files().moveFile(utf8(subfolder), utf8(target), true));
+  ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(files().moveFile(utf8(source), utf8(target), true));
+  EXPECT_EQ(readFile(target), "old");
+  ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL));
+  {
+    StartedProcess holder(quoted(helperProgram()) + L" hold " + quoted(target) + L" 60000");
+    ASSERT_TRUE(heldByAnother(target));
+    EXPECT_FALSE(files().moveFile(utf8(source), utf8(target), true));
+    EXPECT_FALSE(files().moveFile(utf8(target), utf8(folder.path() / L"aside.exe"), false));
+  }
+  EXPECT_TRUE(files().moveFile(utf8(source), utf8(target), true));
+  EXPECT_EQ(readFile(target), "new");
+  EXPECT_FALSE(fs::exists(source));
+  EXPECT_TRUE(files().moveFile(utf8(subfolder), utf8(folder.path() / L"pasta.anterior"), false));
+  EXPECT_TRUE(fs::is_directory(folder.path() / L"pasta.anterior"));
+  EXPECT_FALSE(files().moveFile(utf8(folder.path() / L"missing"), utf8(folder.path() / L"x"), false));
+}
+
+// The reason told after a refused delete: the holding program by its file name and
+// process id, a read-only file, a missing folder; inside a folder, the held file's name.
+TEST(Win32Files, RefusalReasonNamesTheHolderOrTheFileState) {
+  ScratchFolder folder;
+  const fs::path inner = folder.path() / L"programa";
+  fs::create_directory(inner);
+  const fs::path file = inner / L"Quelix.exe";
+  writeFile(file, "program");
+  EXPECT_EQ(sysutil::refusalReason(files(), utf8(file)), "");
+  {
+    StartedProcess holder(quoted(helperProgram()) + L" hold " + quoted(file) + L" 60000");
+    ASSERT_TRUE(heldByAnother(file));
+    const std::string reason = sysutil::refusalReason(files(), utf8(file));
+    EXPECT_EQ(reason.rfind("arquivo em uso", 0), 0u) << reason;
+    const std::string inside = sysutil::refusalReason(files(), utf8(inner));
+    EXPECT_EQ(inside.rfind("Quelix.exe ", 0), 0u) << inside;
+    EXPECT_NE(inside.find("em uso"), std::string::npos) << inside;
+  }
+  ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(sysutil::refusalReason(files(), utf8(file)), "somente leitura");
+  EXPECT_EQ(sysutil::refusalReason(files(), utf8(folder.path() / L"nada" / L"x.exe")), "pasta inexistente");
+}
+
+// The digest comes from BCrypt here: the standard's test vectors, a file read in pieces.
+TEST(Win32Files, Sha256ByTheSystemsCryptography) {
+  EXPECT_EQ(sysutil::sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(sysutil::sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  ScratchFolder folder;
+  const fs::path file = folder.path() / L"pacote.7z";
+  writeFile(file, std::string(200000, 'a'));
+  EXPECT_EQ(sysutil::sha256HexOfFile(file), sysutil::sha256Hex(std::string(200000, 'a')));
+  EXPECT_THROW(sysutil::sha256HexOfFile(folder.path() / L"missing.7z"), std::runtime_error);
 }
 
 }  // namespace

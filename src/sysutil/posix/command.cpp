@@ -32,7 +32,7 @@ std::string boundExceededMessage(const std::string& program, std::chrono::millis
 // The spawn attributes and file actions, released on every way out.
 class SpawnSetup {
  public:
-  explicit SpawnSetup(bool silent) {
+  SpawnSetup(bool silent, int errorPipe, int outputPipe) {
     posix_spawnattr_init(&attributes_);
     posix_spawn_file_actions_init(&actions_);
     // Its own process group, so a bound that runs out ends what it started too.
@@ -50,8 +50,10 @@ class SpawnSetup {
     if (silent) {
       posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
       posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-      posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+      if (errorPipe < 0) posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
+    if (errorPipe >= 0) posix_spawn_file_actions_adddup2(&actions_, errorPipe, STDERR_FILENO);
+    if (outputPipe >= 0) posix_spawn_file_actions_adddup2(&actions_, outputPipe, STDOUT_FILENO);
   }
   ~SpawnSetup() {
     posix_spawn_file_actions_destroy(&actions_);
@@ -74,13 +76,13 @@ int exitStatusOf(int status) {
   return -1;
 }
 
-pid_t startProgram(const std::vector<std::string>& arguments, bool silent) {
+pid_t startProgram(const std::vector<std::string>& arguments, bool silent, int errorPipe, int outputPipe) {
   if (arguments.empty() || arguments.front().empty()) throw CommandError(systemMessage(ENOENT), ENOENT);
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  const SpawnSetup setup(silent);
+  const SpawnSetup setup(silent, errorPipe, outputPipe);
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, argv.front(), setup.actions(), setup.attributes(), argv.data(), environ);
   if (error != 0) throw CommandError(systemMessage(error), error);
@@ -94,15 +96,71 @@ void endProcessGroup(pid_t pid) {
   }
 }
 
+// The read end of the pipe that takes a program's standard error or output, drained while
+// it runs so that a talkative program never blocks on a full pipe.
+class OutputCollector {
+ public:
+  OutputCollector(std::string* output, std::size_t kept) : output_(output), kept_(kept) {
+    if (!output_) return;
+    output_->clear();
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw CommandError(systemMessage(errno), errno);
+    read_ = ends[0];
+    write_ = ends[1];
+    ::fcntl(read_, F_SETFL, ::fcntl(read_, F_GETFL) | O_NONBLOCK);
+  }
+  ~OutputCollector() {
+    closeWriteEnd();
+    if (read_ >= 0) ::close(read_);
+  }
+  OutputCollector(const OutputCollector&) = delete;
+  OutputCollector& operator=(const OutputCollector&) = delete;
+
+  int writeEnd() const { return write_; }
+  // Ours is closed once the program has it, so the end of its output is seen.
+  void closeWriteEnd() {
+    if (write_ >= 0) ::close(write_);
+    write_ = -1;
+  }
+  void drain() {
+    if (read_ < 0) return;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = ::read(read_, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return;
+      const std::size_t room = kept_ - std::min(kept_, output_->size());
+      if (static_cast<std::size_t>(got) > room) complete_ = false;
+      output_->append(buffer, std::min(room, static_cast<std::size_t>(got)));
+    }
+  }
+
+  bool complete() const { return complete_; }
+
+ private:
+  std::string* output_;
+  std::size_t kept_;
+  bool complete_ = true;
+  int read_ = -1;
+  int write_ = -1;
+};
+
 }  // namespace
 
 int runProgram(const std::vector<std::string>& arguments, const ProgramRun& run) {
-  const pid_t pid = startProgram(arguments, run.silent);
+  OutputCollector errors(run.errorOutput, 64 * 1024);
+  OutputCollector output(run.standardOutput, 64 * 1024 * 1024);
+  const pid_t pid = startProgram(arguments, run.silent, errors.writeEnd(), output.writeEnd());
+  errors.closeWriteEnd();
+  output.closeWriteEnd();
   const auto deadline = std::chrono::steady_clock::now() + run.bound;
   const auto pollInterval = std::max(run.pollInterval, std::chrono::milliseconds(1));
   for (;;) {
     int status = 0;
     const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    errors.drain();
+    output.drain();
+    if (run.outputComplete) *run.outputComplete = output.complete();
     if (ended == pid) return exitStatusOf(status);
     if (ended == -1 && errno != EINTR) return -1;  // reaped elsewhere: nothing left to wait for
     const auto now = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 #include "sysutil/file_bytes.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,19 +38,32 @@ class FileDescriptor {
 
 }  // namespace
 
+// The string is sized by the file's length first, so a large script is read
+// straight into it; what grows past that length still comes through the buffer.
 std::string readFileBytes(const std::filesystem::path& file) {
   FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) throwFileError(errno, "cannot open", file);
+  struct stat info {};
   std::string bytes;
-  char buffer[65536];
+  if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[1 << 16];
   for (;;) {
-    const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
+    const std::size_t room = bytes.capacity() - bytes.size();
+    ssize_t count;
+    if (room > 0) {
+      const std::size_t before = bytes.size();
+      bytes.resize(bytes.capacity());
+      count = ::read(fd.get(), bytes.data() + before, room);
+      bytes.resize(before + (count > 0 ? static_cast<std::size_t>(count) : 0));
+    } else {
+      count = ::read(fd.get(), buffer, sizeof buffer);
+      if (count > 0) bytes.append(buffer, static_cast<std::size_t>(count));
+    }
     if (count < 0) {
       if (errno == EINTR) continue;
       throwFileError(errno, "cannot read", file);
     }
     if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
   }
   return bytes;
 }

@@ -1,8 +1,11 @@
 #include "sysutil/files.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <set>
 #include <string>
 #include <system_error>
@@ -22,36 +25,66 @@ bool statOf(const fs::path& path, struct stat& info) { return ::stat(path.c_str(
 bool lstatOf(const fs::path& path, struct stat& info) { return ::lstat(path.c_str(), &info) == 0; }
 
 // Windows refuses to delete or overwrite a program that runs or a file a process holds
-// open; Linux allows both. The set of files every process runs or holds open, taken
-// once per operation, gives the same refusals. Processes of other users that cannot be
-// inspected hold nothing, as far as this set knows.
+// open; Linux allows both. A write lease gives the same refusals for the price of one
+// open: the kernel grants it only while no other open file (a descriptor or a mapping
+// of any process, this one included) refers to the file, and never on a program that
+// runs. Where no lease can be had (a file system without leases, a file of another
+// owner), the set of files every process runs or holds open, walked once per operation,
+// decides; processes of other users that cannot be inspected hold nothing, as far as
+// that set knows.
 class HeldFiles {
  public:
-  static HeldFiles scan() {
-    HeldFiles held;
+  bool holds(const fs::path& file, const struct stat& info) const {
+    switch (leaseTest(file)) {
+      case Lease::Granted:
+        return false;
+      case Lease::Refused:
+        return true;
+      case Lease::Unavailable:
+        break;
+    }
+    if (!scanned_) scan();
+    return identities_.count({info.st_dev, info.st_ino}) != 0;
+  }
+
+ private:
+  enum class Lease { Granted, Refused, Unavailable };
+
+  static Lease leaseTest(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == EWOULDBLOCK ? Lease::Refused : Lease::Unavailable;  // a lease of another process
+    Lease result = Lease::Granted;
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+      ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    } else {
+      result = errno == EAGAIN ? Lease::Refused : Lease::Unavailable;
+    }
+    ::close(fd);
+    return result;
+  }
+
+  void scan() const {
+    scanned_ = true;
     std::error_code error;
     for (fs::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
       const std::string name = it->path().filename().string();
       if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-      held.add(it->path() / "exe");
+      add(it->path() / "exe");
       std::error_code fdError;
       for (fs::directory_iterator fd(it->path() / "fd", fdError), fdEnd; !fdError && fd != fdEnd;
            fd.increment(fdError)) {
-        held.add(fd->path());
+        add(fd->path());
       }
     }
-    return held;
   }
 
-  bool holds(const struct stat& info) const { return identities_.count({info.st_dev, info.st_ino}) != 0; }
-
- private:
-  void add(const fs::path& link) {
+  void add(const fs::path& link) const {
     struct stat info {};
     if (statOf(link, info) && S_ISREG(info.st_mode)) identities_.insert({info.st_dev, info.st_ino});
   }
 
-  std::set<std::pair<dev_t, ino_t>> identities_;
+  mutable bool scanned_ = false;
+  mutable std::set<std::pair<dev_t, ino_t>> identities_;
 };
 
 bool makeWritable(const fs::path& path, const struct stat& info) {
@@ -70,7 +103,7 @@ void removeContents(const fs::path& folder, const HeldFiles& held) {
     if (S_ISDIR(info.st_mode)) {
       removeContents(entry, held);
       ::rmdir(entry.c_str());
-    } else if (S_ISREG(info.st_mode) && held.holds(info)) {
+    } else if (S_ISREG(info.st_mode) && held.holds(entry, info)) {
       continue;
     } else {
       ::unlink(entry.c_str());
@@ -84,19 +117,26 @@ bool copyOneFile(const fs::path& source, const fs::path& target, bool replaceRea
   struct stat sourceInfo {};
   if (!statOf(source, sourceInfo) || !S_ISREG(sourceInfo.st_mode)) return false;
   struct stat targetInfo {};
-  if (lstatOf(target, targetInfo)) {
+  const bool targetExisted = lstatOf(target, targetInfo);
+  if (targetExisted) {
     if (S_ISLNK(targetInfo.st_mode) && !statOf(target, targetInfo)) return false;  // dangling link
     if (!S_ISREG(targetInfo.st_mode)) return false;
     if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino) return false;
     if (isReadOnlyMode(targetInfo.st_mode) && (!replaceReadOnly || !makeWritable(target, targetInfo))) return false;
     if (held == nullptr) {
-      if (HeldFiles::scan().holds(targetInfo)) return false;
-    } else if (held->holds(targetInfo)) {
+      if (HeldFiles().holds(target, targetInfo)) return false;
+    } else if (held->holds(target, targetInfo)) {
       return false;
     }
   }
   std::error_code error;
-  if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error) return false;
+  if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error) || error) {
+    // A copy cut short (a full disk, a drive taken out) leaves no truncated
+    // file where there was none.
+    std::error_code ignored;
+    if (!targetExisted) fs::remove(target, ignored);
+    return false;
+  }
   fs::last_write_time(target, fs::last_write_time(source, error), error);
   return true;
 }
@@ -128,6 +168,16 @@ bool copyContents(const fs::path& source, const fs::path& target, const HeldFile
     }
   }
   return complete && !error;
+}
+
+// A held file anywhere below `folder` (links not followed).
+bool holdsAnythingIn(const fs::path& folder, const HeldFiles& held) {
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    struct stat info {};
+    if (lstatOf(it->path(), info) && S_ISREG(info.st_mode) && held.holds(it->path(), info)) return true;
+  }
+  return false;
 }
 
 // True when `inner` is `outer` or lies inside it, links resolved.
@@ -187,7 +237,7 @@ bool Files::deleteFile(std::string_view path) const {
     const fs::path file = hostPath(path);
     struct stat info {};
     if (!lstatOf(file, info) || S_ISDIR(info.st_mode)) return false;
-    if (S_ISREG(info.st_mode) && (isReadOnlyMode(info.st_mode) || HeldFiles::scan().holds(info))) return false;
+    if (S_ISREG(info.st_mode) && (isReadOnlyMode(info.st_mode) || HeldFiles().holds(file, info))) return false;
     return ::unlink(file.c_str()) == 0;
   } catch (const std::exception&) {
     return false;
@@ -206,9 +256,28 @@ bool Files::deleteTree(std::string_view path) const {
       return ::unlink(folder.c_str()) == 0;
     }
     if (!S_ISDIR(info.st_mode)) return false;
-    removeContents(folder, HeldFiles::scan());
+    removeContents(folder, HeldFiles());
     ::rmdir(folder.c_str());
     return !lstatOf(folder, info);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool Files::moveFile(std::string_view source, std::string_view target, bool replaceExisting) const {
+  try {
+    const fs::path from = hostPath(source);
+    const fs::path to = hostPath(target);
+    struct stat info {};
+    if (!lstatOf(from, info)) return false;
+    const HeldFiles held;
+    if (S_ISREG(info.st_mode) && held.holds(from, info)) return false;
+    if (S_ISDIR(info.st_mode) && holdsAnythingIn(from, held)) return false;
+    struct stat targetInfo {};
+    if (!lstatOf(to, targetInfo)) return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    if (!replaceExisting || !S_ISREG(info.st_mode) || !S_ISREG(targetInfo.st_mode)) return false;
+    if (isReadOnlyMode(targetInfo.st_mode) || held.holds(to, targetInfo)) return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
   } catch (const std::exception&) {
     return false;
   }
@@ -234,7 +303,7 @@ bool Files::copyTree(std::string_view source, std::string_view target) const {
     if (!fs::is_directory(from, error) || !drives_.rootExists(target) || isWithin(to, from)) return false;
     fs::create_directories(to, error);
     if (!fs::is_directory(to, error)) return false;
-    return copyContents(from, to, HeldFiles::scan());
+    return copyContents(from, to, HeldFiles());
   } catch (const std::exception&) {
     return false;
   }

@@ -16,6 +16,9 @@ namespace {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// How often a wait lets the window repaint.
+constexpr std::chrono::milliseconds kPaintSlice{20};
+
 enum class ServiceState { running, stopped, other, missing };
 
 bool isThisMachine(std::string_view machine) {
@@ -50,6 +53,7 @@ class ServiceControl {
         manager_(managerInUse(settings)),
         initScript_((std::filesystem::path(settings.initScriptFolder) / std::string(name)).string()),
         pollInterval_(settings.pollInterval),
+        whileWaiting_(settings.whileWaiting),
         deadline_(std::chrono::steady_clock::now() + settings.waitBound) {}
 
   // The init script or the unit's answer, read by the LSB status codes: 0 running,
@@ -79,9 +83,7 @@ class ServiceControl {
       if (state() == wanted) return true;
       const auto now = std::chrono::steady_clock::now();
       if (now >= deadline_) return false;
-      std::this_thread::sleep_for(
-          std::min<std::chrono::steady_clock::duration>(std::max(pollInterval_, std::chrono::milliseconds(1)),
-                                                        deadline_ - now));
+      sleepUntil(std::min<Deadline>(now + std::max(pollInterval_, std::chrono::milliseconds(1)), deadline_));
     }
   }
 
@@ -89,6 +91,14 @@ class ServiceControl {
   static bool isExecutableFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
+  }
+
+  // Sleeps in short slices, letting the window repaint between them.
+  void sleepUntil(Deadline until) const {
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+      if (whileWaiting_) whileWaiting_();
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPaintSlice, until - now));
+    }
   }
 
   // The action's exit status; -1 when it could not run or did not end by the deadline.
@@ -103,6 +113,7 @@ class ServiceControl {
     }
     ProgramRun programRun;
     programRun.bound = left;
+    programRun.processMessages = whileWaiting_;
     programRun.silent = true;  // a daemon started with our output would hold it open for its whole life
     try {
       return runProgram(arguments, programRun);
@@ -115,6 +126,7 @@ class ServiceControl {
   ServiceManager manager_;
   std::string initScript_;
   std::chrono::milliseconds pollInterval_;
+  ProcessMessages whileWaiting_;
   Deadline deadline_;
 };
 

@@ -180,8 +180,33 @@ bool Files::copyFile(std::string_view source, std::string_view target, bool fail
   try {
     const fs::path from = hostPath(source);
     const fs::path to = hostPath(target);
-    if (failIfExists && attributesOf(to) != kNoAttributes) return false;
-    return copyOneFile(from, to, false);
+    const bool targetIsNew = attributesOf(to) == kNoAttributes;
+    if (failIfExists && !targetIsNew) return false;
+    if (copyOneFile(from, to, false)) return true;
+    // A copy broken off onto a new target leaves nothing behind.
+    if (targetIsNew) ::DeleteFileW(to.c_str());
+    return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// An existing target without `replaceExisting`, a folder on either side of a replace and
+// a read-only target are refused here; MoveFileExW itself refuses a held file (sharing
+// violation), a folder holding one, and another drive (no copy is allowed).
+bool Files::moveFile(std::string_view source, std::string_view target, bool replaceExisting) const {
+  try {
+    const fs::path from = hostPath(source);
+    const fs::path to = hostPath(target);
+    const DWORD sourceAttributes = attributesOf(from);
+    if (sourceAttributes == kNoAttributes) return false;
+    const DWORD targetAttributes = attributesOf(to);
+    if (targetAttributes != kNoAttributes &&
+        (!replaceExisting || isFolder(targetAttributes) || isFolder(sourceAttributes) ||
+         (targetAttributes & FILE_ATTRIBUTE_READONLY) != 0)) {
+      return false;  // Windows refuses a read-only target too; said here so that every system does
+    }
+    return ::MoveFileExW(from.c_str(), to.c_str(), replaceExisting ? MOVEFILE_REPLACE_EXISTING : 0) != FALSE;
   } catch (const std::exception&) {
     return false;
   }

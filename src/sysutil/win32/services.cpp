@@ -11,6 +11,17 @@ namespace {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// How often a wait lets the window repaint.
+constexpr std::chrono::milliseconds kPaintSlice{20};
+
+// Sleeps in short slices, letting the window repaint between them.
+void sleepUntil(Deadline until, const ProcessMessages& whileWaiting) {
+  for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+    if (whileWaiting) whileWaiting();
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kPaintSlice, until - now));
+  }
+}
+
 // A service control manager or service handle, closed when it goes out of scope.
 class ServiceHandle {
  public:
@@ -46,7 +57,7 @@ void waitWhileNot(SC_HANDLE service, DWORD wanted, SERVICE_STATUS& status, const
     const auto hint = std::chrono::milliseconds(status.dwWaitHint);
     const auto pause = std::min<std::chrono::steady_clock::duration>(
         std::max({hint, settings.pollInterval, std::chrono::milliseconds(1)}), deadline - now);
-    std::this_thread::sleep_for(pause);
+    sleepUntil(now + pause, settings.whileWaiting);
     if (!::QueryServiceStatus(service, &status)) return;
     if (status.dwCheckPoint < checkPoint) return;
   }

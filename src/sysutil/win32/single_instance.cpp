@@ -36,7 +36,15 @@ SingleInstance::SingleInstance(const std::string& title, bool activateFirst) {
     }
     return;
   }
-  if (!mutex.valid()) return;  // no object at all: nothing to guard with, let this copy run
+  if (!mutex.valid() && ::GetLastError() == ERROR_ACCESS_DENIED) {
+    alreadyRunning_ = true;  // the same user's copy, started elevated: it holds the name
+    return;
+  }
+  if (!mutex.valid()) {
+    // Nothing is known about another copy then; the caller decides what to do.
+    failure_ = win32::systemMessage(::GetLastError());
+    return;
+  }
   auto* objects = new Objects;
   objects->mutex = std::move(mutex);
   objects->activation = win32::Handle(::CreateEventW(nullptr, FALSE, FALSE, eventName.c_str()));

@@ -39,6 +39,7 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Listens on `port` (0: a free one the system picks) and tells the port taken.
 int listenOnLoopback(std::uint16_t& port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throwSystemError("socket");
@@ -47,7 +48,7 @@ int listenOnLoopback(std::uint16_t& port) {
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
+  address.sin_port = htons(port);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0) {
     const int error = errno;
     ::close(fd);
@@ -201,6 +202,20 @@ std::uint16_t unusedLoopbackPort() {
   const int fd = listenOnLoopback(port);
   ::close(fd);
   return port;
+}
+
+std::uint16_t unusedLoopbackPortContaining(const std::string& digits) {
+  for (unsigned candidate = 1024; candidate <= 65535; ++candidate) {
+    if (std::to_string(candidate).find(digits) == std::string::npos) continue;
+    auto port = static_cast<std::uint16_t>(candidate);
+    try {
+      ::close(listenOnLoopback(port));
+      return port;
+    } catch (const std::system_error&) {
+      // taken: the next one
+    }
+  }
+  throw std::runtime_error("no free loopback port containing " + digits);
 }
 
 }  // namespace testhttp
