@@ -21,4 +21,23 @@ demo: build
 	bash scripts/demo.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD)
+
+# The Windows program (MinGW-w64 cross build) and its tests through Wine.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_TOOLCHAIN = cmake/toolchains/mingw-w64-x86_64.cmake
+
+.PHONY: windows-deps windows test-windows
+
+windows-deps:
+	bash scripts/install-deps.sh scripts/packages-windows.txt
+
+windows: windows-deps
+	deps=$$(nice bash scripts/windows-deps.sh | tail -n 1) && \
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DUPDATER_WINDOWS_DEPS=$$deps \
+	  $$(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+	nice cmake --build $(WINDOWS_BUILD)
+
+test-windows: windows
+	ctest --test-dir $(WINDOWS_BUILD) -L windows --output-on-failure --timeout 600

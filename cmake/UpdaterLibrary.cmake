@@ -1,9 +1,10 @@
-# updater_library(NAME <folder> [DEPS <targets...>])
+# updater_library(NAME <folder> [DEPS <targets...>] [SOURCES <files...>])
 # One static library per source folder, named updater_<folder>, made of every
-# .cpp of the folder. Headers are included as "<folder>/<file>.h".
+# .cpp of the folder and the SOURCES given (a platform's own files). Headers are included as "<folder>/<file>.h".
 function(updater_library)
-  cmake_parse_arguments(ARG "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(APPEND sources ${ARG_SOURCES})
   if(NOT sources)
     # A folder whose work has not started yet: headers only.
     add_library(updater_${ARG_NAME} INTERFACE)

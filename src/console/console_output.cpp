@@ -1,7 +1,12 @@
 #include "console/console_output.h"
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include "sysutil/codepage.h"
 
@@ -52,6 +57,18 @@ void ConsoleOutput::dropLiveLine() {
   live_.clear();
 }
 
+#ifdef _WIN32
+bool isTerminal(int fd) { return ::_isatty(fd) != 0; }
+
+std::size_t terminalWidth(int fd) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  if (::GetConsoleScreenBufferInfo(handle, &info) && info.srWindow.Right >= info.srWindow.Left) {
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+  }
+  return 80;
+}
+#else
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
 
 std::size_t terminalWidth(int fd) {
@@ -59,5 +76,6 @@ std::size_t terminalWidth(int fd) {
   if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
   return 80;
 }
+#endif
 
 }  // namespace console

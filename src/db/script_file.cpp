@@ -1,9 +1,5 @@
 #include "db/script_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -12,57 +8,15 @@
 #include <system_error>
 
 #include "sysutil/codepage.h"
-#include "sysutil/large_pages.h"
+#include "sysutil/file_bytes.h"
 #include "sysutil/text_file.h"
 
 namespace db {
 namespace {
 
-[[noreturn]] void throwFileError(int error, const char* action, const std::filesystem::path& file) {
-  throw std::system_error(error, std::system_category(), std::string(action) + " " + file.string());
-}
-
 // Room left after the file's bytes, so that a Windows-1252 file whose few
 // bytes from 0x80 on grow by a byte or two decodes in place, without a copy.
 std::size_t decodingRoom(std::size_t size) { return size / 16 + 64; }
-
-std::string readBytes(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throwFileError(errno, "cannot open", file);
-  struct stat info {};
-  std::string bytes;
-  // One byte more than the size read straight into the string tells whether
-  // the file grew since; only then the rest goes through the buffer.
-  std::size_t direct = 0;
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
-    const auto size = static_cast<std::size_t>(info.st_size);
-    bytes.reserve(size + decodingRoom(size));
-    sysutil::preferLargePages(bytes.data(), bytes.capacity());
-    direct = size + 1;
-  }
-  char buffer[1 << 16];
-  for (;;) {
-    ssize_t count;
-    if (bytes.size() < direct) {
-      const std::size_t before = bytes.size();
-      bytes.resize(direct);
-      count = ::read(fd, bytes.data() + before, direct - before);
-      bytes.resize(before + (count > 0 ? static_cast<std::size_t>(count) : 0));
-    } else {
-      count = ::read(fd, buffer, sizeof buffer);
-      if (count > 0) bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throwFileError(error, "cannot read", file);
-    }
-    if (count == 0) break;
-  }
-  ::close(fd);
-  return bytes;
-}
 
 bool asciiWord(const char* at) {
   std::uint64_t word;
@@ -208,7 +162,7 @@ void decodeWindows1252(std::string& text, std::size_t from, std::size_t checkedT
 }  // namespace
 
 std::string readScriptFile(const std::filesystem::path& file) {
-  std::string bytes = readBytes(file);
+  std::string bytes = sysutil::readFileBytes(file, decodingRoom);
   const std::string_view view(bytes);
   if (view.starts_with("\xFF\xFE") || view.starts_with("\xFE\xFF")) return sysutil::readText(file);
   const std::size_t mark = view.starts_with("\xEF\xBB\xBF") ? 3 : 0;

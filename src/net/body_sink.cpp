@@ -2,6 +2,10 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <new>
@@ -32,7 +36,11 @@ void MemoryBody::expect(std::int64_t announcedLength) {
 void MemoryBody::append(const char* data, std::size_t size) { buffer_.append(data, size); }
 
 FileBody::FileBody(const std::filesystem::path& hostPath) : path_(hostPath) {
+#ifdef _WIN32
+  fd_ = ::_wopen(hostPath.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+#else
   fd_ = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+#endif
   if (fd_ < 0) throwFileError(errno, "Cannot create file", path_);
 }
 

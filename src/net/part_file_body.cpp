@@ -1,14 +1,13 @@
 #include "net/part_file_body.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 #include <utility>
 
 namespace net {
 
 PartFileBody::PartFileBody(std::filesystem::path target)
-    : target_(std::move(target)), partPath_(target_.string() + kPartSuffix) {
+    : target_(std::move(target)), partPath_(std::filesystem::path(target_) += kPartSuffix) {
   file_.emplace(partPath_);
 }
 
@@ -31,9 +30,10 @@ void PartFileBody::keep() {
     file_->close();
     file_.reset();
   }
-  if (std::rename(partPath_.c_str(), target_.c_str()) != 0) {
-    throw std::system_error(errno, std::generic_category(), "Cannot rename " + partPath_.string() + " to " + target_.string());
-  }
+  // One rename that replaces an older file of that name, on every platform.
+  std::error_code error;
+  std::filesystem::rename(partPath_, target_, error);
+  if (error) throw std::system_error(error, "Cannot rename " + partPath_.string() + " to " + target_.string());
   kept_ = true;
 }
 

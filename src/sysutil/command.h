@@ -67,4 +67,7 @@ void ExecutarComand(std::string_view aCommando, const ProcessMessages& processMe
 // are literal, and "" inside a quoted part gives a literal quote and closes the part.
 std::vector<std::string> splitWindowsCommandLine(std::string_view commandLine);
 
+// The command line without leading and trailing blanks and control characters.
+std::string_view trimCommandLine(std::string_view text);
+
 }  // namespace sysutil

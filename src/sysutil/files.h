@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "sysutil/drive_map.h"
@@ -18,6 +19,8 @@ class Files {
 
   // The host path of a Windows path text (see DriveMap::toHost).
   std::filesystem::path hostPath(std::string_view windowsPath) const;
+  // The same as UTF-8 text, for a program's command line.
+  std::string hostPathText(std::string_view windowsPath) const;
 
   // A file (not a folder), following links.
   bool fileExists(std::string_view path) const;

@@ -1,6 +1,7 @@
-// The single-copy guard: an abstract Unix socket named after the application
-// title and the user, so each user runs one copy. It vanishes with the
-// process, and a later copy that finds it asks the first copy to come forward.
+// The single-copy guard, named after the application title and the user, so
+// each user runs one copy: an abstract Unix socket on Linux, a named mutex of
+// the logon session on Windows. It vanishes with the process, and a later copy
+// that finds it asks the first copy to come forward.
 #pragma once
 
 #include <string>
@@ -26,11 +27,15 @@ class SingleInstance {
   // Never blocks.
   bool takeActivationRequest();
 
-  // The listening socket, for a skin that wants to wait on it (-1 when not listening).
+  // The listening socket, for a skin that wants to wait on it (-1 when not listening,
+  // and always on Windows, where the request arrives through an event).
   int listeningSocket() const { return listener_; }
 
  private:
   int listener_ = -1;
+#ifdef _WIN32
+  void* platform_ = nullptr;  // the mutex and the activation event
+#endif
   bool alreadyRunning_ = false;
   std::string failure_;
 };

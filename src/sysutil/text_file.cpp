@@ -1,58 +1,11 @@
 #include "sysutil/text_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
-
 #include "sysutil/codepage.h"
+#include "sysutil/file_bytes.h"
 
 namespace sysutil {
 
 namespace {
-
-[[noreturn]] void throwFileError(int error, const char* action, const std::filesystem::path& file) {
-  throw std::system_error(error, std::system_category(), std::string(action) + " " + file.string());
-}
-
-// Closes the descriptor however the function is left.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now, so that a failing close (a full disk on some file systems) is reported.
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-std::string readBytes(const std::filesystem::path& file) {
-  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throwFileError(errno, "cannot open", file);
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      throwFileError(errno, "cannot read", file);
-    }
-    if (count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-  return bytes;
-}
 
 // A file saved by Notepad as "Unicode" or "UTF-8" starts with a byte order mark;
 // the suite's own programs read those as text, so the updater does too.
@@ -91,18 +44,7 @@ void writeTextLines(const std::filesystem::path& file, const std::vector<std::st
     bytes += utf8ToCp1252(line);
     bytes += "\r\n";
   }
-  FileDescriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (fd.get() < 0) throwFileError(errno, "cannot write", file);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      throwFileError(errno, "cannot write", file);
-    }
-    done += static_cast<std::size_t>(count);
-  }
-  if (fd.close() != 0) throwFileError(errno, "cannot write", file);
+  writeFileBytes(file, bytes);
 }
 
 std::vector<std::string> readTextLines(const std::filesystem::path& file) {
@@ -121,6 +63,6 @@ std::vector<std::string> readTextLines(const std::filesystem::path& file) {
   return lines;
 }
 
-std::string readText(const std::filesystem::path& file) { return decodeWithByteOrderMark(readBytes(file)); }
+std::string readText(const std::filesystem::path& file) { return decodeWithByteOrderMark(readFileBytes(file)); }
 
 }  // namespace sysutil

@@ -37,7 +37,7 @@ std::string archiverMessage(const std::string& errorOutput, int exitCode, const 
   return "7-Zip: " + message;
 }
 
-std::string Archiver::host(const std::string& windowsPath) const { return state_.files.hostPath(windowsPath).string(); }
+std::string Archiver::host(const std::string& windowsPath) const { return state_.files.hostPathText(windowsPath); }
 
 std::vector<std::string> Archiver::scriptsArguments(const std::string& folder) const {
   return {state_.settings.archiverProgram, "x", host(window::paths::kScriptsArchive), "-aoa", "-o" + host(folder) + "/"};

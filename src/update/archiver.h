@@ -1,7 +1,9 @@
 // The 7-Zip runs of an update: extracting the scripts archive, backing up an
-// installed file or folder, extracting a package beside it. On Linux the distribution's 7-Zip runs with the same switches
-// as the suite's 7zG.exe (`a`, `x`, `-aoa`, `-o`); the downloaded 7zG.exe
-// itself is never executed.
+// installed file or folder, extracting a package beside it. On Linux the
+// distribution's 7-Zip runs with the same switches as the suite's 7zG.exe
+// (`a`, `x`, `-aoa`, `-o`); the downloaded 7zG.exe itself is never executed
+// there. On Windows the installation's own 7zG.exe runs (the program setting
+// "atualizacao.descompactador" names another).
 #pragma once
 
 #include <string>

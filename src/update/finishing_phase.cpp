@@ -104,12 +104,12 @@ void FinishingPhase::reopen(const std::string& NomePrograma) {
   try {
     if (state_.files.fileExists(installed)) {
       if (contains(NomePrograma, kDravon)) {
-        sysutil::startDetached({state_.files.hostPath(kDravonProgram).string(), kDravonUpdatedArgument});
+        sysutil::startDetached({state_.files.hostPathText(kDravonProgram), kDravonUpdatedArgument});
       } else {
-        sysutil::startDetached({state_.files.hostPath(installed).string()});
+        sysutil::startDetached({state_.files.hostPathText(installed)});
       }
     } else if (contains(NomePrograma, kDelivery) && state_.files.fileExists(delivery)) {
-      sysutil::startDetached({state_.files.hostPath(delivery).string()});
+      sysutil::startDetached({state_.files.hostPathText(delivery)});
     }
   } catch (const std::exception&) {
     // a name no path can be made of: nothing to start

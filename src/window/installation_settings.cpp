@@ -1,6 +1,8 @@
 #include "window/installation_settings.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <charconv>
 #include <fstream>
@@ -133,11 +135,14 @@ SettingsLoad loadInstallationSettings(const std::filesystem::path& hostPath) {
   SettingsLoad load = parseInstallationSettings(sysutil::decodeFileText(bytes.str()));
   load.fileFound = true;
 
-  // The file holds secrets: only the updater's own account may read it.
+#ifndef _WIN32
+  // The file holds secrets: only the updater's own account may read it. (On Windows
+  // the installation folder's access list decides, not bits of the file.)
   struct stat status {};
   if (::stat(hostPath.c_str(), &status) == 0 && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
     load.problems.push_back("o arquivo pode ser lido por outros usuários");
   }
+#endif
   return load;
 }
 

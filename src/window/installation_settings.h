@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sysutil/services.h"
+#include "window/installation_paths.h"
 #include "window/password_cipher.h"
 
 namespace window {
@@ -32,7 +33,11 @@ struct InstallationSettings {
   FallbackPortal fallbackPortal;
   std::string servidorAccountPassword;  // enciphered; given to the "Servidor" account by the grant
   std::string builtInBaseAddress;       // release server base for the built-in catalogue, ends in "/"
+#ifdef _WIN32
+  std::string archiverProgram = paths::kArchiverProgram;  // the installation's own 7zG.exe
+#else
   std::string archiverProgram = "7zz";  // the distribution's 7-Zip, on the PATH or a full path
+#endif
   int archiverWaitMinutes = 30;
   int serviceWaitSeconds = 60;
   int transferSilenceSeconds = 60;

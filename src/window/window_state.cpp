@@ -1,5 +1,7 @@
 #include "window/window_state.h"
 
+#include <cstdlib>
+
 #include "journal/elapsed_time.h"
 #include "sysutil/message_pump.h"
 
@@ -34,6 +36,8 @@ void WindowState::setStatus(std::string text) {
 void WindowState::endAtOnce() {
   terminateRequested_ = true;
   view.endAtOnce();
+  // A view never returns from it; GCC does not take that from the virtual's attribute.
+  std::abort();
 }
 
 void WindowState::requestTerminate() {

@@ -36,7 +36,9 @@ pidfile="$state/mariadbd.pid"
 log="$state/mariadbd.log"
 conf="$state/connection.conf"
 rm -rf "$state"
-mkdir -p "$state"
+# Temporary tables go in a folder of this server's own: in /tmp they are named
+# after the server's process id, which servers in other process namespaces share.
+mkdir -p "$state/tmp"
 
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then run_as=(--user=root); fi
@@ -59,7 +61,7 @@ for attempt in 1 2 3 4 5 6 7 8; do
   port=$((20000 + RANDOM % 40000))
   port_in_use "$port" && continue
   "$mariadbd" --no-defaults "${run_as[@]}" --datadir="$data" --socket="$socket" \
-    --port="$port" --bind-address=127.0.0.1 --pid-file="$pidfile" --log-error="$log" \
+    --tmpdir="$state/tmp" --port="$port" --bind-address=127.0.0.1 --pid-file="$pidfile" --log-error="$log" \
     --skip-log-bin --innodb-buffer-pool-size=64M --innodb-log-file-size=48M \
     --innodb-flush-log-at-trx-commit=2 --max-connections=200 \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \

@@ -200,6 +200,8 @@ Files::Files(DriveMap drives) : drives_(std::move(drives)) {}
 
 fs::path Files::hostPath(std::string_view windowsPath) const { return drives_.toHost(windowsPath); }
 
+std::string Files::hostPathText(std::string_view windowsPath) const { return hostPath(windowsPath).string(); }
+
 bool Files::fileExists(std::string_view path) const {
   try {
     struct stat info {};
