@@ -30,11 +30,10 @@ class PackageInstallPhase {
   bool selected(const window::PackageRecord& package);
   After installPackage(const window::PackageRecord& package);
   After notObtained(const window::PackageRecord& package);
-  // The SHA-256 of the transferred bytes or of the stored copy; empty when the portal gave none to compare with.
+  // The SHA-256 of the received part file or of the stored copy; empty when the portal gave none to compare with.
   std::string archiveDigest(const window::PackageRecord& package, bool transferred, const std::string& stored);
   After wrongDigest(const window::PackageRecord& package, const std::string& digest, bool transferred,
                     const std::string& stored);
-  After transferFailed(const window::PackageRecord& package, const std::string& message);
   After retryRule(const window::PackageRecord& package, const char* questionStart);
   void endPackage(const window::PackageRecord& package);
 
