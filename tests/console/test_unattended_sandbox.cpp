@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -97,6 +98,18 @@ int runAndWait(const std::vector<std::string>& arguments, const std::map<std::st
                const fs::path& output, const fs::path& errors) {
   const pid_t pid = startProgram(arguments, environment, output, errors);
   return pid < 0 ? -1 : waitForExit(pid);
+}
+
+// Nothing of a replace is left once a run has finished: no staging folder or
+// version aside in `places`, no pending-replace record among the backups.
+void expectNoReplaceLeftovers(std::initializer_list<fs::path> places, const fs::path& backups) {
+  for (const fs::path& place : places) {
+    for (const auto& entry : fs::directory_iterator(place)) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(name.ends_with(".atualizando") || name.ends_with(".anterior")) << name;
+    }
+  }
+  EXPECT_FALSE(fs::exists(backups / "SubstituicaoPendente.txt"));
 }
 
 // "KEY='value'" lines, as sandbox.sh writes them.
@@ -662,11 +675,7 @@ TEST_P(InterruptedInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
     EXPECT_EQ(versionOfTarget("Quelix.exe"), Version::New);
     EXPECT_EQ(testsupport::list7z(backups / "Dravon.7z"), backupBefore);
     EXPECT_FALSE(testsupport::list7z(backups / "Relatorios.7z").empty());
-    for (const auto& entry : fs::directory_iterator(installation)) {
-      const std::string name = entry.path().filename().string();
-      EXPECT_FALSE(name.ends_with(".atualizando") || name.ends_with(".anterior")) << name;
-    }
-    EXPECT_FALSE(fs::exists(backups / "SubstituicaoPendente.txt"));
+    expectNoReplaceLeftovers({installation}, backups);
   }
 }
 
@@ -768,13 +777,7 @@ TEST_P(InterruptedDriveInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
     EXPECT_EQ(driveVersionOf("Dravon.exe", dravonBefore), Version::New);
     EXPECT_EQ(driveVersionOf("Relatorios/Fast", fastBefore), Version::New);
     EXPECT_EQ(testsupport::list7z(backups / "Dravon.7z"), backupBefore);
-    for (const fs::path& place : {installation, installation / "Relatorios"}) {
-      for (const auto& entry : fs::directory_iterator(place)) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_FALSE(name.ends_with(".atualizando") || name.ends_with(".anterior")) << name;
-      }
-    }
-    EXPECT_FALSE(fs::exists(backups / "SubstituicaoPendente.txt"));
+    expectNoReplaceLeftovers({installation, installation / "Relatorios"}, backups);
   }
 }
 
