@@ -3,8 +3,6 @@
 
 namespace release::texts {
 
-inline constexpr const char* kCancelledByOperator = "Cancelado pelo Usuário";
-inline constexpr const char* kDownloadCancelledNotice = "DOWNLOAD CANCELADO pelo Usuário !";
 inline constexpr const char* kRestarting = "Reiniciando";
 inline constexpr const char* kRestartingPrefix = "(Reiniciando) ";
 inline constexpr const char* kStopTitle = "Parar Atualização";

@@ -1,6 +1,8 @@
 #include "release/transfer_watch.h"
 
 #include "release/transfer_texts.h"
+#include "window/operator_stop.h"
+#include "window/operator_stop_texts.h"
 
 namespace release {
 namespace {
@@ -82,23 +84,8 @@ void TransferWatch::whileTransferring() {
 }
 
 void TransferWatch::cutForStopRequest() {
-  auto& c = state_.controls;
   state_.IdHTTP1.disconnect();
-  c.BarraAtual.position = 0;
-  c.LbGeral.caption = texts::kCancelledByOperator;
-  c.BtnCancelar.enabled = false;
-  c.BtnAtualizar.enabled = true;
-  c.BtnFechar.enabled = true;
-  c.BtnSalvar.enabled = true;
-  c.LbSize.caption = "0 %";
-  state_.AtualizaTempoCorrido();
-  state_.view.bringToFront();
-  state_.processMessages();
-  if (!state_.fields.JaMostrou) {
-    state_.fields.JaMostrou = true;
-    state_.show(window::noticeBox(texts::kDownloadCancelledNotice));
-  }
-  c.PnGridAndamento.enabled = true;
+  window::announceStoppedByOperator(state_, window::operator_stop_texts::kDownloadCancelledNotice);
 }
 
 void TransferWatch::cutPass() {
@@ -144,16 +131,9 @@ void TransferWatch::prefixRestarting() {
 
 void TransferWatch::BtnPararClick() {
   if (state_.show(window::questionBox(texts::kStopQuestion, texts::kStopTitle)) == window::Answer::No) return;
-  auto& c = state_.controls;
   state_.fields.vCancelar = 1;
-  c.BarraAtual.position = 0;
-  c.LbGeral.caption = texts::kCancelledByOperator;
-  c.BtnCancelar.enabled = false;
-  c.BtnAtualizar.enabled = true;
-  c.BtnFechar.enabled = true;
-  c.BtnSalvar.enabled = true;
-  c.PnGridAndamento.enabled = true;
-  c.LbSize.caption = "0 %";
+  window::showStoppedByOperator(state_.controls);
+  state_.controls.PnGridAndamento.enabled = true;
   state_.view.bringToFront();
   state_.processMessages();
   state_.AtualizaTempoCorrido();
