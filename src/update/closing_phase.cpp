@@ -7,6 +7,7 @@
 #include "sysutil/processes.h"
 #include "sysutil/services.h"
 #include "update/kill_task.h"
+#include "update/suite_services.h"
 #include "window/message_boxes.h"
 
 namespace update {
@@ -24,9 +25,6 @@ constexpr std::array<const char*, 12> kSuitePrograms = {
     "VOViZida.exe", "ImpressorComandas.exe", "BandejaAviso.exe",     "VodivoRIvur.exe",
     "VIVOve.exe",   "ZEVIdi.exe",            "DOZEdivuvuzedAvizi.exe", "DEREzorodivaZezev.exe",
 };
-
-constexpr const char* kLocalMachine = "127.0.0.1";
-constexpr std::array<const char*, 2> kSuiteServices = {"RAVAravud", "RODUvoruze"};
 
 }  // namespace
 

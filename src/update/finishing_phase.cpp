@@ -1,6 +1,5 @@
 #include "update/finishing_phase.h"
 
-#include <array>
 #include <chrono>
 #include <exception>
 #include <stdexcept>
@@ -13,6 +12,7 @@
 #include "sysutil/services.h"
 #include "sysutil/text_helpers.h"
 #include "update/run_texts.h"
+#include "update/suite_services.h"
 #include "window/installation_paths.h"
 #include "window/message_boxes.h"
 
@@ -34,8 +34,6 @@ constexpr const char* kDravonProgram = "C:\\VOZUzavevoz\\Quelix\\Dravon.exe";
 constexpr const char* kDravonUpdatedArgument = "/UpdateSucess";
 constexpr const char* kDelivery = "VodivoRIvur";
 
-constexpr const char* kLocalMachine = "127.0.0.1";
-constexpr std::array<const char*, 2> kSuiteServices = {"RAVAravud", "RODUvoruze"};
 constexpr std::chrono::milliseconds kPauseBeforeEnd{2000};
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
