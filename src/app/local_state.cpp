@@ -11,6 +11,7 @@
 #include "sysutil/text_helpers.h"
 #include "window/installation_paths.h"
 #include "window/password_cipher.h"
+#include "window/terminal_role.h"
 
 namespace app {
 namespace {
@@ -69,7 +70,7 @@ bool LocalState::connect() {
 // and leave the options as the terminal's name set them.
 void LocalState::decideTerminalRole() {
   try {
-    if (state_.fields.NomeTerminal == texts::kServerTerminal) {
+    if (window::isServerTerminal(state_.fields)) {
       if (state_.ConexaoLocal.settings().account == "root") grantOrShowRefusal();
       return;
     }

@@ -10,6 +10,7 @@
 #include "sysutil/text_helpers.h"
 #include "window/installation_paths.h"
 #include "window/password_cipher.h"
+#include "window/terminal_role.h"
 
 namespace app {
 namespace {
@@ -145,7 +146,7 @@ void StartUp::readCommandLine(const std::vector<std::string>& arguments) {
 
 void StartUp::setDatabaseOptionsByRole() {
   auto& c = state_.controls;
-  const bool server = state_.fields.NomeTerminal == texts::kServerTerminal;
+  const bool server = window::isServerTerminal(state_.fields);
   c.CbRodaScripts.checked = server;
   c.GbAtualizaBD.visible = !server;
   if (!server) c.GbAtualizaBD.enabled = true;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "window/installation_paths.h"
+#include "window/terminal_role.h"
 
 namespace release {
 namespace {
@@ -33,7 +34,7 @@ std::optional<Rule> sharedRules(const window::PackageRecord& r, const window::Fi
   if (names(r, "VodivoRIvur")) return Rule{!isOn(f.UtilizaIFood), DriveSource::IFood};
   // The micro-terminal program, which catalogues list under either name.
   if (names(r, "DEZ_Uzezerezedoru") || names(r, "Microterminal")) {
-    return Rule{!isOn(f.TemMicroterminal) || f.NomeTerminal != "Servidor", DriveSource::Main};
+    return Rule{!isOn(f.TemMicroterminal) || !window::isServerTerminal(f), DriveSource::Main};
   }
   if (names(r, "VIVEroveriZID") || names(r, "CentralDados")) {
     return Rule{!isOn(f.UtilizaMobileForcaVendas), DriveSource::Main};

@@ -8,6 +8,7 @@
 #include "update/cancel_stop.h"
 #include "update/script_texts.h"
 #include "window/installation_paths.h"
+#include "window/terminal_role.h"
 
 namespace update {
 
@@ -43,7 +44,7 @@ DatabaseUpdatePhase::DatabaseUpdatePhase(window::WindowState& state)
 
 StepResult DatabaseUpdatePhase::run() {
   const auto& f = state_.fields;
-  if (databaseUpdateWanted(state_) && (f.BaixouScripts || f.NomeTerminal == "Servidor")) {
+  if (databaseUpdateWanted(state_) && (f.BaixouScripts || window::isServerTerminal(f))) {
     if (runNumberedScripts() == StepResult::Stop) return StepResult::Stop;
   }
   runPortalSql();

@@ -9,6 +9,7 @@
 #include "sysutil/text_helpers.h"
 #include "update/run_texts.h"
 #include "window/installation_paths.h"
+#include "window/terminal_role.h"
 
 namespace update {
 
@@ -64,7 +65,7 @@ StepResult RunPreparation::checkRemovableDrive() {
     return StepResult::Stop;
   }
   release::searchDriveScripts(state_);
-  if (!state_.fields.BaixouScripts && state_.fields.NomeTerminal == "Servidor") {
+  if (!state_.fields.BaixouScripts && window::isServerTerminal(state_.fields)) {
     state_.show(window::errorBox(texts::kDriveScriptsMissing));
     selectServerMode();
     return StepResult::Stop;
