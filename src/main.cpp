@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/startup_texts.h"
 #include "console/command_line.h"
 #include "console/run_outcome.h"
 #include "console/unattended.h"
@@ -13,6 +12,7 @@
 #include "sysutil/clock.h"
 #include "sysutil/drive_map.h"
 #include "sysutil/files.h"
+#include "window/application_title.h"
 
 // In the sanitizer build: fontconfig keeps its cache and libdbus (reached by
 // Qt's platform theme under X) its connection data until the process ends,
@@ -24,12 +24,12 @@ int main(int argc, char* argv[]) {
   if (console::wantsConsole({argv, argv + argc})) return console::runUnattended(argc, argv);
 
   QApplication application(argc, argv);
-  gui::prepareApplication(application, QString::fromUtf8(app::texts::kApplicationTitle));
+  gui::prepareApplication(application, QString::fromUtf8(window::kApplicationTitle));
 
   sysutil::SystemClock clock;
   const sysutil::DriveMap drives = sysutil::DriveMap::fromEnvironment();
   window::Platform platform{clock, sysutil::Files(drives), drives.programLocation(sysutil::runningExecutable())};
-  gui::MainForm form(std::move(platform), app::texts::kApplicationTitle);
+  gui::MainForm form(std::move(platform), window::kApplicationTitle);
 
   const std::vector<std::string> arguments(argv, argv + argc);
   form.updater().FormCreate(arguments, form.screenSize());

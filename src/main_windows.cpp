@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/startup_texts.h"
 #include "console/command_line.h"
 #include "console/console_output.h"
 #include "console/unattended.h"
+#include "window/application_title.h"
 
 namespace {
 
@@ -45,5 +45,5 @@ int main() {
   }
   return console::runUnattended(arguments,
                                 {std::cout, std::cerr, console::isTerminal(1), console::terminalWidth(1)},
-                                std::string(app::texts::kApplicationTitle));
+                                std::string(window::kApplicationTitle));
 }

@@ -3,7 +3,6 @@
 
 namespace app::texts {
 
-inline constexpr const char* kApplicationTitle = "Atualizador de Sistemas (ZOZ Solution)";
 inline constexpr const char* kBackgroundSwitch = "/SegundoPlano";
 
 inline constexpr const char* kTerminalFileMissing = "Arquivo de Configuração do Terminal não localizado, Verifique ";

@@ -1,5 +1,7 @@
 #include "console/command_line.h"
 
+#include "window/application_title.h"
+
 namespace console {
 namespace {
 
@@ -49,7 +51,7 @@ ConsoleOptions parseConsoleOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string helpText(const std::string& programName) {
-  return "Atualizador de Sistemas (ZOZ Solution) - atualização sem janela\n"
+  return std::string(window::kApplicationTitle) + " - atualização sem janela\n"
          "\n"
          "Uso: " + programName + " /Automatico [/Sim] [/Exportar=<arquivo>]\n"
          "     " + programName + " /?\n"

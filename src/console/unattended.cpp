@@ -18,6 +18,7 @@
 #include "sysutil/clock.h"
 #include "sysutil/drive_map.h"
 #include "sysutil/files.h"
+#include "window/application_title.h"
 #include "window/installation_paths.h"
 
 namespace console {
@@ -120,7 +121,7 @@ int runUnattended(int argc, char* argv[]) {
   installStopSignals();
   const std::vector<std::string> arguments(argv, argv + argc);
   return runUnattended(arguments, {std::cout, std::cerr, isTerminal(STDOUT_FILENO), terminalWidth(STDOUT_FILENO)},
-                       app::texts::kApplicationTitle);
+                       window::kApplicationTitle);
 }
 
 }  // namespace console

@@ -10,6 +10,7 @@
 #include "update/run_preparation.h"
 #include "update/run_texts.h"
 #include "update/scripts_archive_phase.h"
+#include "window/application_title.h"
 
 namespace update {
 namespace {
@@ -47,8 +48,7 @@ void UpdateRun::BtnAtualizarClick() {
     // What no phase catches ends the run here, as the platform's error report would show it.
     // The window's own way out must work again: it has no close box.
     leaveWindowUsable();
-    state_.show({window::MessageIcon::Error, window::MessageButtons::Ok, "Atualizador de Sistemas (ZOZ Solution)",
-                 error.what()});
+    state_.show({window::MessageIcon::Error, window::MessageButtons::Ok, window::kApplicationTitle, error.what()});
   }
 }
 

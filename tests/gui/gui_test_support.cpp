@@ -9,8 +9,8 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "app/startup_texts.h"
 #include "gui/application_setup.h"
+#include "window/application_title.h"
 
 // fontconfig keeps a cache for the life of the process; it is not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -33,7 +33,7 @@ QApplication& testApplication() {
     static char name[] = "test_gui";
     static char* argv[] = {name, nullptr};
     auto* created = new QApplication(argc, argv);
-    EXPECT_TRUE(gui::prepareApplication(*created, QString::fromUtf8(app::texts::kApplicationTitle)))
+    EXPECT_TRUE(gui::prepareApplication(*created, QString::fromUtf8(window::kApplicationTitle)))
         << "Qt's pt_BR translations did not load";
     return created;
   }();
