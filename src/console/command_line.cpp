@@ -1,5 +1,6 @@
 #include "console/command_line.h"
 
+#include "sysutil/text_helpers.h"
 #include "window/application_title.h"
 
 namespace console {
@@ -8,14 +9,8 @@ namespace {
 constexpr const char* kYesSwitch = "/Sim";
 constexpr const char* kExportSwitch = "/Exportar=";
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool sameSwitch(const std::string& argument, std::string_view wanted) {
-  if (argument.size() != wanted.size()) return false;
-  for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (lowerAscii(argument[i]) != lowerAscii(wanted[i])) return false;
-  }
-  return true;
+  return sysutil::equalsIgnoringAsciiCase(argument, wanted);
 }
 
 bool startsWithSwitch(const std::string& argument, std::string_view prefix) {

@@ -5,17 +5,12 @@
 #include <charconv>
 #include <memory>
 
+#include "sysutil/text_helpers.h"
+
 namespace db {
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return sysutil::equalsIgnoringAsciiCase(a, b); }
 
 struct StatementCloser {
   void operator()(MYSQL_STMT* stmt) const { mysql_stmt_close(stmt); }

@@ -12,6 +12,7 @@
 #endif
 
 #include "sysutil/large_pages.h"
+#include "sysutil/text_helpers.h"
 
 namespace db {
 namespace {
@@ -76,8 +77,7 @@ constexpr std::size_t kLongestKeyword = 16;
 constexpr PackedWord pack(std::string_view word) {
   PackedWord packed;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    auto c = static_cast<unsigned char>(word[i]);
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    const auto c = static_cast<unsigned char>(sysutil::upperAscii(word[i]));
     if (i < 8) {
       packed.low |= std::uint64_t{c} << (8 * i);
     } else {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "net/status_line.h"
+#include "sysutil/text_helpers.h"
 
 namespace net {
 namespace {
@@ -26,13 +27,7 @@ void initialiseLibcurlOnce() {
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
+  return text.size() >= prefix.size() && sysutil::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 HttpError connectionClosed(HttpErrorKind kind) { return HttpError(kind, kConnectionClosedMessage); }

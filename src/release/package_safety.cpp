@@ -6,6 +6,7 @@
 
 #include "release/catalogue_texts.h"
 #include "sysutil/sha256.h"
+#include "sysutil/text_helpers.h"
 #include "window/installation_paths.h"
 #include "window/installation_settings.h"
 
@@ -14,16 +15,8 @@ namespace {
 
 bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string upperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = upperAscii(c);
-  return upper;
-}
-
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && upperAscii(text.substr(0, prefix.size())) == upperAscii(prefix);
+  return text.size() >= prefix.size() && sysutil::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool isBareFileName(std::string_view name) {
@@ -48,10 +41,11 @@ struct WindowsPath {
 // or with a component Windows could not hold or whose reading is unsure (only
 // dots and blanks, other than "." and "..").
 std::optional<WindowsPath> readAsWindows(std::string_view path) {
-  const bool onDrive = path.size() >= 3 && upperAscii(path[0]) >= 'A' && upperAscii(path[0]) <= 'Z' &&
-                       path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+  const char drive = path.empty() ? '\0' : sysutil::upperAscii(path[0]);
+  const bool onDrive = path.size() >= 3 && drive >= 'A' && drive <= 'Z' && path[1] == ':' &&
+                       (path[2] == '\\' || path[2] == '/');
   if (!onDrive) return std::nullopt;
-  WindowsPath read{{upperAscii(path.substr(0, 2))}};
+  WindowsPath read{{sysutil::upperAscii(path.substr(0, 2))}};
   std::size_t start = 3;
   while (start <= path.size()) {
     std::size_t end = path.find_first_of("\\/", start);
@@ -73,7 +67,7 @@ std::optional<WindowsPath> readAsWindows(std::string_view path) {
     while (!name.empty() && isTrailingDotOrBlank(name.back())) name.remove_suffix(1);
     if (name.empty()) return std::nullopt;
     if (name.size() != component.size()) read.asWritten = false;
-    read.components.push_back(upperAscii(name));
+    read.components.push_back(sysutil::upperAscii(name));
   }
   return read;
 }

@@ -7,9 +7,6 @@
 
 namespace sysutil {
 
-// `text` with a-z turned into A-Z; every other byte (UTF-8 sequences included) unchanged.
-std::string upperCaseAsciiLetters(std::string_view text);
-
 // True when both names are equal after upper-casing their ASCII letters.
 bool sameProgramName(std::string_view left, std::string_view right);
 

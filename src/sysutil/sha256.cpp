@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "sysutil/sha256_digest.h"
+#include "sysutil/text_helpers.h"
 
 namespace sysutil {
 namespace {
@@ -19,8 +20,6 @@ std::string hexOf(const std::array<unsigned char, 32>& digest) {
   }
   return hex;
 }
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -52,12 +51,6 @@ bool isSha256Hex(std::string_view text) {
   return true;
 }
 
-bool sameSha256(std::string_view left, std::string_view right) {
-  if (left.size() != right.size()) return false;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    if (lowerAscii(left[i]) != lowerAscii(right[i])) return false;
-  }
-  return true;
-}
+bool sameSha256(std::string_view left, std::string_view right) { return equalsIgnoringAsciiCase(left, right); }
 
 }  // namespace sysutil

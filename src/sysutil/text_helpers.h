@@ -1,4 +1,4 @@
-// The two text helpers used all over the update logic.
+// The text helpers used all over the update logic.
 #pragma once
 
 #include <string>
@@ -22,5 +22,15 @@ std::string sixDigits(long long number);
 
 // `text` without leading and trailing blanks, line breaks and other control characters.
 std::string trimmed(std::string_view text);
+
+// `c` with A-Z turned into a-z (`lowerAscii`) or a-z into A-Z (`upperAscii`);
+// every other byte, those of UTF-8 sequences included, unchanged.
+constexpr char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string lowerAscii(std::string_view text);
+std::string upperAscii(std::string_view text);
+
+// True when both texts are equal once their ASCII letters are of one case.
+bool equalsIgnoringAsciiCase(std::string_view left, std::string_view right);
 
 }  // namespace sysutil

@@ -79,13 +79,6 @@ const std::map<std::string, Setter>& knownKeys() {
   return keys;
 }
 
-std::string lowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 }  // namespace
 
 SettingsLoad parseInstallationSettings(const std::string& text) {
@@ -99,7 +92,7 @@ SettingsLoad parseInstallationSettings(const std::string& text) {
     const std::string content = sysutil::trimmed(line);
     if (content.empty() || content[0] == ';' || content[0] == '#') continue;
     if (content.front() == '[' && content.back() == ']') {
-      section = lowerAscii(sysutil::trimmed(content.substr(1, content.size() - 2)));
+      section = sysutil::lowerAscii(sysutil::trimmed(content.substr(1, content.size() - 2)));
       continue;
     }
     const auto equals = content.find('=');
@@ -107,7 +100,7 @@ SettingsLoad parseInstallationSettings(const std::string& text) {
       load.problems.push_back("linha " + std::to_string(number) + " sem '='");
       continue;
     }
-    const std::string key = section + "." + lowerAscii(sysutil::trimmed(content.substr(0, equals)));
+    const std::string key = section + "." + sysutil::lowerAscii(sysutil::trimmed(content.substr(0, equals)));
     const std::string value = sysutil::trimmed(content.substr(equals + 1));
     const auto known = knownKeys().find(key);
     if (known == knownKeys().end()) {

@@ -35,6 +35,44 @@ TEST(CompletaStringsEsquerda, FillsOnTheLeftAndNeverCuts) {
   }
 }
 
+struct CaseFoldCase {
+  const char* text;
+  const char* lower;
+  const char* upper;
+};
+
+// Only A-Z and a-z change: the bytes around them ('@', '[', '`', '{') and the
+// UTF-8 bytes of accented letters stay, whatever the process locale says.
+TEST(AsciiCase, FoldsOnlyTheAsciiLetters) {
+  const CaseFoldCase cases[] = {
+      {"Servicos.PastaScripts", "servicos.pastascripts", "SERVICOS.PASTASCRIPTS"},
+      {"@AZ[`az{", "@az[`az{", "@AZ[`AZ{"},
+      {"AÇÃO ação", "aÇÃo ação", "AÇÃO AçãO"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sysutil::lowerAscii(std::string_view(c.text)), c.lower) << c.text;
+    EXPECT_EQ(sysutil::upperAscii(std::string_view(c.text)), c.upper) << c.text;
+  }
+}
+
+struct SameTextCase {
+  const char* left;
+  const char* right;
+  bool same;
+};
+
+TEST(AsciiCase, EqualityIgnoresOnlyTheCaseOfAsciiLetters) {
+  const SameTextCase cases[] = {
+      {"/Automatico", "/automatico", true}, {"Location:", "location:", true}, {"", "", true},
+      {"Dravon.exe", "DRAVON.EXE", true},   {"ação", "AÇÃO", false},         {"@", "`", false},
+      {"[", "{", false},                    {"abc", "abcd", false},          {"abcd", "abc", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sysutil::equalsIgnoringAsciiCase(c.left, c.right), c.same) << c.left << " / " << c.right;
+  }
+}
+
 TEST(Trimmed, RemovesBlanksAndLineBreaksAtBothEnds) {
   EXPECT_EQ(sysutil::trimmed("  \r\n abc d \t\r\n"), "abc d");
   EXPECT_EQ(sysutil::trimmed(" \r\n "), "");

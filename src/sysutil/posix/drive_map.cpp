@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sysutil/codepage.h"
+#include "sysutil/text_helpers.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +26,6 @@ namespace {
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool isDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A name as Windows compares it: every character upper-cased by the Unicode simple
 // mapping. Bytes that are not UTF-8 stay distinct values outside Unicode.
