@@ -164,11 +164,11 @@ void BackgroundDownload::fetchPackages() {
       ContadorDown = 1;
       ArquivoDownload = package.Arquivo;
     }
-    const bool BaixarArquivo =
+    const bool baixarArquivo =
         release::preDownload(package, state_.fields, release::PackageFiles(state_.files)) &&
         // A record that would write outside the download folder is never fetched.
         !release::packageRecordProblem(package, state_.program.executable);
-    if (!BaixarArquivo || fetchPackage(package) == After::NextRecord) ++index;
+    if (!baixarArquivo || fetchPackage(package) == After::NextRecord) ++index;
   }
 }
 
@@ -179,8 +179,8 @@ BackgroundDownload::After BackgroundDownload::fetchPackage(window::PackageRecord
   try {
     f.LimiteTempoDownload = kStallLimitSeconds;
     f.ContadorGet = 1;
-    const bool MesmoTamanho = transfer_.fetch(package.CaminhoRemoto, storedArchive(package));
-    if (MesmoTamanho) {
+    const bool mesmoTamanho = transfer_.fetch(package.CaminhoRemoto, storedArchive(package));
+    if (mesmoTamanho) {
       storePackage(package);
     } else {
       after = retryWhileAttemptsLeft();

@@ -59,29 +59,29 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
   f.vPathBuscar = c.RbBuscaUnidadeLocal.checked ? state_.program.folder : std::string(window::paths::kDownloadFolder);
 
   // The scripts run up to the first missing number; a gap ends the series.
-  int Contador = f.vVersaoAtual;
-  while (state_.files.fileExists(f.vPathBuscar + release::scriptFileName(Contador))) ++Contador;
-  const int vVersaoMaior = Contador - 1;
+  int contador = f.vVersaoAtual;
+  while (state_.files.fileExists(f.vPathBuscar + release::scriptFileName(contador))) ++contador;
+  const int vVersaoMaior = contador - 1;
 
   c.LbGeral.caption = std::string(texts::kCompiling) + c.LbVersaoAtual.caption + " de " +
                       c.LbVersaoLiberada.caption + ")";
 
-  for (Contador = f.vVersaoAtual; Contador <= vVersaoMaior; ++Contador) {
+  for (contador = f.vVersaoAtual; contador <= vVersaoMaior; ++contador) {
     if (stopRequested(state_)) {
       cancelStop(state_);
       return StepResult::Stop;
     }
-    f.vStringUtils = f.vPathBuscar + release::scriptFileName(Contador);
+    f.vStringUtils = f.vPathBuscar + release::scriptFileName(contador);
     loadScript(f.vStringUtils);
-    const std::string number = sysutil::CompletaStringsEsquerda(std::to_string(Contador), "0", 6);
+    const std::string number = sysutil::CompletaStringsEsquerda(std::to_string(contador), "0", 6);
     c.LbGeral.caption = std::string(texts::kCompiling) + number + "  de  " + c.LbVersaoLiberada.caption + ")";
 
-    const ScriptEnd end = executeScript(std::string(texts::kCompiling) + number + ")", std::to_string(Contador),
+    const ScriptEnd end = executeScript(std::string(texts::kCompiling) + number + ")", std::to_string(contador),
                                         f.vStringUtils);
     if (end == ScriptEnd::Empty) {
-      return scriptStop("Script: " + std::to_string(Contador) + texts::kScriptNotFound);
+      return scriptStop("Script: " + std::to_string(contador) + texts::kScriptNotFound);
     }
-    if (end == ScriptEnd::BrokenOff || end == ScriptEnd::Failed) keptScripts_.insert(Contador);
+    if (end == ScriptEnd::BrokenOff || end == ScriptEnd::Failed) keptScripts_.insert(contador);
     state_.AtualizaTempoCorrido();
     state_.processMessages();
   }

@@ -24,14 +24,14 @@ bool PackageTransfer::fetch(const std::string& url, const std::string& storedArc
   auto& f = state_.fields;
   storedArchive_ = storedArchive;
   sysutil::DeleteIECache();
-  bool MesmoTamanho = false;
-  while (!MesmoTamanho && f.ContadorGet <= kLastPass) {
+  bool mesmoTamanho = false;
+  while (!mesmoTamanho && f.ContadorGet <= kLastPass) {
     if (f.ContadorGet >= kLongerLimitFromPass) f.LimiteTempoDownload = kLongerLimitSeconds;
     f.InicioDownload = 0;
     state_.timers.TimerDownload.enabled = true;
     try {
       newBody();
-      MesmoTamanho = completePass(url);
+      mesmoTamanho = completePass(url);
     } catch (const net::HttpError& error) {
       release();
       if (f.vCancelar == 1) throw;
@@ -49,13 +49,13 @@ bool PackageTransfer::fetch(const std::string& url, const std::string& storedArc
       release();
       throw;
     }
-    if (!MesmoTamanho) release();
+    if (!mesmoTamanho) release();
     if (f.vCancelar == 1) break;
-    if (!MesmoTamanho) ++f.ContadorGet;
+    if (!mesmoTamanho) ++f.ContadorGet;
   }
   state_.timers.TimerDownload.enabled = false;
   f.InicioDownload = 0;
-  return MesmoTamanho;
+  return mesmoTamanho;
 }
 
 bool PackageTransfer::completePass(const std::string& url) {
