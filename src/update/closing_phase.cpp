@@ -6,6 +6,7 @@
 #include "journal/journal_row.h"
 #include "sysutil/processes.h"
 #include "sysutil/services.h"
+#include "update/closing_texts.h"
 #include "update/kill_task.h"
 #include "update/suite_services.h"
 #include "window/message_boxes.h"
@@ -13,11 +14,9 @@
 namespace update {
 namespace {
 
-constexpr const char* kBackOfficeOpenQuestion =
-    "O Sistema Principal (Retaguarda) está aberto e deve ser fechado pelo usuário para continuar a atualização, "
-    "deseja fechar agora ?";
-constexpr const char* kClosingStatus = "Fechando aplicações e serviços abertos";
-constexpr const char* kClosingLocation = "Processamento ...";
+using closing_texts::kBackOfficeOpenQuestion;
+using closing_texts::kClosingLocation;
+using closing_texts::kClosingStatus;
 
 // In the order they are ended; the end of the run reopens them in the same order.
 constexpr std::array<const char*, 12> kSuitePrograms = {
