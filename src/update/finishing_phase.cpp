@@ -11,6 +11,7 @@
 #include "sysutil/detached_start.h"
 #include "sysutil/services.h"
 #include "sysutil/text_helpers.h"
+#include "update/finishing_texts.h"
 #include "update/run_texts.h"
 #include "update/suite_services.h"
 #include "window/installation_paths.h"
@@ -22,12 +23,10 @@ namespace {
 using texts::kFinished;
 using texts::kFinishedWithErrors;
 using texts::kFinishedWithSuccess;
-constexpr const char* kCheckTheList = "Atualização FINALIZADA com erros, por favor verifique na lista !";
-// Ours: a run the operator stopped did not install everything, so it must not pass for a clean one.
-constexpr const char* kStoppedByOperator = "Atualização interrompida pelo usuário antes de instalar todos os pacotes !";
-// Ours: the journal row of a version that could not be read back.
-constexpr const char* kReadingVersion = "Leitura da versão atual do banco de dados";
-constexpr const char* kSettingsUnreadable = "as configurações do sistema não puderam ser lidas";
+using finishing_texts::kCheckTheList;
+using finishing_texts::kReadingVersion;
+using finishing_texts::kSettingsUnreadable;
+using finishing_texts::kStoppedByOperator;
 
 constexpr const char* kDravon = "Dravon";
 constexpr const char* kDravonProgram = "C:\\VOZUzavevoz\\Quelix\\Dravon.exe";
@@ -65,8 +64,8 @@ void FinishingPhase::showInstalledVersion() {
     state_.fields.vVersaoAtual = static_cast<int>(version);
   } catch (const std::exception& error) {
     state_.TbAndamento.discardOpenRow();
-    state_.TbAndamento.addInstant(journal::tipo::atencao, kReadingVersion, std::string("Erro: ") + error.what(),
-                                  journal::situacao::Falha);
+    state_.TbAndamento.addInstant(journal::tipo::atencao, kReadingVersion,
+                                  std::string(finishing_texts::kErrorPrefix) + error.what(), journal::situacao::Falha);
   }
 }
 

@@ -1,0 +1,16 @@
+// The operator's texts of the finishing phase; the last row's own texts are
+// in run_texts.h, where the unattended mode reads them too.
+#pragma once
+
+namespace update::finishing_texts {
+
+inline constexpr const char* kCheckTheList = "Atualização FINALIZADA com erros, por favor verifique na lista !";
+// Ours: a run the operator stopped did not install everything, so it must not pass for a clean one.
+inline constexpr const char* kStoppedByOperator =
+    "Atualização interrompida pelo usuário antes de instalar todos os pacotes !";
+// Ours: the journal row of a version that could not be read back.
+inline constexpr const char* kReadingVersion = "Leitura da versão atual do banco de dados";
+inline constexpr const char* kSettingsUnreadable = "as configurações do sistema não puderam ser lidas";
+inline constexpr const char* kErrorPrefix = "Erro: ";
+
+}  // namespace update::finishing_texts
