@@ -97,7 +97,7 @@ StepResult RunPreparation::fetchArchiver() {
 // although on Linux the distribution's 7-Zip does the work.
 StepResult RunPreparation::fetchArchiverFile(const std::string& name, const std::string& target) {
   if (state_.files.fileExists(target)) return StepResult::GoOn;
-  state_.setStatus("Baixando descompactador de arquivos (" + name + ")");
+  state_.setStatus(texts::kDownloadingArchiver + name + ")");
   sysutil::DeleteIECache();
   state_.controls.PnGridAndamento.enabled = false;
 
@@ -107,13 +107,13 @@ StepResult RunPreparation::fetchArchiverFile(const std::string& name, const std:
   state_.TbAndamento.close(downloaded ? journal::situacao::Sucesso : journal::situacao::Falha);
 
   if (state_.files.fileExists(target)) return StepResult::GoOn;
-  state_.controls.LbGeral.caption = "Falha ao baixar (" + name + ")";
+  state_.controls.LbGeral.caption = texts::kArchiverDownloadFailed + name + ")";
   // A run from the drive needs no network: the archiver that does the work is
   // the distribution's, and the failed download stays in the journal.
   if (!release::releaseServerSelected(state_) && sysutil::programAvailable(state_.settings.archiverProgram)) {
     return StepResult::GoOn;
   }
-  return stopWithError("Não foi possivel fazer o download (" + name + "), verifique sua internet para continuar ");
+  return stopWithError(texts::kArchiverNotDownloaded + name + texts::kCheckInternet);
 }
 
 StepResult RunPreparation::confirmVersion() {

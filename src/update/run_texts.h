@@ -21,6 +21,12 @@ inline constexpr const char* kStarting = "Iniciando Atualização";
 inline constexpr const char* kDownloadingPackages = "Baixando novos executáveis do servidor";
 inline constexpr const char* kCopyingFromDrive = "Conectando na unidade local para copiar novos executáveis";
 
+// Fetching the archiver's own files: each of the first three texts is followed by the file's name.
+inline constexpr const char* kDownloadingArchiver = "Baixando descompactador de arquivos (";
+inline constexpr const char* kArchiverDownloadFailed = "Falha ao baixar (";
+inline constexpr const char* kArchiverNotDownloaded = "Não foi possivel fazer o download (";
+inline constexpr const char* kCheckInternet = "), verifique sua internet para continuar ";
+
 // The last row of a finished run: its action, and its location by the result.
 inline constexpr const char* kFinished = "Atualização Finalizada";
 inline constexpr const char* kFinishedWithSuccess = "Finalizada (COM SUCESSO)";
