@@ -2,14 +2,16 @@
 
 #include <vector>
 
+#include "update/archive_texts.h"
+
 namespace update {
 namespace {
 
-constexpr const char* kAbsolutePath = "caminho absoluto";
-constexpr const char* kParentFolder = "componente ..";
-constexpr const char* kSymbolicLink = "link simbólico";
-constexpr const char* kHardLink = "link físico";
-constexpr const char* kSpecialFile = "dispositivo ou arquivo especial";
+using archive_texts::kAbsolutePath;
+using archive_texts::kHardLink;
+using archive_texts::kParentFolder;
+using archive_texts::kSpecialFile;
+using archive_texts::kSymbolicLink;
 
 bool isAbsolute(std::string_view path) {
   if (path.empty()) return false;

@@ -2,6 +2,7 @@
 
 #include "sysutil/command.h"
 #include "update/archive_entries.h"
+#include "update/archive_texts.h"
 #include "update/package_paths.h"
 #include "window/installation_paths.h"
 
@@ -33,8 +34,8 @@ std::string archiverMessage(const std::string& errorOutput, int exitCode, const 
     if (!message.empty()) message += " - ";
     message += line;
   }
-  if (message.empty()) message = "terminou com o código " + std::to_string(exitCode);
-  return "7-Zip: " + message;
+  if (message.empty()) message = archive_texts::kExitedWithCode + std::to_string(exitCode);
+  return archive_texts::kArchiverLabel + message;
 }
 
 std::string Archiver::host(const std::string& windowsPath) const { return state_.files.hostPathText(windowsPath); }
@@ -78,7 +79,7 @@ ArchiverOutcome Archiver::extractChecked(const std::vector<std::string>& argumen
   if (!outcome.succeeded()) return outcome;
   if (const auto refused = refusedEntry(listing)) {
     outcome.exitCode = -1;
-    outcome.message = "Entrada recusada: " + refused->name + " (" + refused->reason + ")";
+    outcome.message = archive_texts::kEntryRefused + refused->name + " (" + refused->reason + ")";
     return outcome;
   }
   return run(arguments, archive);
@@ -99,7 +100,7 @@ ArchiverOutcome Archiver::run(const std::vector<std::string>& arguments, const s
   outcome.exitCode = sysutil::runProgram(arguments, program);
   if (outcome.succeeded() && !listingComplete) {
     outcome.exitCode = -1;
-    outcome.message = "7-Zip: lista de entradas grande demais";
+    outcome.message = archive_texts::kListingTooLong;
     return outcome;
   }
   if (!outcome.succeeded()) outcome.message = archiverMessage(errorOutput, outcome.exitCode, host(archive), archive);

@@ -6,6 +6,7 @@
 
 #include "release/download_file.h"
 #include "sysutil/files.h"
+#include "update/archive_texts.h"
 #include "update/cancel_stop.h"
 #include "update/database_update_phase.h"
 #include "update/script_texts.h"
@@ -115,7 +116,7 @@ bool ScriptsArchivePhase::extractArchive() {
     state_.TbAndamento.addInstant(journal::tipo::atencao, state_.controls.LbGeral.caption,
                                   std::string(texts::kErrorPrefix) + error.what(), journal::situacao::Falha);
     state_.mErros.addEntry(texts::kCannotExtractScripts + std::string(window::paths::kScriptsArchive) +
-                           texts::kArchiverSays + "7-Zip: " + error.what());
+                           texts::kArchiverSays + archive_texts::kArchiverLabel + error.what());
   }
   state_.files.deleteTree(kStagingFolder);
   if (!extracted) return false;
