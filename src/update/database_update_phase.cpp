@@ -63,7 +63,7 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
   while (state_.files.fileExists(f.vPathBuscar + release::scriptFileName(contador))) ++contador;
   const int vVersaoMaior = contador - 1;
 
-  c.LbGeral.caption = std::string(texts::kCompiling) + c.LbVersaoAtual.caption + " de " +
+  c.LbGeral.caption = std::string(texts::kCompiling) + c.LbVersaoAtual.caption + texts::kCompilingSeries +
                       c.LbVersaoLiberada.caption + ")";
 
   for (contador = f.vVersaoAtual; contador <= vVersaoMaior; ++contador) {
@@ -74,12 +74,13 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
     f.vStringUtils = f.vPathBuscar + release::scriptFileName(contador);
     loadScript(f.vStringUtils);
     const std::string number = sysutil::CompletaStringsEsquerda(std::to_string(contador), "0", 6);
-    c.LbGeral.caption = std::string(texts::kCompiling) + number + "  de  " + c.LbVersaoLiberada.caption + ")";
+    c.LbGeral.caption =
+        std::string(texts::kCompiling) + number + texts::kCompilingScript + c.LbVersaoLiberada.caption + ")";
 
     const ScriptEnd end = executeScript(std::string(texts::kCompiling) + number + ")", std::to_string(contador),
                                         f.vStringUtils);
     if (end == ScriptEnd::Empty) {
-      return scriptStop("Script: " + std::to_string(contador) + texts::kScriptNotFound);
+      return scriptStop(texts::kScriptLabel + std::to_string(contador) + texts::kScriptNotFound);
     }
     if (end == ScriptEnd::BrokenOff || end == ScriptEnd::Failed) keptScripts_.insert(contador);
     state_.AtualizaTempoCorrido();
@@ -110,7 +111,7 @@ StepResult DatabaseUpdatePhase::runTriggersAndProcedures() {
   loadScript(file);
   state_.controls.LbGeral.caption = texts::kCompilingTriggers;
   if (executeScript(texts::kCompilingTriggers, texts::kTriggersFile, file) == ScriptEnd::Empty) {
-    return scriptStop("Script: (" + f.vPathBuscar + texts::kTriggersFile + ")" + texts::kScriptNotFound);
+    return scriptStop(std::string(texts::kScriptLabel) + "(" + file + ")" + texts::kScriptNotFound);
   }
   return StepResult::GoOn;
 }

@@ -14,7 +14,12 @@ inline constexpr const char* kUnzipLocation = "(UnZip) C:\\VOZUzavevoz\\Quelix\\
 inline constexpr const char* kScriptsExtracted = "Scripts extraídos com sucesso";
 inline constexpr const char* kErrorPrefix = "Erro: ";
 
+// "Compilando scripts: (" + installed + " de " + released + ")" before the series, then
+// "Compilando scripts: (" + number + "  de  " + released + ")" for each script.
 inline constexpr const char* kCompiling = "Compilando scripts: (";
+inline constexpr const char* kCompilingSeries = " de ";
+inline constexpr const char* kCompilingScript = "  de  ";
+inline constexpr const char* kScriptLabel = "Script: ";
 inline constexpr const char* kUpdatingDatabase = "Atualizando Banco de Dados";
 inline constexpr const char* kTriggersFile = "TriggersProcedures.sql";
 inline constexpr const char* kCompilingTriggers = "Compilando scripts: (Triggers E Procedures.sql)";
