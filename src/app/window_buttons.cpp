@@ -1,13 +1,14 @@
 #include "app/window_buttons.h"
 
+#include "app/window_button_texts.h"
 #include "journal/journal_export.h"
 #include "sysutil/text_file.h"
 
 namespace app {
 namespace {
 
-constexpr const char* kCloseTitle = "Confirma Fechamento";
-constexpr const char* kCloseQuestion = "Deseja realmente encerrar o atualizador do sistema ?";
+using button_texts::kCloseQuestion;
+using button_texts::kCloseTitle;
 
 }  // namespace
 
