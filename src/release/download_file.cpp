@@ -66,7 +66,9 @@ bool DownloadFile(window::WindowState& state, const std::string& SourceFile, con
   std::filesystem::remove(partial, ignored);
   std::filesystem::remove(target, ignored);
   if (!notFound && !isReleaseServerScript(state, SourceFile)) {
-    state.show(window::errorBox(std::string(texts::kDownloadFailed) + "\n\n" + SourceFile + "\n\nErro: " + failure));
+    const std::string message =
+        std::string(texts::kDownloadFailed) + "\n\n" + SourceFile + "\n\n" + texts::kErrorLabel + failure;
+    state.show(window::errorBox(message));
   }
   return false;
 }
