@@ -8,6 +8,9 @@ inline constexpr const char* kPackageAction = "** ATUALIZANDO: ";
 inline constexpr const char* kPackageActionEnd = " **";
 inline constexpr const char* kPackageStarting = "** INICIANDO **";
 
+// The platform's words for a part file that cannot be created, with the installation's path.
+inline constexpr const char* kCannotCreatePart = "Cannot create file ";
+
 inline constexpr const char* kDownloadingStatus = "Baixando ";
 inline constexpr const char* kDownloadingStatusEnd = " do servidor...";
 inline constexpr const char* kDownloadAction = "Baixando (";

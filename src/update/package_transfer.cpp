@@ -7,6 +7,7 @@
 
 #include "net/http_error.h"
 #include "sysutil/files.h"
+#include "update/package_install_texts.h"
 
 namespace update {
 namespace {
@@ -16,7 +17,6 @@ constexpr int kLongerLimitSeconds = 60;
 // The watchdog cuts a stalled pass one tick after its limit; the client's own
 // silence limit must leave it that tick and one more.
 constexpr int kWatchdogMarginSeconds = 2;
-constexpr const char* kCannotCreatePart = "Cannot create file ";
 
 }  // namespace
 
@@ -73,7 +73,8 @@ void PackageTransfer::newBody() {
     RespHTTP = std::make_unique<net::PartFileBody>(state_.files.hostPath(storedArchive_));
   } catch (const std::system_error& error) {
     // Told with the installation's own path, not the host's.
-    throw std::system_error(error.code(), kCannotCreatePart + storedArchive_ + net::PartFileBody::kPartSuffix);
+    throw std::system_error(error.code(),
+                            install_texts::kCannotCreatePart + storedArchive_ + net::PartFileBody::kPartSuffix);
   }
 }
 
