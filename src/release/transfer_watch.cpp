@@ -89,15 +89,13 @@ void TransferWatch::cutForStopRequest() {
 }
 
 void TransferWatch::cutPass() {
-  auto& f = state_.fields;
   state_.IdHTTP1.disconnect();
-  state_.timers.TimerDownload.enabled = false;
-  ++f.ContadorGet;
-  f.InicioDownload = 0;
-  refreshAfterCut();
+  endPass();
 }
 
-void TransferWatch::passEndedBySilence() {
+void TransferWatch::passEndedBySilence() { endPass(); }
+
+void TransferWatch::endPass() {
   auto& f = state_.fields;
   state_.timers.TimerDownload.enabled = false;
   ++f.ContadorGet;

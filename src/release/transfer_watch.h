@@ -42,6 +42,8 @@ class TransferWatch {
   bool overdue() const;
   bool stalled(std::int64_t received) const;
   void cutPass();
+  // A pass is over: its watch stops, the pass count goes on and the display says it restarts.
+  void endPass();
   void prefixRestarting();
   void refreshAfterCut();
 
