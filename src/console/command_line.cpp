@@ -6,9 +6,6 @@
 namespace console {
 namespace {
 
-constexpr const char* kYesSwitch = "/Sim";
-constexpr const char* kExportSwitch = "/Exportar=";
-
 bool sameSwitch(const std::string& argument, std::string_view wanted) {
   return sysutil::equalsIgnoringAsciiCase(argument, wanted);
 }

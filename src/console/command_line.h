@@ -6,11 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/startup_texts.h"
+
 namespace console {
 
 inline constexpr const char* kUnattendedSwitch = "/Automatico";
 inline constexpr const char* kHelpSwitch = "/?";
-inline constexpr const char* kBackgroundSwitch = "/SegundoPlano";
+inline constexpr const char* kYesSwitch = "/Sim";
+inline constexpr const char* kExportSwitch = "/Exportar=";
+// The window's switch, read here only to say that this mode ignores it.
+using app::texts::kBackgroundSwitch;
 
 struct ConsoleOptions {
   bool help = false;
