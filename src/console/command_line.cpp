@@ -1,5 +1,6 @@
 #include "console/command_line.h"
 
+#include "console/console_texts.h"
 #include "sysutil/text_helpers.h"
 #include "window/application_title.h"
 
@@ -36,7 +37,7 @@ ConsoleOptions parseConsoleOptions(const std::vector<std::string>& arguments) {
     } else if (startsWithSwitch(argument, kExportSwitch) && argument.size() > std::string_view(kExportSwitch).size()) {
       options.exportFile = argument.substr(std::string_view(kExportSwitch).size());
     } else if (options.problem.empty()) {
-      options.problem = "opção desconhecida: " + argument;
+      options.problem = texts::kUnknownOption + argument;
     }
   }
   return options;

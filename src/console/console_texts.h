@@ -11,6 +11,15 @@ inline constexpr const char* kFinishedRow = update::texts::kFinished;
 using update::texts::kFinishedWithErrors;
 using update::texts::kFinishedWithSuccess;
 
+// The run's identity line and result line: "<empresa> - Terminal: ... - Cliente: ... - Versão atual (BD): ...".
+inline constexpr const char* kTerminalLabel = " - Terminal: ";
+inline constexpr const char* kClientLabel = " - Cliente: ";
+inline constexpr const char* kVersionLabel = " - Versão atual (BD): ";
+
+// A switch not understood: the problem, then the program's name and kSeeHelp.
+inline constexpr const char* kUnknownOption = "opção desconhecida: ";
+inline constexpr const char* kSeeHelp = " /? mostra as opções.\n";
+
 inline constexpr const char* kAnswerYes = "Sim";
 inline constexpr const char* kAnswerNo = "Não";
 inline constexpr const char* kAnswerLabel = "Resposta automática: ";

@@ -33,14 +33,14 @@ std::string programName(const std::vector<std::string>& arguments) {
 }
 
 void printIdentity(ConsoleOutput& output, const window::Controls& c) {
-  output.printLine(c.LbNomeEmpresa.caption + " - Terminal: " + c.LbTerminal.caption + " - Cliente: " +
-                   c.LbCliente.caption + " - Versão atual (BD): " + c.LbVersaoAtual.caption);
+  output.printLine(c.LbNomeEmpresa.caption + texts::kTerminalLabel + c.LbTerminal.caption + texts::kClientLabel +
+                   c.LbCliente.caption + texts::kVersionLabel + c.LbVersaoAtual.caption);
 }
 
 void printResult(ConsoleOutput& output, const window::WindowState& state, RunOutcome outcome) {
   output.printLine(std::string(texts::kFinishedRow) + ": " +
                    (outcome == RunOutcome::Success ? texts::kFinishedWithSuccess : texts::kFinishedWithErrors) +
-                   " - Versão atual (BD): " + state.controls.LbVersaoAtual.caption);
+                   texts::kVersionLabel + state.controls.LbVersaoAtual.caption);
   if (outcome != RunOutcome::WithErrors) return;
   output.printLine(texts::kErrorListHeading);
   for (const std::string& line : state.mErros.lines()) output.printLine(line);
@@ -63,7 +63,7 @@ int runUnattended(const std::vector<std::string>& arguments, const ConsoleStream
     return 0;
   }
   if (!options.problem.empty()) {
-    err << options.problem << "\n" << programName(arguments) << " /? mostra as opções.\n";
+    err << options.problem << "\n" << programName(arguments) << texts::kSeeHelp;
     return exitCodeOf(RunOutcome::Stopped);
   }
 
