@@ -1,6 +1,8 @@
 // The status texts of the background pre-download, exactly as the suite shows them.
 #pragma once
 
+#include "update/row_texts.h"
+
 namespace update::background_texts {
 
 inline constexpr const char* kReleaseHostMissing = "Host de Hospedagem ZOZ não parametrizado nas Configurações !";
@@ -23,7 +25,7 @@ inline constexpr const char* kDeleting = "Apagando: ";
 inline constexpr const char* kSaving = "Salvando arquivo: ";
 inline constexpr const char* kFinished = "Arquivos Baixados com Sucesso em 2º Plano";
 // Added by this updater: an error nothing else caught ended the phase.
-inline constexpr const char* kErrorPrefix = "Erro: ";
+inline constexpr const char* kErrorPrefix = row_texts::kErrorLocation;
 
 // The release marker's only line.
 inline constexpr const char* kMarkerLine = "Pronto";

@@ -2,6 +2,8 @@
 // as the suite shows them, and the few this updater adds (marked below).
 #pragma once
 
+#include "update/row_texts.h"
+
 namespace update::install_texts {
 
 inline constexpr const char* kPackageAction = "** ATUALIZANDO: ";
@@ -27,7 +29,7 @@ inline constexpr const char* kDeleteLocation = "(Del) ";
 inline constexpr const char* kSaveLocation = "(Save) ";
 inline constexpr const char* kZipLocation = "(Zip) ";
 inline constexpr const char* kUnZipLocation = "(UnZip) ";
-inline constexpr const char* kErrorLocation = "Erro: ";
+inline constexpr const char* kErrorLocation = row_texts::kErrorLocation;
 
 // Between an entry's text and the reason the file system gave.
 inline constexpr const char* kReasonSeparator = " - ";

@@ -2,6 +2,8 @@
 // numbered scripts, the triggers file and their error-list lines.
 #pragma once
 
+#include "update/row_texts.h"
+
 namespace update::script_texts {
 
 inline constexpr const char* kScriptsArchivePath = "AtualizacaoSistema/Scripts.7z";
@@ -12,7 +14,7 @@ inline constexpr const char* kScriptsDownloadFailed = "Falha ao baixar os script
 inline constexpr const char* kExtractingScripts = "Descompactando Scripts de Atualização e TriggersProcedures";
 inline constexpr const char* kUnzipLocation = "(UnZip) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\";
 inline constexpr const char* kScriptsExtracted = "Scripts extraídos com sucesso";
-inline constexpr const char* kErrorPrefix = "Erro: ";
+inline constexpr const char* kErrorPrefix = row_texts::kErrorLocation;
 
 // "Compilando scripts: (" + installed + " de " + released + ")" before the series, then
 // "Compilando scripts: (" + number + "  de  " + released + ")" for each script.
