@@ -19,6 +19,7 @@
 #include "update/background_texts.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
+#include "update/script_texts.h"
 #include "window/installation_paths.h"
 #include "window/message_boxes.h"
 
@@ -30,7 +31,7 @@ using namespace std::chrono_literals;
 
 constexpr int kAttempts = 3;
 constexpr int kStallLimitSeconds = 45;
-constexpr const char* kScriptsArchivePath = "AtualizacaoSistema/Scripts.7z";
+using script_texts::kScriptsArchivePath;
 
 }  // namespace
 
