@@ -92,15 +92,15 @@ void LocalState::grantOrShowRefusal() {
 void LocalState::runTriggerPrivilegeTest() {
   auto& c = state_.controls;
   state_.fields.FalhouScript = false;
-  db::ScriptRunner scriptTest(state_.ConexaoLocal, [this] { state_.processMessages(); });
-  scriptTest.onError = [this](const db::Statement&, const db::Error& error) {
+  db::ScriptRunner ScriptTest(state_.ConexaoLocal, [this] { state_.processMessages(); });
+  ScriptTest.onError = [this](const db::Statement&, const db::Error& error) {
     if (std::string(error.what()).find(kTriggerDenied) != std::string::npos) state_.fields.FalhouScript = true;
     return db::ErrorAction::Continue;
   };
   std::string script;
   for (const auto& line : c.MmScriptBase) script += line + "\n";
-  scriptTest.setSql(script);
-  scriptTest.execute();
+  ScriptTest.setSql(script);
+  ScriptTest.execute();
 
   c.RbHttp.checked = true;
   if (!state_.fields.FalhouScript) {
@@ -119,26 +119,26 @@ bool LocalState::readVersionAndTerminal() {
   auto& c = state_.controls;
   auto& f = state_.fields;
   try {
-    db::Query qRapidaQuelix(state_.ConexaoLocal);
-    qRapidaQuelix.setSql(
+    db::Query QRapidaQuelix(state_.ConexaoLocal);
+    QRapidaQuelix.setSql(
         "SELECT IFNULL(ultima_atualizacao, '000000') AS ultima_atualizacao,"
         " IFNULL(versao_sistema, '000000') AS versao_sistema, IFNULL(versao_bd, '000000') AS versao_bd"
         " FROM configuracoes ORDER BY id ASC LIMIT 1");
-    qRapidaQuelix.open();
-    if (qRapidaQuelix.rowCount() == 1) {
-      const long long version = sysutil::toInteger(qRapidaQuelix.fieldByName("ultima_atualizacao").asString());
+    QRapidaQuelix.open();
+    if (QRapidaQuelix.rowCount() == 1) {
+      const long long version = sysutil::toInteger(QRapidaQuelix.fieldByName("ultima_atualizacao").asString());
       c.LbVersaoAtual.caption = sysutil::sixDigits(version);
       f.vVersaoAtual = static_cast<int>(version);
       f.vStringUtils = sysutil::sixDigits(version) + ".txt";
     }
 
-    qRapidaQuelix.setSql("SELECT Id FROM terminais WHERE numero_terminal = ? LIMIT 1");
-    qRapidaQuelix.open({f.NomeTerminal});
-    if (qRapidaQuelix.rowCount() == 1) f.IdTerminalServerImpressao = qRapidaQuelix.fieldByName("Id").asString();
+    QRapidaQuelix.setSql("SELECT Id FROM terminais WHERE numero_terminal = ? LIMIT 1");
+    QRapidaQuelix.open({f.NomeTerminal});
+    if (QRapidaQuelix.rowCount() == 1) f.IdTerminalServerImpressao = QRapidaQuelix.fieldByName("Id").asString();
 
-    qRapidaQuelix.setSql("SELECT Id FROM terminais WHERE Microterminal = 'True' LIMIT 1");
-    qRapidaQuelix.open();
-    if (qRapidaQuelix.rowCount() == 1) f.TemMicroterminal = window::kTrue;
+    QRapidaQuelix.setSql("SELECT Id FROM terminais WHERE Microterminal = 'True' LIMIT 1");
+    QRapidaQuelix.open();
+    if (QRapidaQuelix.rowCount() == 1) f.TemMicroterminal = window::kTrue;
 
     preselectUpdateSource(state_);
   } catch (const std::exception& error) {

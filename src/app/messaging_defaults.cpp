@@ -76,9 +76,9 @@ void applyMessagingDefaults(window::WindowState& state) {
       markers += markers.empty() ? "?" : ", ?";
       values.push_back(std::move(value));
     }
-    db::Query myQueryConfiguracoes(state.ConexaoLocalWhats);
-    myQueryConfiguracoes.setSql("INSERT INTO configuracoes (" + columns + ") VALUES (" + markers + ")");
-    myQueryConfiguracoes.execute(values);
+    db::Query MyQueryConfiguracoes(state.ConexaoLocalWhats);
+    MyQueryConfiguracoes.setSql("INSERT INTO configuracoes (" + columns + ") VALUES (" + markers + ")");
+    MyQueryConfiguracoes.execute(values);
   } catch (const std::exception&) {
     // the messaging module's table stays as it was
   }

@@ -8,19 +8,19 @@
 namespace release {
 
 bool fillCatalogueFromPortal(window::WindowState& state) {
-  db::Query qRapidaExterna(state.ConexaoExterna);
-  qRapidaExterna.setSql(
+  db::Query QRapidaExterna(state.ConexaoExterna);
+  QRapidaExterna.setSql(
       "   SELECT *\n"
       "     FROM ArquivosAtualizacao\n"
       " ORDER BY id ASC");
-  qRapidaExterna.open();
-  if (!qRapidaExterna.isOpen() || qRapidaExterna.rowCount() == 0) return false;
+  QRapidaExterna.open();
+  if (!QRapidaExterna.isOpen() || QRapidaExterna.rowCount() == 0) return false;
 
   // An optional column: older portals do not have it.
-  const bool withDigest = qRapidaExterna.hasField("Sha256");
+  const bool withDigest = QRapidaExterna.hasField("Sha256");
   int position = 0;
-  for (qRapidaExterna.first(); !qRapidaExterna.eof(); qRapidaExterna.next()) {
-    const auto text = [&](const char* name) { return qRapidaExterna.fieldByName(name).asString(); };
+  for (QRapidaExterna.first(); !QRapidaExterna.eof(); QRapidaExterna.next()) {
+    const auto text = [&](const char* name) { return QRapidaExterna.fieldByName(name).asString(); };
     window::PackageRecord record;
     record.Id = ++position;
     record.Arquivo = text("Arquivo");

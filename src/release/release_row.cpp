@@ -19,14 +19,14 @@ const char* const kReleaseRowSql =
 }  // namespace
 
 std::optional<ReleaseRow> readReleaseRow(db::Connection& portal, const std::string& CodigoCliente) {
-  db::Query qClientesExterno(portal);
-  qClientesExterno.setSql(kReleaseRowSql);
-  qClientesExterno.open({sysutil::CompletaStringsEsquerda(CodigoCliente, "0", 3),
+  db::Query QClientesExterno(portal);
+  QClientesExterno.setSql(kReleaseRowSql);
+  QClientesExterno.open({sysutil::CompletaStringsEsquerda(CodigoCliente, "0", 3),
                          sysutil::CompletaStringsEsquerda(CodigoCliente, "0", 4)});
-  if (qClientesExterno.rowCount() == 0) return std::nullopt;
-  return ReleaseRow{qClientesExterno.fieldByName("versao_sistema").asString(),
-                    qClientesExterno.fieldByName("versao_bd").asString(),
-                    qClientesExterno.fieldByName("ScriptRodar").asString()};
+  if (QClientesExterno.rowCount() == 0) return std::nullopt;
+  return ReleaseRow{QClientesExterno.fieldByName("versao_sistema").asString(),
+                    QClientesExterno.fieldByName("versao_bd").asString(),
+                    QClientesExterno.fieldByName("ScriptRodar").asString()};
 }
 
 std::vector<std::string> scriptLines(const std::string& ScriptRodar) {

@@ -44,35 +44,35 @@ window::SettingsRow readRow(const db::Query& query) {
   return row;
 }
 
-std::optional<window::SettingsRow> open(db::Query& lConfiguracoes, const std::vector<db::Param>& params) {
-  lConfiguracoes.open(params);
-  if (lConfiguracoes.rowCount() == 0) return std::nullopt;
-  return readRow(lConfiguracoes);
+std::optional<window::SettingsRow> open(db::Query& LConfiguracoes, const std::vector<db::Param>& params) {
+  LConfiguracoes.open(params);
+  if (LConfiguracoes.rowCount() == 0) return std::nullopt;
+  return readRow(LConfiguracoes);
 }
 
 }  // namespace
 
 void BuscaConfiguracoesQuelix(window::WindowState& state) {
   state.LConfiguracoes.reset();
-  db::Query lConfiguracoes(state.ConexaoLocal);
+  db::Query LConfiguracoes(state.ConexaoLocal);
   try {
-    lConfiguracoes.setSql(std::string(kLeadingColumns) +
+    LConfiguracoes.setSql(std::string(kLeadingColumns) +
                           "HostFtp, UsuarioFtp, SenhaFtp, ConsultaServerIP, ConsultaServerUsuario, "
                           "ConsultaServerSenha, ConsultaServerBase" +
                           kTrailingColumns);
-    state.LConfiguracoes = open(lConfiguracoes, {});
+    state.LConfiguracoes = open(LConfiguracoes, {});
     return;
   } catch (const std::exception&) {
     // an older settings table: the installation's own portal parameters stand in
   }
   try {
     const window::FallbackPortal& fallback = state.settings.fallbackPortal;
-    lConfiguracoes.setSql(std::string(kLeadingColumns) +
+    LConfiguracoes.setSql(std::string(kLeadingColumns) +
                           "? AS HostFtp, ? AS UsuarioFtp, ? AS SenhaFtp, ? AS ConsultaServerIP, "
                           "? AS ConsultaServerUsuario, ? AS ConsultaServerSenha, '' AS ConsultaServerBase" +
                           kTrailingColumns);
     state.LConfiguracoes =
-        open(lConfiguracoes, {fallback.HostFtp, fallback.UsuarioFtp, fallback.SenhaFtp, fallback.ConsultaServerIP,
+        open(LConfiguracoes, {fallback.HostFtp, fallback.UsuarioFtp, fallback.SenhaFtp, fallback.ConsultaServerIP,
                               fallback.ConsultaServerUsuario, fallback.ConsultaServerSenha});
   } catch (const std::exception&) {
     // both failed: the settings stay closed and every value reads as empty

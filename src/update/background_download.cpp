@@ -165,11 +165,11 @@ void BackgroundDownload::fetchPackages() {
       ContadorDown = 1;
       ArquivoDownload = package.Arquivo;
     }
-    const bool baixarArquivo =
+    const bool BaixarArquivo =
         release::preDownload(package, state_.fields, release::PackageFiles(state_.files)) &&
         // A record that would write outside the download folder is never fetched.
         !release::packageRecordProblem(package, state_.program.executable);
-    if (!baixarArquivo || fetchPackage(package) == After::NextRecord) ++index;
+    if (!BaixarArquivo || fetchPackage(package) == After::NextRecord) ++index;
   }
 }
 
@@ -180,8 +180,8 @@ BackgroundDownload::After BackgroundDownload::fetchPackage(window::PackageRecord
   try {
     f.LimiteTempoDownload = kStallLimitSeconds;
     f.ContadorGet = 1;
-    const bool mesmoTamanho = transfer_.fetch(package.CaminhoRemoto, storedArchive(package));
-    if (mesmoTamanho) {
+    const bool MesmoTamanho = transfer_.fetch(package.CaminhoRemoto, storedArchive(package));
+    if (MesmoTamanho) {
       storePackage(package);
     } else {
       after = retryWhileAttemptsLeft();

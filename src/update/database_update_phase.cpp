@@ -59,30 +59,30 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
   f.vPathBuscar = c.RbBuscaUnidadeLocal.checked ? state_.program.folder : std::string(window::paths::kDownloadFolder);
 
   // The scripts run up to the first missing number; a gap ends the series.
-  int contador = f.vVersaoAtual;
-  while (state_.files.fileExists(f.vPathBuscar + release::scriptFileName(contador))) ++contador;
-  const int vVersaoMaior = contador - 1;
+  int Contador = f.vVersaoAtual;
+  while (state_.files.fileExists(f.vPathBuscar + release::scriptFileName(Contador))) ++Contador;
+  const int vVersaoMaior = Contador - 1;
 
   c.LbGeral.caption = std::string(texts::kCompiling) + c.LbVersaoAtual.caption + texts::kCompilingSeries +
                       c.LbVersaoLiberada.caption + ")";
 
-  for (contador = f.vVersaoAtual; contador <= vVersaoMaior; ++contador) {
+  for (Contador = f.vVersaoAtual; Contador <= vVersaoMaior; ++Contador) {
     if (stopRequested(state_)) {
       cancelStop(state_);
       return StepResult::Stop;
     }
-    f.vStringUtils = f.vPathBuscar + release::scriptFileName(contador);
+    f.vStringUtils = f.vPathBuscar + release::scriptFileName(Contador);
     loadScript(f.vStringUtils);
-    const std::string number = sysutil::CompletaStringsEsquerda(std::to_string(contador), "0", 6);
+    const std::string number = sysutil::CompletaStringsEsquerda(std::to_string(Contador), "0", 6);
     c.LbGeral.caption =
         std::string(texts::kCompiling) + number + texts::kCompilingScript + c.LbVersaoLiberada.caption + ")";
 
-    const ScriptEnd end = executeScript(std::string(texts::kCompiling) + number + ")", std::to_string(contador),
+    const ScriptEnd end = executeScript(std::string(texts::kCompiling) + number + ")", std::to_string(Contador),
                                         f.vStringUtils);
     if (end == ScriptEnd::Empty) {
-      return scriptStop(texts::kScriptLabel + std::to_string(contador) + texts::kScriptNotFound);
+      return scriptStop(texts::kScriptLabel + std::to_string(Contador) + texts::kScriptNotFound);
     }
-    if (end == ScriptEnd::BrokenOff || end == ScriptEnd::Failed) keptScripts_.insert(contador);
+    if (end == ScriptEnd::BrokenOff || end == ScriptEnd::Failed) keptScripts_.insert(Contador);
     state_.AtualizaTempoCorrido();
     state_.processMessages();
   }

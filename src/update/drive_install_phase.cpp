@@ -35,50 +35,50 @@ void DriveInstallPhase::run() {
   const auto& records = state_.cdsArquivosAtualizar.records();
   for (std::size_t index = 0; index < records.size(); ++index) {
     const window::PackageRecord package = records[index];
-    if (const auto unidadeDrive = selected(package)) installPackage(package, *unidadeDrive);
+    if (const auto UnidadeDrive = selected(package)) installPackage(package, *UnidadeDrive);
   }
 }
 
 std::string DriveInstallPhase::sourceOf(const window::PackageRecord& package, release::DriveSource folder) const {
-  std::string unidadeDrive = release::driveSourceFolder(folder, drive());
+  std::string UnidadeDrive = release::driveSourceFolder(folder, drive());
   // The main folder mirrors the installation folder: a folder package that no
   // rule gives a folder of its own is the folder of its name there, never the
   // whole main folder copied into it.
   if (targetIsFile(package) || folder == release::DriveSource::Main) {
-    unidadeDrive += fileNamePart(package.CaminhoLocal);
+    UnidadeDrive += fileNamePart(package.CaminhoLocal);
   }
-  return unidadeDrive;
+  return UnidadeDrive;
 }
 
 std::optional<std::string> DriveInstallPhase::selected(const window::PackageRecord& package) {
   const auto verdict = release::installFromDrive(package, state_.fields, release::PackageFiles(state_.files));
   if (!verdict.eligible) return std::nullopt;
-  const std::string unidadeDrive = sourceOf(package, verdict.source);
-  if (!sourcePresent(package, unidadeDrive)) return std::nullopt;
+  const std::string UnidadeDrive = sourceOf(package, verdict.source);
+  if (!sourcePresent(package, UnidadeDrive)) return std::nullopt;
   // A record from the portal names what is deleted and where the backup goes:
   // one that points outside the installation is never touched.
   if (const auto problem = release::localRecordProblem(package, state_.program.executable)) {
     state_.mErros.addEntry(release::refusedPackageMessage(package, *problem));
     return std::nullopt;
   }
-  return unidadeDrive;
+  return UnidadeDrive;
 }
 
 // `ValidaExePasta` of the drive: the source file of an "Exe" package, the source folder of a "Pasta" one.
-bool DriveInstallPhase::sourcePresent(const window::PackageRecord& package, const std::string& unidadeDrive) const {
-  if (package.ExePasta == "Exe") return state_.files.fileExists(unidadeDrive);
-  if (package.ExePasta == "Pasta") return state_.files.directoryExists(unidadeDrive);
+bool DriveInstallPhase::sourcePresent(const window::PackageRecord& package, const std::string& UnidadeDrive) const {
+  if (package.ExePasta == "Exe") return state_.files.fileExists(UnidadeDrive);
+  if (package.ExePasta == "Pasta") return state_.files.directoryExists(UnidadeDrive);
   return false;
 }
 
-void DriveInstallPhase::installPackage(const window::PackageRecord& package, const std::string& unidadeDrive) {
+void DriveInstallPhase::installPackage(const window::PackageRecord& package, const std::string& UnidadeDrive) {
   ContinuaUpdate = false;
   state_.TbAndamento.addInstant(journal::tipo::processo, it::kPackageAction + packageName(package) +
                                 it::kPackageActionEnd, it::kPackageStarting, Sucesso);
   try {
     state_.AtualizaTempoCorrido();
     bool backupWritten = false;
-    if (backup_.make(package, backupWritten)) ContinuaUpdate = replace(package, unidadeDrive);
+    if (backup_.make(package, backupWritten)) ContinuaUpdate = replace(package, UnidadeDrive);
   } catch (const std::exception& error) {
     state_.mErros.addEntry(t::kPackageFailed + package.CaminhoRemoto + t::kPackageFailedError + error.what());
     ContinuaUpdate = false;
@@ -91,7 +91,7 @@ void DriveInstallPhase::installPackage(const window::PackageRecord& package, con
 // Whatever fails, or wherever the program is cut off, the installation keeps
 // the old or the new version whole, missing only for the instant between the
 // two renames (start-up puts a cut-off replace right from its record).
-bool DriveInstallPhase::replace(const window::PackageRecord& package, const std::string& unidadeDrive) {
+bool DriveInstallPhase::replace(const window::PackageRecord& package, const std::string& UnidadeDrive) {
   state_.setStatus(t::kCopying + fileNamePart(package.CaminhoLocal) + t::kCopyingFromDrive + drive() + t::kCopyingEnd);
   const ReplacePlan plan = ReplacePlan::of(package);
   bool recorded = false;
@@ -99,7 +99,7 @@ bool DriveInstallPhase::replace(const window::PackageRecord& package, const std:
   const bool copied = guardedStep(state_, [&] {
     recorded = writePendingReplace(state_.files, plan);
     if (!recorded) throw std::runtime_error(t::kCannotRecord + std::string(kPendingReplaceRecord));
-    if (!copyIntoStaging(package, unidadeDrive, plan)) {
+    if (!copyIntoStaging(package, UnidadeDrive, plan)) {
       openCopyRow(package);
       failStep(state_, t::kCannotCopy + package.CaminhoLocal);
       return false;
@@ -138,17 +138,17 @@ bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, 
 }
 
 // The drive's version, whole, into the staging folder; the installation is not touched.
-bool DriveInstallPhase::copyIntoStaging(const window::PackageRecord& package, const std::string& unidadeDrive,
+bool DriveInstallPhase::copyIntoStaging(const window::PackageRecord& package, const std::string& UnidadeDrive,
                                         const ReplacePlan& plan) {
   const std::string fresh = plan.newVersion();
   if (!removeEntry(state_.files, plan.staging) || !state_.files.forceDirectories(plan.staging)) return false;
   if (targetIsFile(package)) {
-    const bool copied = state_.files.copyFile(unidadeDrive, fresh, true);
+    const bool copied = state_.files.copyFile(UnidadeDrive, fresh, true);
     state_.wait(kDeleteWait);
     return copied && state_.files.fileExists(fresh);
   }
   // A folder only partly copied is no installed version either.
-  const bool copied = state_.files.copyTree(unidadeDrive, fresh);
+  const bool copied = state_.files.copyTree(UnidadeDrive, fresh);
   state_.wait(kFolderCopyWait);
   return copied && state_.files.directoryExists(fresh);
 }

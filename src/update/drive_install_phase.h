@@ -30,17 +30,17 @@ class DriveInstallPhase {
   // `UnidadeDrive` of a record that is processed: it applies, was not unticked,
   // no stop was asked, and its source is on the drive.
   std::optional<std::string> selected(const window::PackageRecord& package);
-  void installPackage(const window::PackageRecord& package, const std::string& unidadeDrive);
-  bool replace(const window::PackageRecord& package, const std::string& unidadeDrive);
+  void installPackage(const window::PackageRecord& package, const std::string& UnidadeDrive);
+  bool replace(const window::PackageRecord& package, const std::string& UnidadeDrive);
   bool setInstalledAside(const window::PackageRecord& package, const ReplacePlan& plan);
-  bool copyIntoStaging(const window::PackageRecord& package, const std::string& unidadeDrive, const ReplacePlan& plan);
+  bool copyIntoStaging(const window::PackageRecord& package, const std::string& UnidadeDrive, const ReplacePlan& plan);
   void openCopyRow(const window::PackageRecord& package);
   bool moveIn(const window::PackageRecord& package, const ReplacePlan& plan);
   void putBack(const window::PackageRecord& package, const ReplacePlan& plan);
   bool present(const std::string& path) const;
   void endPackage(const window::PackageRecord& package);
 
-  bool sourcePresent(const window::PackageRecord& package, const std::string& unidadeDrive) const;
+  bool sourcePresent(const window::PackageRecord& package, const std::string& UnidadeDrive) const;
   const std::string& drive() const { return state_.program.drive; }
 
   window::WindowState& state_;

@@ -114,14 +114,14 @@ void FinishingPhase::reopen(const std::string& NomePrograma) {
 }
 
 void FinishingPhase::clearTerminalFlags() {
-  const std::string& nomeTerminal = state_.fields.NomeTerminal;
-  if (sysutil::trimmed(nomeTerminal).empty()) return;
+  const std::string& NomeTerminal = state_.fields.NomeTerminal;
+  if (sysutil::trimmed(NomeTerminal).empty()) return;
   try {
-    db::Query qRapidaQuelix(state_.ConexaoLocal);
-    qRapidaQuelix.setSql("UPDATE terminais SET BaixarVersaoNova = 'False' WHERE numero_terminal = ?");
-    qRapidaQuelix.execute({nomeTerminal});
-    qRapidaQuelix.setSql("UPDATE terminais SET Mensagem = NULL WHERE numero_terminal = ?");
-    qRapidaQuelix.execute({nomeTerminal});
+    db::Query QRapidaQuelix(state_.ConexaoLocal);
+    QRapidaQuelix.setSql("UPDATE terminais SET BaixarVersaoNova = 'False' WHERE numero_terminal = ?");
+    QRapidaQuelix.execute({NomeTerminal});
+    QRapidaQuelix.setSql("UPDATE terminais SET Mensagem = NULL WHERE numero_terminal = ?");
+    QRapidaQuelix.execute({NomeTerminal});
   } catch (const std::exception&) {
     // flags that cannot be written change nothing of the result
   }

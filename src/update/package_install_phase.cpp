@@ -86,20 +86,20 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
                                t::kDownloadAction + package.CaminhoRemoto + t::kDownloadActionEnd, stored);
     f.LimiteTempoDownload = kStallLimitSeconds;
     f.ContadorGet = 1;
-    bool mesmoTamanho = false;
+    bool MesmoTamanho = false;
     const bool reuseStoredCopy = preDownloaded(state_, package);
-    if (!reuseStoredCopy) mesmoTamanho = transfer_.fetch(package.CaminhoRemoto, stored);
+    if (!reuseStoredCopy) MesmoTamanho = transfer_.fetch(package.CaminhoRemoto, stored);
     state_.AtualizaTempoCorrido();
 
-    if (mesmoTamanho || reuseStoredCopy) {
+    if (MesmoTamanho || reuseStoredCopy) {
       // Nothing is stored, backed up or deleted for an archive that is not the released one.
-      const std::string digest = archiveDigest(package, mesmoTamanho, stored);
+      const std::string digest = archiveDigest(package, MesmoTamanho, stored);
       if (!package.Sha256.empty() && !sysutil::sameSha256(digest, package.Sha256)) {
-        after = wrongDigest(package, digest, mesmoTamanho, stored);
+        after = wrongDigest(package, digest, MesmoTamanho, stored);
       } else {
         journal.close(Sucesso);
         downloadRow.reset();
-        ContinuaUpdate = steps_.install(package, transfer_, mesmoTamanho, reuseStoredCopy);
+        ContinuaUpdate = steps_.install(package, transfer_, MesmoTamanho, reuseStoredCopy);
       }
     } else {
       after = notObtained(package);

@@ -18,10 +18,10 @@ using journal::situacao::Sucesso;
 
 }  // namespace
 
-bool PackageSteps::install(const window::PackageRecord& package, PackageTransfer& received, bool mesmoTamanho,
+bool PackageSteps::install(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho,
                            bool preDownloaded) {
   bool backupWritten = false;
-  return replaceStoredCopy(package, preDownloaded) && storeArchive(package, received, mesmoTamanho) &&
+  return replaceStoredCopy(package, preDownloaded) && storeArchive(package, received, MesmoTamanho) &&
          backup_.make(package, backupWritten) && installTarget(package) && dropStoredArchive(package);
 }
 
@@ -34,12 +34,12 @@ bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, bool 
   return deleted;
 }
 
-bool PackageSteps::storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool mesmoTamanho) {
+bool PackageSteps::storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho) {
   const std::string stored = storedArchive(package);
   state_.setStatus(t::kSaving + stored);
   const bool saved = guarded([&] {
     state_.TbAndamento.open(journal::tipo::salvando, state_.controls.LbGeral.caption, t::kSaveLocation + stored);
-    if (mesmoTamanho) {
+    if (MesmoTamanho) {
       received.keepArchive();
       state_.wait(kSettleWait);
     }

@@ -27,12 +27,12 @@ class PackageSteps {
   // `MesmoTamanho`) or already stored by the background pre-download (`preDownloaded`).
   // Returns `ContinuaUpdate`: true when the package is installed and its stored
   // archive is gone.
-  bool install(const window::PackageRecord& package, PackageTransfer& received, bool mesmoTamanho,
+  bool install(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho,
                bool preDownloaded);
 
  private:
   bool replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded);
-  bool storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool mesmoTamanho);
+  bool storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho);
   bool installTarget(const window::PackageRecord& package);
   bool extractIntoStaging(const window::PackageRecord& package, const ReplacePlan& plan);
   bool swapIn(const window::PackageRecord& package, const ReplacePlan& plan);

@@ -24,14 +24,14 @@ bool PackageTransfer::fetch(const std::string& url, const std::string& storedArc
   auto& f = state_.fields;
   storedArchive_ = storedArchive;
   sysutil::DeleteIECache();
-  bool mesmoTamanho = false;
-  while (!mesmoTamanho && f.ContadorGet <= kLastPass) {
+  bool MesmoTamanho = false;
+  while (!MesmoTamanho && f.ContadorGet <= kLastPass) {
     if (f.ContadorGet >= kLongerLimitFromPass) f.LimiteTempoDownload = kLongerLimitSeconds;
     f.InicioDownload = 0;
     state_.timers.TimerDownload.enabled = true;
     try {
       newBody();
-      mesmoTamanho = completePass(url);
+      MesmoTamanho = completePass(url);
     } catch (const net::HttpError& error) {
       release();
       if (f.vCancelar == 1) throw;
@@ -49,13 +49,13 @@ bool PackageTransfer::fetch(const std::string& url, const std::string& storedArc
       release();
       throw;
     }
-    if (!mesmoTamanho) release();
+    if (!MesmoTamanho) release();
     if (f.vCancelar == 1) break;
-    if (!mesmoTamanho) ++f.ContadorGet;
+    if (!MesmoTamanho) ++f.ContadorGet;
   }
   state_.timers.TimerDownload.enabled = false;
   f.InicioDownload = 0;
-  return mesmoTamanho;
+  return MesmoTamanho;
 }
 
 bool PackageTransfer::completePass(const std::string& url) {
