@@ -97,8 +97,9 @@ void StartUp::setFieldDefaults() {
   state_.controls.GbTipoDownload.enabled = true;
 }
 
-// The updater's own settings file: the client code, the decoder's alphabets and
-// the values the suite kept inside its program.
+// The updater's own settings file: the client code, the decoder's alphabets, the
+// portal's fallback parameters, the server account's password and the settings
+// of the release server, the archiver and the services.
 bool StartUp::loadInstallationSettings() {
   const window::SettingsLoad load = window::loadInstallationSettings(state_.files.hostPath(window::kSettingsFile));
   state_.settings = load.settings;
