@@ -44,7 +44,8 @@ void StartUp::FormCreate(const std::vector<std::string>& arguments, ScreenSize s
     return;
   }
 
-  state_.files.forceDirectories(window::paths::kBackupFolder);
+  // Best effort: without the folder each backup fails and says so.
+  static_cast<void>(state_.files.forceDirectories(window::paths::kBackupFolder));
   // Only the one copy that runs may touch the installation, and before anything
   // reads it: a replace cut off by the last run is finished or undone first.
   update::recoverInterruptedReplace(state_);

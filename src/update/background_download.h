@@ -35,7 +35,7 @@ class BackgroundDownload {
   void readRelease();
   void fillCatalogue();
   void fetchScriptsArchive();
-  bool scriptsAttempts(const char* status);
+  [[nodiscard]] bool scriptsAttempts(const char* status);
   void fetchPackages();
 
   enum class After { NextRecord, SameRecordAgain };
