@@ -16,15 +16,15 @@ class LocalState {
   explicit LocalState(window::WindowState& state) : state_(state) {}
 
   // False when start-up must stop (an error box was shown and the end requested).
-  bool load();
+  [[nodiscard]] bool load();
   const std::string& companyName() const { return companyName_; }
 
  private:
-  bool connect();
+  [[nodiscard]] bool connect();
   void decideTerminalRole();
   void grantOrShowRefusal();
   void runTriggerPrivilegeTest();
-  bool readVersionAndTerminal();
+  [[nodiscard]] bool readVersionAndTerminal();
   void readFeatureFlags();
   void readFiscalAndCardPayments();
   void readCompanyName();

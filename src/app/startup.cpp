@@ -45,7 +45,8 @@ void StartUp::FormCreate(const std::vector<std::string>& arguments, ScreenSize s
     return;
   }
 
-  state_.files.forceDirectories(window::paths::kBackupFolder);
+  // Best effort: without the folder each backup fails and says so.
+  static_cast<void>(state_.files.forceDirectories(window::paths::kBackupFolder));
   // Only the one copy that runs may touch the installation, and before anything
   // reads it: a replace cut off by the last run is finished or undone first.
   update::recoverInterruptedReplace(state_);
@@ -98,8 +99,9 @@ void StartUp::setFieldDefaults() {
   state_.controls.GbTipoDownload.enabled = true;
 }
 
-// The updater's own settings file: the client code, the decoder's alphabets and
-// the values the suite kept inside its program.
+// The updater's own settings file: the client code, the decoder's alphabets, the
+// portal's fallback parameters, the server account's password and the settings
+// of the release server, the archiver and the services.
 bool StartUp::loadInstallationSettings() {
   const window::SettingsLoad load = window::loadInstallationSettings(state_.files.hostPath(window::kSettingsFile));
   state_.settings = load.settings;

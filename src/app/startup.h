@@ -28,8 +28,8 @@ class StartUp {
 
  private:
   void setFieldDefaults();
-  bool loadInstallationSettings();
-  bool readTerminal();
+  [[nodiscard]] bool loadInstallationSettings();
+  [[nodiscard]] bool readTerminal();
   void readCommandLine(const std::vector<std::string>& arguments);
   void setDatabaseOptionsByRole();
   void fail(const std::string& text);

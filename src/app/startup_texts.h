@@ -1,4 +1,5 @@
-// The operator's texts of the start-up, exactly as the suite shows them.
+// The operator's texts of the start-up, word for word (spelling included) as
+// operators and support know them from the suite; our own follow below.
 #pragma once
 
 namespace app::texts {
@@ -15,7 +16,7 @@ inline constexpr const char* kLocalConnectionError =
 inline constexpr const char* kVersionLoadError =
     "Não foi possivel carregar as configurações com a versão atual do sistema do sistema ! erro: ";
 
-// Our own, for inputs the suite never checked.
+// Our own: inputs that are checked before they are used.
 inline constexpr const char* kServerFileIncomplete =
     "Arquivo de Configuração do Servidor de Banco de Dados incompleto (servidor.txt): são necessárias quatro linhas "
     "(servidor, usuário, senha e banco de dados) !";

@@ -13,7 +13,7 @@ namespace release {
 // `Baixou2Plano` "False" and `marcado` "True". Sets `BaixouListaArq` when
 // there was at least one row and says so. Errors of the query (a missing
 // table) are thrown as db::Error.
-bool fillCatalogueFromPortal(window::WindowState& state);
+[[nodiscard]] bool fillCatalogueFromPortal(window::WindowState& state);
 
 // The release server address the built-in rows' `CaminhoRemoto` start with:
 // the settings row's `FtpAtualizacoes`, the server the run fetches the

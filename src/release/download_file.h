@@ -13,7 +13,7 @@ namespace release {
 // server said 404 or the URL is a script of the release server, an error box
 // shows the URL and the error. Throws std::system_error when the local file
 // cannot be created, before any request is made.
-bool DownloadFile(window::WindowState& state, const std::string& SourceFile, const std::string& FromFile);
+[[nodiscard]] bool DownloadFile(window::WindowState& state, const std::string& SourceFile, const std::string& FromFile);
 
 // The host of an http(s) URL ("" when it has none).
 std::string urlHost(const std::string& url);

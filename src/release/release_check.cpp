@@ -41,7 +41,8 @@ StepResult ReleaseCheck::consultPortal() {
 }
 
 void ReleaseCheck::prepareCatalogueAndReleasedVersion() {
-  if (portalAnswered() && !backgroundResultsKept(state_.fields)) fillCatalogueFromPortal(state_);
+  // An empty table leaves `BaixouListaArq` unset, which the built-in list below looks at.
+  if (portalAnswered() && !backgroundResultsKept(state_.fields)) static_cast<void>(fillCatalogueFromPortal(state_));
   setReleasedVersion();
   if (!releaseServerSelected(state_) && !state_.fields.BaixouListaArq) fillCatalogueFromBuiltInList(state_);
 }

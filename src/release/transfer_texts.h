@@ -1,4 +1,5 @@
-// The operator's texts of the transfers, exactly as the suite shows them.
+// The operator's texts of the transfers, word for word as operators and support
+// know them from the suite.
 #pragma once
 
 namespace release::texts {

@@ -46,11 +46,11 @@ struct ProgramRun {
 // our environment and current folder, in a process group of its own, and waits for it.
 // Returns its exit code, or 128 + the signal that ended it. Throws CommandError when it
 // cannot be started, or when it outlives the bound (its process group is killed first).
-int runProgram(const std::vector<std::string>& arguments, const ProgramRun& run);
+[[nodiscard]] int runProgram(const std::vector<std::string>& arguments, const ProgramRun& run);
 
 // True when `program` can be started as runProgram would: a path with a '/' that is an
 // executable file, or a name found as one in a folder of PATH.
-bool programAvailable(std::string_view program);
+[[nodiscard]] bool programAvailable(std::string_view program);
 
 // Runs a program and waits for it, polling every 10 ms and letting the window
 // process its messages meanwhile. The exit code is not looked at.

@@ -12,6 +12,6 @@ namespace sysutil {
 // open, our environment and current folder, and returns without waiting for it. The
 // program is not our child, so nobody here has to reap it. False when it could not be
 // started (missing, not executable, no resources).
-bool startDetached(const std::vector<std::string>& arguments);
+[[nodiscard]] bool startDetached(const std::vector<std::string>& arguments);
 
 }  // namespace sysutil

@@ -23,44 +23,44 @@ class Files {
   std::string hostPathText(std::string_view windowsPath) const;
 
   // A file (not a folder), following links.
-  bool fileExists(std::string_view path) const;
-  bool directoryExists(std::string_view path) const;
+  [[nodiscard]] bool fileExists(std::string_view path) const;
+  [[nodiscard]] bool directoryExists(std::string_view path) const;
 
   // Creates the folder and every missing parent. True when the folder exists afterwards.
   // Nothing is created on a drive that has no entry.
-  bool forceDirectories(std::string_view path) const;
+  [[nodiscard]] bool forceDirectories(std::string_view path) const;
 
   // Deletes one file (a link itself, not its target). False when it is missing, a folder,
   // read-only, held open or run by a process, or its folder forbids it.
-  bool deleteFile(std::string_view path) const;
+  [[nodiscard]] bool deleteFile(std::string_view path) const;
 
   // Deletes a folder with all its contents, read-only files included; links inside are
   // removed, never followed. True when the folder existed and is gone; a file held by a
   // process stays, and with it the folder. A drive's root is never deleted.
-  bool deleteTree(std::string_view path) const;
+  [[nodiscard]] bool deleteTree(std::string_view path) const;
 
   // Renames a file or a folder within its drive, in one step: whoever looks sees it
   // under one name or the other. A target that exists makes it fail unless
   // `replaceExisting` and both are files; a read-only or held target is never replaced,
   // and a held file, or a folder holding one, is not moved.
-  bool moveFile(std::string_view source, std::string_view target, bool replaceExisting) const;
+  [[nodiscard]] bool moveFile(std::string_view source, std::string_view target, bool replaceExisting) const;
 
   // Copies one file with its contents, read-only state and modification time. With
   // `failIfExists` an existing target makes it fail; otherwise a read-only or held
   // target does. The target's folder must exist.
-  bool copyFile(std::string_view source, std::string_view target, bool failIfExists) const;
+  [[nodiscard]] bool copyFile(std::string_view source, std::string_view target, bool failIfExists) const;
 
   // Copies a folder's whole contents into the target folder, created with its parents
   // when missing; files already there are replaced. True when everything was copied.
-  bool copyTree(std::string_view source, std::string_view target) const;
+  [[nodiscard]] bool copyTree(std::string_view source, std::string_view target) const;
 
   // Windows' read-only attribute: a file without any write permission.
-  bool isReadOnly(std::string_view path) const;
-  bool setReadOnly(std::string_view path, bool readOnly) const;
+  [[nodiscard]] bool isReadOnly(std::string_view path) const;
+  [[nodiscard]] bool setReadOnly(std::string_view path, bool readOnly) const;
 
   // Clears the read-only state (following a link), then deletes the file.
   // True when the file was deleted.
-  bool ForceDeleteFile(std::string_view FileName) const;
+  [[nodiscard]] bool ForceDeleteFile(std::string_view FileName) const;
 
  private:
   DriveMap drives_;

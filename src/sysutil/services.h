@@ -26,10 +26,12 @@ struct ServiceSettings {
 // Stops `sService` on `sMachine` (only this machine can be reached) and waits until it has
 // stopped. True when it ended stopped; false for a missing service, one that was not
 // running, a refused stop, or one still not stopped when the bound ran out.
-bool PararServico(std::string_view sMachine, std::string_view sService, const ServiceSettings& settings = {});
+[[nodiscard]] bool PararServico(std::string_view sMachine, std::string_view sService,
+                                const ServiceSettings& settings = {});
 
 // Starts `sService` and waits until it runs. True when it ended running; false for a missing
 // service, one that already ran, a refused start, or one not running when the bound ran out.
-bool IniciarServico(std::string_view sMachine, std::string_view sService, const ServiceSettings& settings = {});
+[[nodiscard]] bool IniciarServico(std::string_view sMachine, std::string_view sService,
+                                  const ServiceSettings& settings = {});
 
 }  // namespace sysutil

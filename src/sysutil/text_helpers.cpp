@@ -49,7 +49,8 @@ std::string sixDigits(long long number) {
 }
 
 std::string trimmed(std::string_view text) {
-  // Blanks, tabs, line breaks and every other control character, as the suite trims.
+  // Blanks, tabs, line breaks and every other control character: what the suite's
+  // programs trim, so a value written by them reads the same here.
   const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   std::size_t first = 0;
   std::size_t last = text.size();

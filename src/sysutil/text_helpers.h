@@ -13,7 +13,7 @@ std::string DeixaSoNumero(std::string_view texto);
 // Never cuts; an empty filler returns the text unchanged.
 std::string CompletaStringsEsquerda(std::string_view Texto, std::string_view Completador, int Tamanho);
 
-// The text as an integer, as the suite converts it (optional sign, digits only);
+// The text as an integer, read as the suite's programs read it (optional sign, digits only);
 // throws std::invalid_argument "'abc' is not a valid integer value" otherwise.
 long long toInteger(std::string_view text);
 

@@ -16,7 +16,7 @@ namespace update {
 
 // What one archiver run came to. Anything but exit code 0 is a failure: 7-Zip
 // leaves half-written files behind on a data error and still ends normally.
-struct ArchiverOutcome {
+struct [[nodiscard]] ArchiverOutcome {
   int exitCode = 0;
   // When it failed: "7-Zip: " + its own words on one line, or the entry the
   // archive was refused for ("Entrada recusada: ...").

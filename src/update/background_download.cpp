@@ -84,7 +84,9 @@ void BackgroundDownload::fetchArchiverFile(const std::string& name, const std::s
   if (state_.files.fileExists(target)) return;
   state_.setStatus(t::kDownloadingArchiver + name + t::kDownloadingArchiverEnd);
   sysutil::DeleteIECache();
-  release::DownloadFile(state_, state_.LConfiguracoes->FtpAtualizacoes + "AtualizacaoSistema/" + name, target);
+  // The file being there decides, below.
+  static_cast<void>(
+      release::DownloadFile(state_, state_.LConfiguracoes->FtpAtualizacoes + "AtualizacaoSistema/" + name, target));
   if (!state_.files.fileExists(target)) exit(t::kArchiverMissing + name + t::kArchiverMissingEnd, true);
 }
 
@@ -200,7 +202,7 @@ void BackgroundDownload::storePackage(window::PackageRecord& package) {
   const std::string stored = storedArchive(package);
   if (state_.files.fileExists(stored)) {
     state_.setStatus(t::kDeleting + stored);
-    state_.files.deleteFile(stored);
+    static_cast<void>(state_.files.deleteFile(stored));  // the file being there decides, below
     state_.wait(500ms);
     // The old copy could not be replaced: the package stays unmarked and the run fetches it.
     if (state_.files.fileExists(stored)) return;

@@ -35,10 +35,10 @@ class BackgroundDownload {
   void readRelease();
   void fillCatalogue();
   void fetchScriptsArchive();
-  bool scriptsAttempts(const char* status);
+  [[nodiscard]] bool scriptsAttempts(const char* status);
   void fetchPackages();
 
-  enum class After { NextRecord, SameRecordAgain };
+  enum class [[nodiscard]] After { NextRecord, SameRecordAgain };
   After fetchPackage(window::PackageRecord& package);
   void storePackage(window::PackageRecord& package);
   After retryWhileAttemptsLeft();

@@ -1,4 +1,5 @@
-// The status texts of the background pre-download, exactly as the suite shows them.
+// The status texts of the background pre-download, word for word as operators
+// and support know them from the suite.
 #pragma once
 
 #include "update/row_texts.h"

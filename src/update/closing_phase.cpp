@@ -64,7 +64,10 @@ void ClosingPhase::closeProgramsAndServices() {
     // The service waits repaint the window but act on nothing; the hourglass says it is busy.
     state_.view.setHourglass(true);
     const auto services = window::serviceWaits(state_);
-    for (const char* service : kSuiteServices) sysutil::PararServico(kLocalMachine, service, services);
+    // A service that is missing or already stopped is no error.
+    for (const char* service : kSuiteServices) {
+      static_cast<void>(sysutil::PararServico(kLocalMachine, service, services));
+    }
     state_.view.setHourglass(false);
   } catch (const std::exception&) {
     // What was left of the list stays as it is; the run goes on regardless.

@@ -17,7 +17,7 @@ class ClosingPhase {
   release::StepResult run();
 
  private:
-  bool operatorLetsBackOfficeClose();
+  [[nodiscard]] bool operatorLetsBackOfficeClose();
   void closeProgramsAndServices();
 
   window::WindowState& state_;

@@ -100,7 +100,7 @@ void DatabaseUpdatePhase::deleteOldScripts(int vVersaoMaior) {
   for (int number = kFirstCleanedScript; number <= vVersaoMaior; ++number) {
     if (keptScripts_.count(number) != 0) continue;
     const std::string file = folder + release::scriptFileName(number);
-    if (state_.files.fileExists(file)) state_.files.deleteFile(file);
+    if (state_.files.fileExists(file)) static_cast<void>(state_.files.deleteFile(file));  // best effort
   }
 }
 
@@ -160,7 +160,7 @@ DatabaseUpdatePhase::ScriptEnd DatabaseUpdatePhase::executeScript(const std::str
       state_.TbAndamento.close(journal::situacao::Falha);
       return ScriptEnd::BrokenOff;
     }
-    if (serverMode()) state_.files.deleteFile(file);
+    if (serverMode()) static_cast<void>(state_.files.deleteFile(file));  // best effort: it is applied
     state_.TbAndamento.close(journal::situacao::Sucesso);
     return ScriptEnd::Executed;
   } catch (const std::exception& error) {

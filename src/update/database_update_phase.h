@@ -29,7 +29,7 @@ class DatabaseUpdatePhase {
   release::StepResult run();
 
  private:
-  enum class ScriptEnd { Executed, BrokenOff, Failed, Empty };
+  enum class [[nodiscard]] ScriptEnd { Executed, BrokenOff, Failed, Empty };
 
   release::StepResult runNumberedScripts();
   release::StepResult runTriggersAndProcedures();

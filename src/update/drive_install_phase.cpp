@@ -109,7 +109,8 @@ bool DriveInstallPhase::replace(const window::PackageRecord& package, const std:
   });
   if (!recorded) return false;
   if (!copied && setAside) putBack(package, plan);
-  if (copied) removeEntry(state_.files, plan.aside);
+  // What stays aside keeps the pending record, and start-up removes it.
+  if (copied) static_cast<void>(removeEntry(state_.files, plan.aside));
   if (removeEntry(state_.files, plan.staging) && !present(plan.aside)) dropPendingReplace(state_.files);
   return copied;
 }

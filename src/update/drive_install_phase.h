@@ -31,11 +31,12 @@ class DriveInstallPhase {
   // no stop was asked, and its source is on the drive.
   std::optional<std::string> selected(const window::PackageRecord& package);
   void installPackage(const window::PackageRecord& package, const std::string& UnidadeDrive);
-  bool replace(const window::PackageRecord& package, const std::string& UnidadeDrive);
-  bool setInstalledAside(const window::PackageRecord& package, const ReplacePlan& plan);
-  bool copyIntoStaging(const window::PackageRecord& package, const std::string& UnidadeDrive, const ReplacePlan& plan);
+  [[nodiscard]] bool replace(const window::PackageRecord& package, const std::string& UnidadeDrive);
+  [[nodiscard]] bool setInstalledAside(const window::PackageRecord& package, const ReplacePlan& plan);
+  [[nodiscard]] bool copyIntoStaging(const window::PackageRecord& package, const std::string& UnidadeDrive,
+                                     const ReplacePlan& plan);
   void openCopyRow(const window::PackageRecord& package);
-  bool moveIn(const window::PackageRecord& package, const ReplacePlan& plan);
+  [[nodiscard]] bool moveIn(const window::PackageRecord& package, const ReplacePlan& plan);
   void putBack(const window::PackageRecord& package, const ReplacePlan& plan);
   bool present(const std::string& path) const;
   void endPackage(const window::PackageRecord& package);

@@ -1,5 +1,5 @@
 // The operator's texts of the package install from the removable drive,
-// exactly as the suite shows them.
+// word for word as operators and support know them from the suite.
 #pragma once
 
 namespace update::drive_texts {

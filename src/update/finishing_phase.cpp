@@ -72,7 +72,10 @@ void FinishingPhase::showInstalledVersion() {
 void FinishingPhase::startServices() {
   state_.view.setHourglass(true);
   const auto services = window::serviceWaits(state_);
-  for (const char* service : kSuiteServices) sysutil::IniciarServico(kLocalMachine, service, services);
+  // A service that is missing or already running changes nothing.
+  for (const char* service : kSuiteServices) {
+    static_cast<void>(sysutil::IniciarServico(kLocalMachine, service, services));
+  }
   state_.view.setHourglass(false);
 }
 
@@ -101,12 +104,12 @@ void FinishingPhase::reopen(const std::string& NomePrograma) {
   try {
     if (state_.files.fileExists(installed)) {
       if (contains(NomePrograma, kDravon)) {
-        sysutil::startDetached({state_.files.hostPathText(kDravonProgram), kDravonUpdatedArgument});
+        static_cast<void>(sysutil::startDetached({state_.files.hostPathText(kDravonProgram), kDravonUpdatedArgument}));
       } else {
-        sysutil::startDetached({state_.files.hostPathText(installed)});
+        static_cast<void>(sysutil::startDetached({state_.files.hostPathText(installed)}));
       }
     } else if (contains(NomePrograma, kDelivery) && state_.files.fileExists(delivery)) {
-      sysutil::startDetached({state_.files.hostPathText(delivery)});
+      static_cast<void>(sysutil::startDetached({state_.files.hostPathText(delivery)}));
     }
   } catch (const std::exception&) {
     // a name no path can be made of: nothing to start
@@ -128,7 +131,10 @@ void FinishingPhase::clearTerminalFlags() {
 }
 
 void FinishingPhase::deleteReleaseMarker() {
-  if (state_.files.fileExists(window::paths::kReleaseMarker)) state_.files.deleteFile(window::paths::kReleaseMarker);
+  // Best effort: the marker only informs the suite's other programs.
+  if (state_.files.fileExists(window::paths::kReleaseMarker)) {
+    static_cast<void>(state_.files.deleteFile(window::paths::kReleaseMarker));
+  }
 }
 
 void FinishingPhase::recordResult() {

@@ -16,7 +16,7 @@ inline constexpr std::chrono::milliseconds kSettleWait{500};
 
 // Runs a step; its exception discards the step's open row and leaves an
 // "atencao" row "Erro: " + message and an error entry instead. False then.
-bool guardedStep(window::WindowState& state, const std::function<bool()>& step);
+[[nodiscard]] bool guardedStep(window::WindowState& state, const std::function<bool()>& step);
 
 // The error entry of a failed step, then its open row closed as failed.
 void failStep(window::WindowState& state, const std::string& entry);

@@ -78,7 +78,7 @@ bool PackageBackup::replaceOldBackup(const window::PackageRecord& package) {
 void PackageBackup::dropTemporary(const window::PackageRecord& package) {
   const std::string temporary = temporaryArchive(package);
   if (state_.files.fileExists(temporary) && !state_.files.deleteFile(temporary)) {
-    state_.files.ForceDeleteFile(temporary);
+    static_cast<void>(state_.files.ForceDeleteFile(temporary));  // best effort: each backup drops it first
   }
 }
 

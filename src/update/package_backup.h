@@ -22,14 +22,14 @@ class PackageBackup {
   // backup's name. False after a failed step, with its row and error entry;
   // the previous backup is then untouched and nothing temporary is left.
   // `written` tells whether a backup of the installed version was made.
-  bool make(const window::PackageRecord& package, bool& written);
+  [[nodiscard]] bool make(const window::PackageRecord& package, bool& written);
 
   // "...\BackupAtualizacao\{Arquivo}.novo": where the backup is written first.
   static std::string temporaryArchive(const window::PackageRecord& package);
 
  private:
-  bool writeTemporary(const window::PackageRecord& package);
-  bool replaceOldBackup(const window::PackageRecord& package);
+  [[nodiscard]] bool writeTemporary(const window::PackageRecord& package);
+  [[nodiscard]] bool replaceOldBackup(const window::PackageRecord& package);
   void dropTemporary(const window::PackageRecord& package);
 
   window::WindowState& state_;

@@ -1,5 +1,6 @@
-// The operator's texts of the package install from the release server, exactly
-// as the suite shows them, and the few this updater adds (marked below).
+// The operator's texts of the package install from the release server, word for
+// word as operators and support know them from the suite, and the few this
+// updater adds (marked below).
 #pragma once
 
 #include "update/row_texts.h"
@@ -64,7 +65,8 @@ inline constexpr const char* kWrongDigestGot = ", recebido: ";
 inline constexpr const char* kWrongDigestEnd = ")";
 inline constexpr const char* kWrongDigestLocation = "SHA-256 do arquivo não confere";
 
-// Ours: a failed step of an install that the suite left out of the error list.
+// Ours: a failed step of an install is listed as an error too, so the run cannot
+// pass for a clean one.
 inline constexpr const char* kStepFailed = " - Erro: ";
 inline constexpr const char* kCannotDeleteFolder = "Não foi possível APAGAR a pasta: ";
 // What 7-Zip said when it ended with an error, after the entry that names the archive.

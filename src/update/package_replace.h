@@ -34,17 +34,17 @@ inline constexpr const char* kPendingReplaceRecord =
 
 // The record of the replace in progress. Written whole under another name and
 // renamed, so it is either there complete or not at all.
-bool writePendingReplace(const sysutil::Files& files, const ReplacePlan& plan);
+[[nodiscard]] bool writePendingReplace(const sysutil::Files& files, const ReplacePlan& plan);
 std::optional<ReplacePlan> readPendingReplace(const sysutil::Files& files);
 void dropPendingReplace(const sysutil::Files& files);
 
 // Deletes a file or a folder with its contents. True when it is gone.
-bool removeEntry(const sysutil::Files& files, const std::string& path);
+[[nodiscard]] bool removeEntry(const sysutil::Files& files, const std::string& path);
 
 // Moves every file below `source` into `target`, creating folders and replacing
 // files already there (what `x -aoa` into `target` would have written). True
 // when all of it was moved.
-bool mergeInto(const sysutil::Files& files, const std::string& source, const std::string& target);
+[[nodiscard]] bool mergeInto(const sysutil::Files& files, const std::string& source, const std::string& target);
 
 // At start-up, before anything touches the installation: a replace that was
 // cut off is finished (the new version is in place: the one aside goes) or

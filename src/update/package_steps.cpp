@@ -121,7 +121,8 @@ bool PackageSteps::swapIn(const window::PackageRecord& package, const ReplacePla
     }
   }
   if (!state_.files.moveFile(plan.newVersion(), plan.target, false)) {
-    if (installedBefore) state_.files.moveFile(plan.aside, plan.target, false);
+    // Left aside, it keeps the pending record, and start-up puts it back.
+    if (installedBefore) static_cast<void>(state_.files.moveFile(plan.aside, plan.target, false));
     fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal);
     return false;
   }
@@ -129,7 +130,8 @@ bool PackageSteps::swapIn(const window::PackageRecord& package, const ReplacePla
   std::string folder = folderOf(package.CaminhoLocal);
   folder.pop_back();  // its final backslash
   const bool othersIn = mergeInto(state_.files, plan.staging, folder);
-  if (installedBefore) removeEntry(state_.files, plan.aside);
+  // What stays aside keeps the pending record, and start-up removes it.
+  if (installedBefore) static_cast<void>(removeEntry(state_.files, plan.aside));
   state_.wait(kSettleWait);
   if (!othersIn) {
     fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + folderOf(package.CaminhoLocal));
@@ -152,7 +154,7 @@ bool PackageSteps::dropStoredArchive(const window::PackageRecord& package) {
 bool PackageSteps::deleteFileStep(const std::string& status, const std::string& path, bool reportFailure) {
   state_.setStatus(status);
   state_.TbAndamento.open(journal::tipo::lixeira, state_.controls.LbGeral.caption, t::kDeleteLocation + path);
-  state_.files.deleteFile(path);
+  static_cast<void>(state_.files.deleteFile(path));  // the file being there decides, below
   state_.wait(kSettleWait);
   if (state_.files.fileExists(path)) {
     if (reportFailure) state_.mErros.addEntry(withRefusalReason(state_, t::kCannotDelete + path, path));

@@ -27,21 +27,21 @@ class PackageSteps {
   // `MesmoTamanho`) or already stored by the background pre-download (`preDownloaded`).
   // Returns `ContinuaUpdate`: true when the package is installed and its stored
   // archive is gone.
-  bool install(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho,
+  [[nodiscard]] bool install(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho,
                bool preDownloaded);
 
  private:
-  bool replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded);
-  bool storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho);
-  bool installTarget(const window::PackageRecord& package);
-  bool extractIntoStaging(const window::PackageRecord& package, const ReplacePlan& plan);
-  bool swapIn(const window::PackageRecord& package, const ReplacePlan& plan);
+  [[nodiscard]] bool replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded);
+  [[nodiscard]] bool storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho);
+  [[nodiscard]] bool installTarget(const window::PackageRecord& package);
+  [[nodiscard]] bool extractIntoStaging(const window::PackageRecord& package, const ReplacePlan& plan);
+  [[nodiscard]] bool swapIn(const window::PackageRecord& package, const ReplacePlan& plan);
   bool present(const std::string& path) const;
-  bool dropStoredArchive(const window::PackageRecord& package);
+  [[nodiscard]] bool dropStoredArchive(const window::PackageRecord& package);
 
   // "Apagando...": deletes one file and judges by its absence after the wait.
-  bool deleteFileStep(const std::string& status, const std::string& path, bool reportFailure);
-  bool guarded(const std::function<bool()>& step);
+  [[nodiscard]] bool deleteFileStep(const std::string& status, const std::string& path, bool reportFailure);
+  [[nodiscard]] bool guarded(const std::function<bool()>& step);
   void fail(const std::string& entry);
 
   window::WindowState& state_;

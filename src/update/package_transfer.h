@@ -29,7 +29,7 @@ class PackageTransfer {
   // announced length. Throws the error of a pass that ends the attempt: the
   // server closing the connection, an error status, a network error, the
   // operator's stop, a part file that cannot be created or written.
-  bool fetch(const std::string& url, const std::string& storedArchive);
+  [[nodiscard]] bool fetch(const std::string& url, const std::string& storedArchive);
 
   // Gives the received archive its stored name (replacing a file of that
   // name); throws std::system_error when it cannot.
@@ -40,7 +40,7 @@ class PackageTransfer {
   void release();
 
  private:
-  bool completePass(const std::string& url);
+  [[nodiscard]] bool completePass(const std::string& url);
   void newBody();
 
   window::WindowState& state_;

@@ -1,4 +1,5 @@
-// The operator's texts of the update run's own steps, exactly as the suite shows them.
+// The operator's texts of the update run's own steps, word for word as operators
+// and support know them from the suite.
 #pragma once
 
 namespace update::texts {

@@ -39,7 +39,7 @@ StepResult ScriptsArchivePhase::run() {
     removeArchive(100ms);
     if (!extracted) {
       state_.TbAndamento.discardOpenRow();
-      stopWithoutArchive();
+      static_cast<void>(stopWithoutArchive());  // its controls, with a caption of its own
       state_.controls.LbGeral.caption = texts::kScriptsExtractionFailed;
       return StepResult::Stop;
     }
@@ -107,7 +107,7 @@ StepResult ScriptsArchivePhase::stopWithoutArchive() {
 
 bool ScriptsArchivePhase::extractArchive() {
   state_.setStatus(texts::kExtractingScripts);
-  state_.files.deleteTree(kStagingFolder);  // what a run cut off left there
+  static_cast<void>(state_.files.deleteTree(kStagingFolder));  // what a run cut off left there
   bool extracted = false;
   try {
     extracted = extractIntoStaging() && moveScriptsIn();
@@ -118,7 +118,7 @@ bool ScriptsArchivePhase::extractArchive() {
     state_.mErros.addEntry(texts::kCannotExtractScripts + std::string(window::paths::kScriptsArchive) +
                            texts::kArchiverSays + archive_texts::kArchiverLabel + error.what());
   }
-  state_.files.deleteTree(kStagingFolder);
+  static_cast<void>(state_.files.deleteTree(kStagingFolder));  // best effort: the next run clears it first
   if (!extracted) return false;
   state_.TbAndamento.addInstant(journal::tipo::rar, state_.controls.LbGeral.caption, texts::kUnzipLocation,
                                 journal::situacao::Sucesso);
@@ -142,7 +142,8 @@ bool ScriptsArchivePhase::moveScriptsIn() {
   for (std::filesystem::directory_iterator it(staging, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
     const std::string target = window::paths::kDownloadFolder + name;
-    if (state_.files.directoryExists(target)) state_.files.deleteTree(target);
+    // A folder that stays makes the move below fail and say so.
+    if (state_.files.directoryExists(target)) static_cast<void>(state_.files.deleteTree(target));
     if (!state_.files.moveFile(std::string(kStagingFolder) + "\\" + name, target, true)) {
       failExtraction(texts::kCannotMoveScript + target);
       return false;

@@ -24,14 +24,14 @@ class ScriptsArchivePhase {
  private:
   bool applies() const;
   // The "download" row and its transfer; true when the archive is there to extract.
-  bool obtainArchive();
-  bool downloadArchive();
+  [[nodiscard]] bool obtainArchive();
+  [[nodiscard]] bool downloadArchive();
   void removeArchive(std::chrono::milliseconds waitAfterDelete);
   release::StepResult stopWithoutArchive();
   // True when every script of the archive is in the download folder, whole.
-  bool extractArchive();
-  bool extractIntoStaging();
-  bool moveScriptsIn();
+  [[nodiscard]] bool extractArchive();
+  [[nodiscard]] bool extractIntoStaging();
+  [[nodiscard]] bool moveScriptsIn();
   void failExtraction(const std::string& entry);
   void resetForDatabaseUpdate();
 

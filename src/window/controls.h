@@ -67,7 +67,7 @@ struct Controls {
   Control BtnSalvar = Control{};
   Control BtnParar = Control{.visible = false, .hint = "Parar Atualização"};
 
-  // Hidden helpers of the original form, kept as state.
+  // Hidden helpers of the form: never drawn, kept as state.
   std::vector<std::string> ListBox1;  // scratch list the identity files are read into
   std::vector<std::string> MmScriptBase = {
       "DROP TRIGGER IF EXISTS `TriggerTest`;",

@@ -103,7 +103,7 @@ TEST_F(ServiceWaits, TheWindowIsRepaintedButActsOnNothingUntilTheServiceHasStopp
   uncover.start(100);
 
   const qint64 waitStart = clockOfTest.elapsed();
-  update::ClosingPhase(state).run();
+  EXPECT_EQ(update::ClosingPhase(state).run(), release::StepResult::GoOn);
   const qint64 waitEnd = clockOfTest.elapsed();
   uncover.stop();
 

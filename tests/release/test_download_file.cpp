@@ -105,7 +105,8 @@ TEST_F(DownloadFile, SilentServerIsGivenUpAfterTheSilenceLimit) {
 
 TEST_F(DownloadFile, MissingFolderIsTheCallersError) {
   server.serveFile("/AtualizacaoSistema/7zG.exe", makeFile("7zG.exe", 10));
-  EXPECT_THROW(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"), "C:\\Nao\\Existe\\7zG.exe"),
+  EXPECT_THROW(static_cast<void>(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"),
+                                                      "C:\\Nao\\Existe\\7zG.exe")),
                std::system_error);
   EXPECT_TRUE(server.requests().empty());
 }

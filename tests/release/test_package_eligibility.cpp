@@ -41,7 +41,7 @@ void none(Fields&) {}
 // documents, no card payments, terminal "Servidor".
 const std::vector<Case>& cases() {
   static const std::vector<Case> table = {
-      // 1: printing of table orders, only on the printing terminal.
+      // The table-order printer, only on the printing terminal.
       {"printer, every printing feature off", "ImpressorComandas.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\ImpressorComandas.exe",
        [](Fields& f) { f.MesasServidorImpressao = f.IdTerminalServerImpressao = "1"; }, {}, false, false, DriveSource::Main},
       {"printer, mini printer on, printing terminal", "ImpressorComandas.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\ImpressorComandas.exe",
@@ -64,7 +64,7 @@ const std::vector<Case>& cases() {
          f.IdTerminalServerImpressao = "1";
        },
        {}, false, false, DriveSource::Main},
-      // 2, 3
+      // The messaging and delivery programs.
       {"messaging off", "VIVOve.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\VIVOve.exe", none, {}, false, false, DriveSource::Main},
       {"messaging empty counts as on", "VIVOve.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\VIVOve.exe",
        [](Fields& f) { f.UtilizaWhatsAPP = ""; }, {}, true, true, DriveSource::Main},
@@ -74,7 +74,7 @@ const std::vector<Case>& cases() {
        DriveSource::IFood},
       {"delivery on", "VodivoRIvur.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\iFood\\VodivoRIvur.exe",
        [](Fields& f) { f.UtilizaIFood = "True"; }, {}, true, true, DriveSource::IFood},
-      // 4: the micro-terminal program under either name, only for the terminal "Servidor".
+      // The micro-terminal program under either name, only for the terminal "Servidor".
       {"micro-terminal on the server", "DEZ_Uzezerezedoru.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\DEZ_Uzezerezedoru.exe",
        [](Fields& f) { f.TemMicroterminal = "True"; }, {}, true, true, DriveSource::Main},
       {"micro-terminal on a client terminal", "DEZ_Uzezerezedoru.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\DEZ_Uzezerezedoru.exe",
@@ -94,12 +94,12 @@ const std::vector<Case>& cases() {
          f.NomeTerminal = "servidor";
        },
        {}, false, false, DriveSource::Main},
-      // 5: sales force.
+      // Sales force.
       {"sales force off, central data", "CentralDados.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\CentralDados.exe", none, {}, false,
        false, DriveSource::Main},
       {"sales force on", "VIVEroveriZID.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\VIVEroveriZID.exe",
        [](Fields& f) { f.UtilizaMobileForcaVendas = "True"; }, {}, true, true, DriveSource::Main},
-      // 6: the web application.
+      // The web application.
       {"web app, waiter app on, installed", "DUDUrarorirOzo.7z", "Pasta", "C:\\xampp\\htdocs\\DUDUrarorirOzo",
        [](Fields& f) { f.UtilizaMobileGarcon = "True"; }, {Present::WebAppFolder}, true, true, DriveSource::Web},
       {"web app, menu export on, installed", "DUDUrarorirOzo.7z", "Pasta", "C:\\xampp\\htdocs\\DUDUrarorirOzo",
@@ -111,7 +111,7 @@ const std::vector<Case>& cases() {
       {"web app on a validation machine", "DUDUrarorirOzo.7z", "Pasta", "C:\\xampp\\htdocs\\DUDUrarorirOzo",
        [](Fields& f) { f.UtilizaMobileGarcon = "True"; }, {Present::WebAppFolder, Present::ValidationMarker}, false, false,
        DriveSource::Web},
-      // 7: the waiter app package, judged by a file of its bare name in the working folder.
+      // The waiter app package, judged by a file of its bare name in the working folder.
       {"waiter app with everything there", "RODUvoruze.7z", "Exe", "C:\\xampp\\htdocs\\RODUvoruze.apk",
        [](Fields& f) { f.UtilizaMobileGarcon = "True"; }, {Present::WebAppFolder, Present::BareFileInWorkingFolder}, true, true,
        DriveSource::Mobile},
@@ -128,13 +128,13 @@ const std::vector<Case>& cases() {
        {}, true, true, DriveSource::Main},
       {"waiter app with a kind in other letter case matches no rule", "RODUvoruze.7z", "exe", "C:\\xampp\\htdocs\\RODUvoruze.apk",
        none, {}, true, true, DriveSource::Main},
-      // 8
+      // The sales app package, judged the same way.
       {"sales app with its file", "DEDIvedeViriro.7z", "Exe", "C:\\xampp\\htdocs\\DEDIvedeViriro.apk",
        [](Fields& f) { f.UtilizaMobileForcaVendas = "True"; }, {Present::BareFileInWorkingFolder}, true, true,
        DriveSource::Mobile},
       {"sales app without its file", "DEDIvedeViriro.7z", "Exe", "C:\\xampp\\htdocs\\DEDIvedeViriro.apk",
        [](Fields& f) { f.UtilizaMobileForcaVendas = "True"; }, {}, false, false, DriveSource::Mobile},
-      // 9: fiscal documents; the reports are always copied from the drive.
+      // Fiscal documents; the reports are always copied from the drive.
       {"schemas without fiscal documents", "Schemas.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas", none, {}, false,
        false, DriveSource::Schemas},
       {"schemas with fiscal documents", "Schemas.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas",
@@ -143,7 +143,7 @@ const std::vector<Case>& cases() {
        true, DriveSource::Reports},
       {"reports with fiscal documents", "Fast.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast",
        [](Fields& f) { f.EmiteNotasFiscais = true; }, {}, true, true, DriveSource::Reports},
-      // 10: card payments; the drive also wants the installed folder.
+      // Card payments; the drive also wants the installed folder.
       {"icons without card payments", "icones.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\icones", none, {Present::LocalFolder},
        false, false, DriveSource::Icons},
       {"icons with card payments, installed", "icones.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\icones",
@@ -154,19 +154,19 @@ const std::vector<Case>& cases() {
        [](Fields& f) { f.UtilizaTef = true; }, {Present::LocalFile}, true, false, DriveSource::Icons},
       {"terminal parameters without card payments", "ParamTerminal.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\ParamTerminal.ini",
        none, {Present::LocalFile}, false, false, DriveSource::Icons},
-      // 11: the messaging program has no rule on the drive.
+      // The messaging program has no rule on the drive.
       {"messaging program, messaging off", "DEREzorodivaZezev.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\DEREzorodivaZezev.exe",
        none, {}, false, true, DriveSource::Main},
       {"messaging program, messaging on", "DEREzorodivaZezev.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\DEREzorodivaZezev.exe",
        [](Fields& f) { f.UtilizaWhatsAPP = "True"; }, {}, true, true, DriveSource::Main},
-      // 12: the waiter app's server folder falls through rule 7 by its kind.
+      // The waiter app's server folder falls through the waiter app's rule by its kind.
       {"node folder, waiter app on", "RODUvoruzeNode.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\RODUvoruze",
        [](Fields& f) { f.UtilizaMobileGarcon = "True"; }, {}, true, true, DriveSource::Node},
       {"node folder, waiter app off", "RODUvoruzeNode.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\RODUvoruze", none, {}, false,
        false, DriveSource::Node},
       {"node folder on a validation machine", "RODUvoruzeNode.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\RODUvoruze",
        [](Fields& f) { f.UtilizaMobileGarcon = "True"; }, {Present::ValidationMarker}, false, false, DriveSource::Node},
-      {"node name as a file package is judged by rule 7", "RODUvoruzeNode.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\RODUvoruze.exe",
+      {"node name as a file package is judged by the waiter app rule", "RODUvoruzeNode.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\RODUvoruze.exe",
        [](Fields& f) { f.UtilizaMobileGarcon = "True"; }, {}, false, false, DriveSource::Mobile},
       // No rule names it.
       {"back-office program", "Dravon.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\Dravon.exe", none, {Present::ValidationMarker},

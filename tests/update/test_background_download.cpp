@@ -264,7 +264,7 @@ TEST_F(BackgroundDownload, PreDownloadThenTheRunFromTheBalloonReusesItsFiles) {
   }
 
   // Deleted in between: the run fetches it again.
-  installation.files().deleteFile(std::string(kDownloads) + "Schemas.7z");
+  ASSERT_TRUE(installation.files().deleteFile(std::string(kDownloads) + "Schemas.7z"));
   const auto before = [&](const char* path) { return gets(path); };
   const std::size_t revevorive = before("/pacotes/REVEvorive.7z"), cartao = before("/pacotes/CartaoCliente.7z"),
                     zere = before("/pacotes/ZEREzevezoRovidu.7z"), schemas = before("/pacotes/Schemas.7z");

@@ -64,7 +64,7 @@ TEST(Win32Command, MissingProgramFailsWithTheSystemError) {
     EXPECT_EQ(error.systemError(), ERROR_FILE_NOT_FOUND);
     EXPECT_STRNE(error.what(), "");  // the system's own text, which differs between Windows and Wine
   }
-  EXPECT_THROW(sysutil::runProgram({missing}, sysutil::ProgramRun{}), sysutil::CommandError);
+  EXPECT_THROW(static_cast<void>(sysutil::runProgram({missing}, sysutil::ProgramRun{})), sysutil::CommandError);
   EXPECT_FALSE(sysutil::programAvailable(missing));
   EXPECT_TRUE(sysutil::programAvailable(utf8(helperProgram())));
   EXPECT_TRUE(sysutil::programAvailable("cmd.exe"));
@@ -76,7 +76,7 @@ TEST(Win32Command, ProgramOutlivingItsBoundIsEnded) {
   sysutil::ProgramRun run;
   run.bound = std::chrono::milliseconds(300);
   try {
-    sysutil::runProgram({utf8(program), "sleep", "60000"}, run);
+    static_cast<void>(sysutil::runProgram({utf8(program), "sleep", "60000"}, run));
     FAIL() << "no error";
   } catch (const sysutil::CommandError& error) {
     EXPECT_EQ(error.systemError(), 0);

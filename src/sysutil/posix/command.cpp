@@ -198,7 +198,7 @@ void ExecutarComand(const std::vector<std::string>& arguments, const ProcessMess
   ProgramRun run;
   run.processMessages = processMessages;
   run.bound = bound;
-  runProgram(arguments, run);
+  static_cast<void>(runProgram(arguments, run));  // no caller asks for the exit code
 }
 
 void ExecutarComand(std::string_view aCommando, const ProcessMessages& processMessages,

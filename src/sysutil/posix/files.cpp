@@ -333,7 +333,7 @@ bool Files::setReadOnly(std::string_view path, bool readOnly) const {
 bool Files::ForceDeleteFile(std::string_view FileName) const {
   try {
     // Whether the attributes could be changed does not matter: the delete decides.
-    setReadOnly(FileName, false);
+    static_cast<void>(setReadOnly(FileName, false));
     return deleteFile(FileName);
   } catch (...) {
     return false;

@@ -188,7 +188,7 @@ void ExecutarComand(const std::vector<std::string>& arguments, const ProcessMess
   ProgramRun run;
   run.processMessages = processMessages;
   run.bound = bound;
-  runProgram(arguments, run);
+  static_cast<void>(runProgram(arguments, run));  // no caller asks for the exit code
 }
 
 // The command line goes to the system as it is, only trimmed: Windows itself splits it.
