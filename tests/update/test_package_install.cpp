@@ -130,6 +130,30 @@ TEST_F(PackageInstall, BackgroundCopyIsInstalledWithoutATransfer) {
   EXPECT_THAT(errorEntries(), IsEmpty());
 }
 
+// Once installed, the stored archive is only clutter: when it cannot go (here another
+// process holds it open, which Windows refuses to delete), its row fails and no
+// error entry is added.
+TEST_F(PackageInstall, StoredArchiveThatCannotBeDeletedFailsItsRowOnly) {
+  installation.writeFile(kQuelix + "Quelix.exe", "antiga");
+  const auto stored = installation.hostPath(kDownloads + "Quelix.7z");
+  testsupport::make7zOfTexts(stored, {{"Quelix.exe", "nova"}});
+  state->fields.SegundoPlano = true;
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", server.url(packagePath("Quelix.7z"))).Baixou2Plano = "True";
+  const int holder = ::open(stored.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+
+  runPhase();
+  ::close(holder);
+
+  const auto journal = rows();
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.back(),
+            "lixeira | Apagando: " + kDownloads + "Quelix.7z | (Del) " + kDownloads + "Quelix.7z | Falha");
+  EXPECT_THAT(errorEntries(), IsEmpty());
+  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "nova");
+  EXPECT_TRUE(exists(kDownloads + "Quelix.7z"));
+}
+
 // Only a "True" mark with its archive in the folder skips the transfer; every
 // other record is fetched, installed and never failed for want of a transfer.
 TEST_F(PackageInstall, OnlyAMarkedArchiveStillInTheFolderSkipsTheTransfer) {

@@ -85,4 +85,32 @@ TEST(InstallationSettings, FileReadableByOthersIsAProblemAndMissingFileIsNot) {
   std::filesystem::remove_all(folder);
 }
 
+// Only the owner may read the file: a bit for the group is as much a problem as one for others.
+TEST(InstallationSettings, AnyAccessBeyondTheOwnerIsAProblem) {
+  struct Case {
+    mode_t mode;
+    bool problem;
+  };
+  const Case cases[] = {
+      {0600, false}, {0400, false}, {0640, true}, {0620, true}, {0610, true}, {0604, true}, {0602, true}, {0601, true},
+  };
+  const auto folder = std::filesystem::temp_directory_path() / ("settings-modes-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto file = folder / "RADOvidadevoze.ini";
+  std::ofstream(file) << "[Cliente]\nCodigo=7\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+    ::chmod(file.c_str(), c.mode);
+    const auto load = window::loadInstallationSettings(file);
+    EXPECT_EQ(load.settings.CodigoCliente, "7");
+    if (c.problem) {
+      ASSERT_EQ(load.problems.size(), 1u);
+      EXPECT_EQ(load.problems[0], "o arquivo pode ser lido por outros usuários");
+    } else {
+      EXPECT_TRUE(load.problems.empty());
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
