@@ -29,6 +29,8 @@
 #include "window/password_cipher.h"
 #include "support/http/test_http_server.h"
 #include "support/archive_builder.h"
+#include "support/read_file.h"
+#include "support/scratch_folder.h"
 
 extern char** environ;
 
@@ -36,10 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::readFile;
 
 // The argument and environment vectors of a program started with extra
 // environment entries (which replace the test's own of the same name).
@@ -161,9 +160,6 @@ std::string versionOf(const fs::path& program) {
 class UnattendedSandbox : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "updater-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     root = folder / "sandbox";
     started = runAndWait({"/bin/bash", UPDATER_SANDBOX_SCRIPT, "start", root.string()}, {}, folder / "start.out",
                          folder / "start.err") == 0;
@@ -179,8 +175,6 @@ class UnattendedSandbox : public ::testing::Test {
                 0)
           << "the sandbox did not stop cleanly: " << readFile(folder / "stop.err");
     }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 
   db::ConnectionSettings databaseRoot() {
@@ -204,7 +198,8 @@ class UnattendedSandbox : public ::testing::Test {
     return query.rowCount() == 1 ? query.fieldByName(field).asString() : "(no row)";
   }
 
-  fs::path folder;  // this test's own: the sandbox and the program's output
+  testsupport::ScratchFolder scratch{"updater-e2e"};
+  const fs::path folder = scratch.path();  // this test's own: the sandbox and the program's output
   fs::path root;    // the sandbox
   bool started = false;
   std::map<std::string, std::string> sandbox;
