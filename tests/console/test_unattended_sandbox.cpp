@@ -623,6 +623,34 @@ class InterruptedInstall : public UnattendedSandbox, public ::testing::WithParam
     return Version::Broken;
   }
 
+  // Starts the updater unattended and kills it the moment `status` shows on its
+  // output; `seen` holds the output read until then. False when the step never showed.
+  bool killedAtStep(const std::string& program, const std::map<std::string, std::string>& environment,
+                    const std::string& status, std::string& seen) {
+    int output = -1;
+    const pid_t first = startWithOutputPipe({program, "/Automatico", "/Sim"}, environment, folder / "first.err", output);
+    if (first <= 0) {
+      ADD_FAILURE() << "the updater did not start";
+      return false;
+    }
+    const bool reached = readUntil(output, status, seen);
+    ::kill(first, SIGKILL);
+    ::close(output);
+    int exitStatus = 0;
+    while (::waitpid(first, &exitStatus, 0) < 0 && errno == EINTR) {
+    }
+    return reached;
+  }
+
+  // The next unattended run after the kill, which must end well; returns its output.
+  std::string nextRunOutput(const std::string& program, const std::map<std::string, std::string>& environment) {
+    const int exitCode =
+        runAndWait({program, "/Automatico", "/Sim"}, environment, folder / "second.out", folder / "second.err");
+    const std::string out = readFile(folder / "second.out");
+    EXPECT_EQ(exitCode, 0) << out << readFile(folder / "second.err");
+    return out;
+  }
+
   std::map<std::string, std::string> oldFolder;
 };
 
@@ -636,18 +664,9 @@ TEST_P(InterruptedInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
   const auto backupBefore = testsupport::list7z(backups / "Dravon.7z");
   const std::map<std::string, std::string> environment = {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}};
 
-  int output = -1;
-  const pid_t first = startWithOutputPipe({UPDATER_PROGRAM, "/Automatico", "/Sim"}, environment,
-                                          folder / "first.err", output);
-  ASSERT_GT(first, 0);
   std::string seen;
-  const bool reached = readUntil(output, std::string("  > ") + step.status, seen);
-  ::kill(first, SIGKILL);
-  ::close(output);
-  int status = 0;
-  while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
-  }
-  ASSERT_TRUE(reached) << "the step never showed: " << seen << readFile(folder / "first.err");
+  ASSERT_TRUE(killedAtStep(UPDATER_PROGRAM, environment, std::string("  > ") + step.status, seen))
+      << "the step never showed: " << seen << readFile(folder / "first.err");
   waitForArchiverRuns();
 
   {
@@ -659,10 +678,7 @@ TEST_P(InterruptedInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
     EXPECT_EQ(testsupport::list7z(backups / "Dravon.7z"), backupBefore);
   }
 
-  const int exitCode = runAndWait({UPDATER_PROGRAM, "/Automatico", "/Sim"}, environment, folder / "second.out",
-                                  folder / "second.err");
-  const std::string out = readFile(folder / "second.out");
-  EXPECT_EQ(exitCode, 0) << out << readFile(folder / "second.err");
+  nextRunOutput(UPDATER_PROGRAM, environment);
   {
     SCOPED_TRACE("after the next run");
     EXPECT_EQ(versionOfTarget("Dravon.exe"), Version::New);
@@ -741,18 +757,9 @@ TEST_P(InterruptedDriveInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
   const auto backupBefore = testsupport::list7z(backups / "Dravon.7z");
   const std::map<std::string, std::string> environment = {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}};
 
-  int output = -1;
-  const pid_t first = startWithOutputPipe({program.string(), "/Automatico", "/Sim"}, environment,
-                                          folder / "first.err", output);
-  ASSERT_GT(first, 0);
   std::string seen;
-  const bool reached = readUntil(output, step.status, seen);
-  ::kill(first, SIGKILL);
-  ::close(output);
-  int status = 0;
-  while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
-  }
-  ASSERT_TRUE(reached) << "the step never showed: " << seen << readFile(folder / "first.err");
+  ASSERT_TRUE(killedAtStep(program.string(), environment, step.status, seen))
+      << "the step never showed: " << seen << readFile(folder / "first.err");
   waitForArchiverRuns();
 
   {
@@ -762,10 +769,7 @@ TEST_P(InterruptedDriveInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
     EXPECT_EQ(testsupport::list7z(backups / "Dravon.7z"), backupBefore);
   }
 
-  const int exitCode = runAndWait({program.string(), "/Automatico", "/Sim"}, environment, folder / "second.out",
-                                  folder / "second.err");
-  const std::string out = readFile(folder / "second.out");
-  EXPECT_EQ(exitCode, 0) << out << readFile(folder / "second.err");
+  const std::string out = nextRunOutput(program.string(), environment);
   EXPECT_NE(out.find("Finalizada (COM SUCESSO)"), std::string::npos) << out;
   {
     SCOPED_TRACE("after the next run");
