@@ -42,6 +42,21 @@ void installOldWeb(PackageInstallSetup& s) {
   s.installation.writeFile(kWebRoot + "Web\\velho.txt", "antiga");
 }
 
+// Holds a file open for its life, as a running program holds its own file.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY)) {}
+  ~HeldFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
 TEST_F(PackageInstall, FileFolderAndNewPackageAreInstalledWithTheirBackups) {
   installOldQuelix(*this);
   installOldWeb(*this);
@@ -139,11 +154,10 @@ TEST_F(PackageInstall, StoredArchiveThatCannotBeDeletedFailsItsRowOnly) {
   testsupport::make7zOfTexts(stored, {{"Quelix.exe", "nova"}});
   state->fields.SegundoPlano = true;
   addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", server.url(packagePath("Quelix.7z"))).Baixou2Plano = "True";
-  const int holder = ::open(stored.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
+  const HeldFile holder(stored);
+  ASSERT_TRUE(holder.held());
 
   runPhase();
-  ::close(holder);
 
   const auto journal = rows();
   ASSERT_FALSE(journal.empty());
@@ -265,21 +279,6 @@ TEST_F(PackageInstall, ExtractionWithoutTheTargetLeavesTheInstalledVersion) {
   EXPECT_TRUE(exists(kDownloads + "Quelix.7z"));  // the archive is kept for a look
   EXPECT_NE(state->controls.LbGeral.caption, "Web.7z Atualizado com sucesso");
 }
-
-// Holds a file open for its life, as a running program holds its own file.
-class HeldFile {
- public:
-  explicit HeldFile(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY)) {}
-  ~HeldFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 TEST_F(PackageInstall, TargetThatCannotBeRemovedIsNotExtractedOver) {
   installation.writeFile(kQuelix + "Quelix.exe", "antiga");
