@@ -271,7 +271,7 @@ TEST_F(StartedForm, ScreenshotsOfARunWithErrors) {
 TEST_F(StartedForm, ScreenshotsOfTheSelectionDialogAndAQuestion) {
   startForm();
   window::PackageCatalogue& catalogue = formState().cdsArquivosAtualizar;
-  const char* packages[][3] = {
+  guitest::appendPackages(catalogue, {
       {"Quelix.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
       {"Dravon.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
       {"ImpressorComandas.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
@@ -281,16 +281,7 @@ TEST_F(StartedForm, ScreenshotsOfTheSelectionDialogAndAQuestion) {
       {"Fast.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast"},
       {"icones.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\icones"},
       {"DUDUrarorirOzo.7z", "Pasta", "C:\\xampp\\htdocs\\DUDUrarorirOzo"},
-  };
-  int id = 1;
-  for (const auto& p : packages) {
-    window::PackageRecord record;
-    record.Id = id++;
-    record.Arquivo = p[0];
-    record.ExePasta = p[1];
-    record.CaminhoLocal = p[2];
-    catalogue.append(record);
-  }
+  });
   guitest::onNextModal([](QWidget& modal) {
     auto* dialog = qobject_cast<gui::TFSelecionaAtualizar*>(&modal);
     ASSERT_NE(dialog, nullptr);
