@@ -29,6 +29,8 @@
 #include "window/password_cipher.h"
 #include "support/http/test_http_server.h"
 #include "support/archive_builder.h"
+#include "support/read_file.h"
+#include "support/scratch_folder.h"
 
 extern char** environ;
 
@@ -36,10 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::readFile;
 
 // The argument and environment vectors of a program started with extra
 // environment entries (which replace the test's own of the same name).
@@ -161,9 +160,6 @@ std::string versionOf(const fs::path& program) {
 class UnattendedSandbox : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "updater-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     root = folder / "sandbox";
     started = runAndWait({"/bin/bash", UPDATER_SANDBOX_SCRIPT, "start", root.string()}, {}, folder / "start.out",
                          folder / "start.err") == 0;
@@ -179,8 +175,6 @@ class UnattendedSandbox : public ::testing::Test {
                 0)
           << "the sandbox did not stop cleanly: " << readFile(folder / "stop.err");
     }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
   }
 
   db::ConnectionSettings databaseRoot() {
@@ -204,7 +198,8 @@ class UnattendedSandbox : public ::testing::Test {
     return query.rowCount() == 1 ? query.fieldByName(field).asString() : "(no row)";
   }
 
-  fs::path folder;  // this test's own: the sandbox and the program's output
+  testsupport::ScratchFolder scratch{"updater-e2e"};
+  const fs::path folder = scratch.path();  // this test's own: the sandbox and the program's output
   fs::path root;    // the sandbox
   bool started = false;
   std::map<std::string, std::string> sandbox;
@@ -628,6 +623,34 @@ class InterruptedInstall : public UnattendedSandbox, public ::testing::WithParam
     return Version::Broken;
   }
 
+  // Starts the updater unattended and kills it the moment `status` shows on its
+  // output; `seen` holds the output read until then. False when the step never showed.
+  bool killedAtStep(const std::string& program, const std::map<std::string, std::string>& environment,
+                    const std::string& status, std::string& seen) {
+    int output = -1;
+    const pid_t first = startWithOutputPipe({program, "/Automatico", "/Sim"}, environment, folder / "first.err", output);
+    if (first <= 0) {
+      ADD_FAILURE() << "the updater did not start";
+      return false;
+    }
+    const bool reached = readUntil(output, status, seen);
+    ::kill(first, SIGKILL);
+    ::close(output);
+    int exitStatus = 0;
+    while (::waitpid(first, &exitStatus, 0) < 0 && errno == EINTR) {
+    }
+    return reached;
+  }
+
+  // The next unattended run after the kill, which must end well; returns its output.
+  std::string nextRunOutput(const std::string& program, const std::map<std::string, std::string>& environment) {
+    const int exitCode =
+        runAndWait({program, "/Automatico", "/Sim"}, environment, folder / "second.out", folder / "second.err");
+    const std::string out = readFile(folder / "second.out");
+    EXPECT_EQ(exitCode, 0) << out << readFile(folder / "second.err");
+    return out;
+  }
+
   std::map<std::string, std::string> oldFolder;
 };
 
@@ -641,18 +664,9 @@ TEST_P(InterruptedInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
   const auto backupBefore = testsupport::list7z(backups / "Dravon.7z");
   const std::map<std::string, std::string> environment = {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}};
 
-  int output = -1;
-  const pid_t first = startWithOutputPipe({UPDATER_PROGRAM, "/Automatico", "/Sim"}, environment,
-                                          folder / "first.err", output);
-  ASSERT_GT(first, 0);
   std::string seen;
-  const bool reached = readUntil(output, std::string("  > ") + step.status, seen);
-  ::kill(first, SIGKILL);
-  ::close(output);
-  int status = 0;
-  while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
-  }
-  ASSERT_TRUE(reached) << "the step never showed: " << seen << readFile(folder / "first.err");
+  ASSERT_TRUE(killedAtStep(UPDATER_PROGRAM, environment, std::string("  > ") + step.status, seen))
+      << "the step never showed: " << seen << readFile(folder / "first.err");
   waitForArchiverRuns();
 
   {
@@ -664,10 +678,7 @@ TEST_P(InterruptedInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
     EXPECT_EQ(testsupport::list7z(backups / "Dravon.7z"), backupBefore);
   }
 
-  const int exitCode = runAndWait({UPDATER_PROGRAM, "/Automatico", "/Sim"}, environment, folder / "second.out",
-                                  folder / "second.err");
-  const std::string out = readFile(folder / "second.out");
-  EXPECT_EQ(exitCode, 0) << out << readFile(folder / "second.err");
+  nextRunOutput(UPDATER_PROGRAM, environment);
   {
     SCOPED_TRACE("after the next run");
     EXPECT_EQ(versionOfTarget("Dravon.exe"), Version::New);
@@ -746,18 +757,9 @@ TEST_P(InterruptedDriveInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
   const auto backupBefore = testsupport::list7z(backups / "Dravon.7z");
   const std::map<std::string, std::string> environment = {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}};
 
-  int output = -1;
-  const pid_t first = startWithOutputPipe({program.string(), "/Automatico", "/Sim"}, environment,
-                                          folder / "first.err", output);
-  ASSERT_GT(first, 0);
   std::string seen;
-  const bool reached = readUntil(output, step.status, seen);
-  ::kill(first, SIGKILL);
-  ::close(output);
-  int status = 0;
-  while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
-  }
-  ASSERT_TRUE(reached) << "the step never showed: " << seen << readFile(folder / "first.err");
+  ASSERT_TRUE(killedAtStep(program.string(), environment, step.status, seen))
+      << "the step never showed: " << seen << readFile(folder / "first.err");
   waitForArchiverRuns();
 
   {
@@ -767,10 +769,7 @@ TEST_P(InterruptedDriveInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
     EXPECT_EQ(testsupport::list7z(backups / "Dravon.7z"), backupBefore);
   }
 
-  const int exitCode = runAndWait({program.string(), "/Automatico", "/Sim"}, environment, folder / "second.out",
-                                  folder / "second.err");
-  const std::string out = readFile(folder / "second.out");
-  EXPECT_EQ(exitCode, 0) << out << readFile(folder / "second.err");
+  const std::string out = nextRunOutput(program.string(), environment);
   EXPECT_NE(out.find("Finalizada (COM SUCESSO)"), std::string::npos) << out;
   {
     SCOPED_TRACE("after the next run");

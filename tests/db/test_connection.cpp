@@ -1,34 +1,16 @@
 // Connections and queries against the private MariaDB server of the run.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "db/connection.h"
 #include "db/query.h"
+#include "support/free_port.h"
 #include "support/test_database.h"
 
 namespace {
 
 using test_support::ScratchSchema;
-
-// A loopback port on which nothing listens: bound once by the kernel's choice, then freed.
-unsigned closedLoopbackPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 TEST(Connection, OpensAsRootOverLoopbackTcpAndCloses) {
   ScratchSchema schema;
@@ -66,7 +48,7 @@ TEST(Connection, WrongPasswordGivesTheServersMessage) {
 
 TEST(Connection, RefusedConnectionGivesTheConnectorsMessage) {
   auto settings = test_support::rootSettings();
-  settings.port = closedLoopbackPort();
+  settings.port = testsupport::unusedLoopbackPort();
   db::Connection connection(settings);
   try {
     connection.open();

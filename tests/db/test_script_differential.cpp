@@ -24,6 +24,7 @@
 
 #include "db/query.h"
 #include "db/script_runner.h"
+#include "support/test_database.h"
 
 namespace {
 
@@ -74,17 +75,6 @@ std::vector<fs::path> packagedSqlFiles() {
   return files;
 }
 
-std::map<std::string, std::string> readKeyValues(const fs::path& file) {
-  std::ifstream in(file);
-  std::map<std::string, std::string> values;
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return values;
-}
-
 int runProgram(const std::vector<std::string>& args, const fs::path& workingDirectory, const fs::path& input,
                const fs::path& output) {
   const pid_t pid = fork();
@@ -119,16 +109,16 @@ class PrivateServer {
                                UPDATER_TEST_DATABASE_FIXTURE},
                               {}, {}, state_.string() + ".start.log");
     if (rc != 0) throw std::runtime_error("private server " + name + " did not start; see " + state_.string() + ".start.log");
-    auto values = readKeyValues(state_ / "connection.conf");
-    settings_.server = values["host"];
-    settings_.port = static_cast<unsigned>(std::stoul(values.at("port")));
+    const test_support::TestServer server = test_support::readTestServer(state_);
+    settings_.server = server.host;
+    settings_.port = server.port;
     settings_.account = "root";
-    settings_.password = values["root_password"];
+    settings_.password = server.rootPassword;
     settings_.connectTimeout = std::chrono::seconds(5);
     // The client reads its password from a file only we may read, never from its command line.
     clientOptions_ = state_ / "client.cnf";
     std::ofstream cnf(clientOptions_);
-    cnf << "[client]\nuser=root\npassword=" << settings_.password << "\nsocket=" << values["socket"]
+    cnf << "[client]\nuser=root\npassword=" << settings_.password << "\nsocket=" << server.socket
         << "\ndefault-character-set=utf8mb4\n";
     cnf.close();
     fs::permissions(clientOptions_, fs::perms::owner_read | fs::perms::owner_write);

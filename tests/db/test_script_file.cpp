@@ -9,6 +9,7 @@
 #include <string>
 
 #include "db/script_file.h"
+#include "support/scratch_folder.h"
 #include "sysutil/text_file.h"
 
 namespace {
@@ -24,7 +25,8 @@ void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 class ScriptFileCases : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(ScriptFileCases, ReadsAsTheProgramsTextFilesAre) {
-  const auto file = std::filesystem::temp_directory_path() / ("script_file_" + std::to_string(getpid()) + ".sql");
+  const testsupport::ScratchFolder scratch;
+  const auto file = scratch / "script_file.sql";
   std::ofstream(file, std::ios::binary) << GetParam().bytes;
   const std::string fast = db::readScriptFile(file);
   const std::string reference = sysutil::readText(file);

@@ -11,6 +11,7 @@
 
 #include "db/query.h"
 #include "db/script_runner.h"
+#include "support/scratch_folder.h"
 #include "support/test_database.h"
 
 namespace {
@@ -255,15 +256,13 @@ TEST_F(ScriptOnScratch, ClientCommandIsAnErrorEntryWithItsLineAndLosesNothing) {
 
 class ScriptFile : public ScriptOnScratch {
  protected:
-  void TearDown() override { std::filesystem::remove(file); }
-
   void write(const std::string& bytes) {
     std::ofstream out(file, std::ios::binary);
     out << bytes;
   }
 
-  std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("script_runner_" + std::to_string(getpid()) + ".txt");
+  testsupport::ScratchFolder scratch;
+  std::filesystem::path file = scratch / "script_runner.txt";
 };
 
 TEST_F(ScriptFile, Windows1252AndUtf8TextsArriveAsTheSameCharacters) {

@@ -100,4 +100,16 @@ FormTest::FormTest() {
                                          "Atualizador de Sistemas (janela " + std::to_string(::getpid()) + ")");
 }
 
+void appendPackages(window::PackageCatalogue& catalogue, const std::vector<PackageLine>& lines) {
+  int id = 1;
+  for (const PackageLine& line : lines) {
+    window::PackageRecord record;
+    record.Id = id++;
+    record.Arquivo = line.Arquivo;
+    record.ExePasta = line.ExePasta;
+    record.CaminhoLocal = line.CaminhoLocal;
+    catalogue.append(record);
+  }
+}
+
 }  // namespace guitest

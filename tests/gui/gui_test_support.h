@@ -10,10 +10,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/main_form.h"
 #include "support/temp_installation.h"
 #include "sysutil/clock.h"
+#include "window/package_catalogue.h"
 
 namespace guitest {
 
@@ -37,6 +39,16 @@ Widget* child(const QObject& parent, const char* name) {
 // drawn title bar carrying the window's caption (the offscreen platform has no
 // frames). Returns the file written.
 std::string saveScreenshot(QWidget& window, const std::string& name);
+
+// A catalogue line as the selection dialog lists it.
+struct PackageLine {
+  const char* Arquivo;
+  const char* ExePasta;
+  const char* CaminhoLocal;
+};
+
+// Appends the lines to the catalogue in order, with the ids 1, 2, 3, ...
+void appendPackages(window::PackageCatalogue& catalogue, const std::vector<PackageLine>& lines);
 
 // A window that never ran its start-up, on a temporary installation.
 class FormTest : public ::testing::Test {

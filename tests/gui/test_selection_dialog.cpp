@@ -17,23 +17,14 @@ namespace {
 using gui::PackageModel;
 
 window::PackageCatalogue sampleCatalogue() {
-  const char* files[][3] = {
+  window::PackageCatalogue catalogue;
+  guitest::appendPackages(catalogue, {
       {"REVEvorive.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
       {"Schemas.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas"},
       {"Fast.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast"},
       {"LEIAME", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
       {"Quelix.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
-  };
-  window::PackageCatalogue catalogue;
-  int id = 1;
-  for (const auto& file : files) {
-    window::PackageRecord record;
-    record.Id = id++;
-    record.Arquivo = file[0];
-    record.ExePasta = file[1];
-    record.CaminhoLocal = file[2];
-    catalogue.append(record);
-  }
+  });
   return catalogue;
 }
 

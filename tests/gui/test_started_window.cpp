@@ -3,6 +3,10 @@
 // with errors on both pages, the selection dialog, a question).
 #include <unistd.h>
 
+#include <chrono>
+#include <optional>
+#include <string>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -168,56 +172,51 @@ TEST_F(StartedForm, BackgroundStartWithoutANotificationAreaAndTheBlinkingNotice)
 }
 
 // A run as the operator watches it: written by hand, the run itself is not the window's.
+// Each row is opened and closed `seconds` later; a row without duration is written at
+// once, and a row without outcome is left open.
+struct RunRow {
+  const char* tipo;
+  const char* descricao;
+  const char* local;
+  std::optional<int> seconds;
+  const char* situacao;
+};
+
 void writeRunWithErrors(window::WindowState& state, sysutil::VirtualClock& clock) {
+  const RunRow rows[] = {
+      {"processo", "Iniciando Atualização", "Versão 000405 para 000407", {}, "Sucesso"},
+      {"rar", "Baixando 7zG.exe", "(Save) C:\\VOZUzavevoz\\Quelix\\7zG.exe", 1, "Sucesso"},
+      {"fechando", "Fechando Quelix.exe", "", 2, "Sucesso"},
+      {"fechando", "Parando serviço RAVAravud", "127.0.0.1", 3, "Sucesso"},
+      {"download", "Baixando Scripts.7z", "(Save) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Scripts.7z", 4, "Sucesso"},
+      {"rar", "Extraindo Scripts.7z", "(UnZip) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\", 1, "Sucesso"},
+      {"script", "Executando Script 000405.txt", "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\000405.txt", 6, "Sucesso"},
+      {"script", "Executando Script 000406.txt", "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\000406.txt", 6, "Sucesso"},
+      {"script", "Executando Script 000407.txt", "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\000407.txt", 2, "Falha"},
+      {"processo", "Atualizando Quelix.exe", "", {}, "Sucesso"},
+      {"download", "Baixando Quelix.7z", "(Save) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Quelix.7z", 12, "Sucesso"},
+      {"rar", "Compactando backup de Quelix.exe", "(Zip) C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\Quelix.7z", 3,
+       "Sucesso"},
+      {"lixeira", "Apagando Quelix.exe", "(Del) C:\\VOZUzavevoz\\Quelix\\Quelix.exe", 1, "Sucesso"},
+      {"rar", "Extraindo Quelix.7z", "(UnZip) C:\\VOZUzavevoz\\Quelix\\", 2, "Sucesso"},
+      {"processo", "Atualizando NFE/Schemas", "", {}, "Sucesso"},
+      {"download", "Baixando Schemas.7z", "(Save) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Schemas.7z", 5, "Falha"},
+      {"atencao", "Baixando Schemas.7z", "Erro: HTTP/1.1 404 Not Found", {}, "Falha"},
+      {"processo", "Atualizando ImpressorComandas.exe", "", {}, "Sucesso"},
+      {"download", "Baixando ImpressorComandas.7z",
+       "(Save) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\ImpressorComandas.7z", 0, nullptr},
+  };
   journal::Journal& journal = state.TbAndamento;
-  auto step = [&clock](int seconds) { clock.advance(std::chrono::seconds(seconds)); };
-  journal.addInstant("processo", "Iniciando Atualização", "Versão 000405 para 000407", "Sucesso");
-  journal.open("rar", "Baixando 7zG.exe", "(Save) C:\\VOZUzavevoz\\Quelix\\7zG.exe");
-  step(1);
-  journal.close("Sucesso");
-  journal.open("fechando", "Fechando Quelix.exe", "");
-  step(2);
-  journal.close("Sucesso");
-  journal.open("fechando", "Parando serviço RAVAravud", "127.0.0.1");
-  step(3);
-  journal.close("Sucesso");
-  journal.open("download", "Baixando Scripts.7z", "(Save) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Scripts.7z");
-  step(4);
-  journal.close("Sucesso");
-  journal.open("rar", "Extraindo Scripts.7z", "(UnZip) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\");
-  step(1);
-  journal.close("Sucesso");
-  for (const char* script : {"000405.txt", "000406.txt"}) {
-    journal.open("script", std::string("Executando Script ") + script,
-                 std::string("C:\\VOZUzavevoz\\Quelix\\atualizacoes\\") + script);
-    step(6);
-    journal.close("Sucesso");
+  for (const RunRow& row : rows) {
+    if (!row.seconds) {
+      journal.addInstant(row.tipo, row.descricao, row.local, row.situacao);
+      continue;
+    }
+    journal.open(row.tipo, row.descricao, row.local);
+    if (row.situacao == nullptr) continue;
+    clock.advance(std::chrono::seconds(*row.seconds));
+    journal.close(row.situacao);
   }
-  journal.open("script", "Executando Script 000407.txt", "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\000407.txt");
-  step(2);
-  journal.close("Falha");
-  journal.addInstant("processo", "Atualizando Quelix.exe", "", "Sucesso");
-  journal.open("download", "Baixando Quelix.7z", "(Save) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Quelix.7z");
-  step(12);
-  journal.close("Sucesso");
-  journal.open("rar", "Compactando backup de Quelix.exe",
-               "(Zip) C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\Quelix.7z");
-  step(3);
-  journal.close("Sucesso");
-  journal.open("lixeira", "Apagando Quelix.exe", "(Del) C:\\VOZUzavevoz\\Quelix\\Quelix.exe");
-  step(1);
-  journal.close("Sucesso");
-  journal.open("rar", "Extraindo Quelix.7z", "(UnZip) C:\\VOZUzavevoz\\Quelix\\");
-  step(2);
-  journal.close("Sucesso");
-  journal.addInstant("processo", "Atualizando NFE/Schemas", "", "Sucesso");
-  journal.open("download", "Baixando Schemas.7z", "(Save) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Schemas.7z");
-  step(5);
-  journal.close("Falha");
-  journal.addInstant("atencao", "Baixando Schemas.7z", "Erro: HTTP/1.1 404 Not Found", "Falha");
-  journal.addInstant("processo", "Atualizando ImpressorComandas.exe", "", "Sucesso");
-  journal.open("download", "Baixando ImpressorComandas.7z",
-               "(Save) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\ImpressorComandas.7z");
 
   state.mErros.addEntry("Falha ao executar o script 000407.txt", "Table 'quelix.cest_old' doesn't exist");
   state.mErros.addEntry("Falha ao baixar o arquivo Schemas.7z", "HTTP/1.1 404 Not Found");
@@ -272,7 +271,7 @@ TEST_F(StartedForm, ScreenshotsOfARunWithErrors) {
 TEST_F(StartedForm, ScreenshotsOfTheSelectionDialogAndAQuestion) {
   startForm();
   window::PackageCatalogue& catalogue = formState().cdsArquivosAtualizar;
-  const char* packages[][3] = {
+  guitest::appendPackages(catalogue, {
       {"Quelix.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
       {"Dravon.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
       {"ImpressorComandas.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
@@ -282,16 +281,7 @@ TEST_F(StartedForm, ScreenshotsOfTheSelectionDialogAndAQuestion) {
       {"Fast.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast"},
       {"icones.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\icones"},
       {"DUDUrarorirOzo.7z", "Pasta", "C:\\xampp\\htdocs\\DUDUrarorirOzo"},
-  };
-  int id = 1;
-  for (const auto& p : packages) {
-    window::PackageRecord record;
-    record.Id = id++;
-    record.Arquivo = p[0];
-    record.ExePasta = p[1];
-    record.CaminhoLocal = p[2];
-    catalogue.append(record);
-  }
+  });
   guitest::onNextModal([](QWidget& modal) {
     auto* dialog = qobject_cast<gui::TFSelecionaAtualizar*>(&modal);
     ASSERT_NE(dialog, nullptr);

@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "support/read_file.h"
+#include "support/scratch_folder.h"
 #include "sysutil/text_file.h"
 
 namespace {
@@ -20,31 +22,8 @@ using journal::Journal;
 using sysutil::LocalDateTime;
 using sysutil::VirtualClock;
 using namespace std::chrono_literals;
-
-// A folder of its own for each test, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "journal-export-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string fileBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::readFile;
+using testsupport::ScratchFolder;
 
 const std::string kAsterisks(59, '*');
 const std::string kHyphens(41, '-');
@@ -101,7 +80,7 @@ TEST(JournalExport, WritesHeaderRowsAndErrorListByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder folder;
+    ScratchFolder folder{"journal-export"};
     VirtualClock clock(LocalDateTime{2026, 12, 15, 10, 0, 0});
     Journal journal(clock);
     fillThreeRows(journal, clock);
@@ -115,7 +94,7 @@ TEST(JournalExport, WritesHeaderRowsAndErrorListByteForByte) {
     EXPECT_EQ(lines.size(), 5 + 3 * 6 + errors.lines().size());
     const fs::path file = folder.path() / "andamento.txt";
     sysutil::writeTextLines(file, lines);
-    EXPECT_EQ(fileBytes(file), kThreeRowsExport + c.tail);
+    EXPECT_EQ(readFile(file), kThreeRowsExport + c.tail);
   }
 }
 
@@ -138,7 +117,7 @@ TEST(RunLog, IsNamedAfterTheDigitsOfTheShortDate) {
 }
 
 TEST(RunLog, HoldsTheErrorListAloneAndCreatesTheFolder) {
-  TempFolder folder;
+  ScratchFolder folder{"journal-export"};
   const fs::path logs = folder.path() / "Quelix" / "logs";
   VirtualClock clock(LocalDateTime{2026, 12, 15, 18, 0, 0});
   ErrorList errors;
@@ -146,12 +125,12 @@ TEST(RunLog, HoldsTheErrorListAloneAndCreatesTheFolder) {
 
   const fs::path written = journal::writeRunLog(logs, errors, clock);
   EXPECT_EQ(written, logs / "Atualizador_15122026.txt");
-  EXPECT_EQ(fileBytes(written),
+  EXPECT_EQ(readFile(written),
             kHyphens + "\r\nErro ao Descompactar: C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Quelix.7z\r\n");
 }
 
 TEST(RunLog, ASecondRunTheSameDayReplacesTheLogAndANewDayStartsAnother) {
-  TempFolder folder;
+  ScratchFolder folder{"journal-export"};
   const fs::path logs = folder.path() / "logs";
   VirtualClock clock(LocalDateTime{2026, 12, 15, 9, 0, 0});
   ErrorList first;
@@ -163,19 +142,19 @@ TEST(RunLog, ASecondRunTheSameDayReplacesTheLogAndANewDayStartsAnother) {
   ErrorList second;
   second.addEntry("Sess\xC3\xA3o encerrada");
   const fs::path sameDay = journal::writeRunLog(logs, second, clock);
-  EXPECT_EQ(fileBytes(sameDay), kHyphens + "\r\nSess\xE3o encerrada\r\n") << "nothing of the first run is left";
+  EXPECT_EQ(readFile(sameDay), kHyphens + "\r\nSess\xE3o encerrada\r\n") << "nothing of the first run is left";
 
   clock.advance(24h);
   const fs::path nextDay = journal::writeRunLog(logs, first, clock);
   EXPECT_EQ(nextDay.filename(), "Atualizador_16122026.txt");
-  EXPECT_EQ(fileBytes(sameDay), kHyphens + "\r\nSess\xE3o encerrada\r\n");
+  EXPECT_EQ(readFile(sameDay), kHyphens + "\r\nSess\xE3o encerrada\r\n");
   std::size_t logCount = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(logs)) ++logCount;
   EXPECT_EQ(logCount, 2u);
 }
 
 TEST(RunLog, AFolderThatCannotBeMadeIsReported) {
-  TempFolder folder;
+  ScratchFolder folder{"journal-export"};
   const fs::path blocker = folder.path() / "logs";
   std::ofstream(blocker) << "a file where the folder should be";
   VirtualClock clock;

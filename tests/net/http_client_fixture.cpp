@@ -1,10 +1,5 @@
 #include "http_client_fixture.h"
 
-#include <stdlib.h>
-
-#include <fstream>
-#include <iterator>
-
 namespace nettest {
 
 std::string sampleContent(std::size_t size, unsigned seed) {
@@ -15,11 +10,6 @@ std::string sampleContent(std::size_t size, unsigned seed) {
     byte = static_cast<char>(state >> 24);
   }
   return content;
-}
-
-std::string readFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 net::WorkEvents WorkLog::events(std::function<void(std::int64_t)> onWork) {
@@ -37,16 +27,7 @@ net::WorkEvents WorkLog::events(std::function<void(std::int64_t)> onWork) {
   return events;
 }
 
-HttpClientTest::HttpClientTest() {
-  char pattern[] = "/tmp/updater-net-test-XXXXXX";
-  if (::mkdtemp(pattern) != nullptr) scratch = pattern;
-}
-
-HttpClientTest::~HttpClientTest() {
-  server.stop();
-  std::error_code ignored;
-  if (!scratch.empty()) std::filesystem::remove_all(scratch, ignored);
-}
+HttpClientTest::~HttpClientTest() { server.stop(); }
 
 std::optional<net::HttpError> HttpClientTest::errorOf(const std::function<void()>& transfer) {
   try {

@@ -13,6 +13,8 @@
 
 #include "net/http_client.h"
 #include "support/http/test_http_server.h"
+#include "support/read_file.h"
+#include "support/scratch_folder.h"
 #include "sysutil/clock.h"
 
 namespace nettest {
@@ -20,7 +22,7 @@ namespace nettest {
 // Bytes of every value in an order no block size lines up with.
 std::string sampleContent(std::size_t size, unsigned seed = 1);
 
-std::string readFile(const std::filesystem::path& file);
+using testsupport::readFile;
 
 // What the client's work events reported, in order.
 struct WorkLog {
@@ -34,7 +36,6 @@ struct WorkLog {
 
 class HttpClientTest : public ::testing::Test {
  protected:
-  HttpClientTest();
   ~HttpClientTest() override;
 
   // Runs `transfer`, which must fail with an HttpError; returns it.
@@ -48,7 +49,7 @@ class HttpClientTest : public ::testing::Test {
                            if (onPump) onPump();
                          }};
   testhttp::TestHttpServer server;
-  std::filesystem::path scratch;
+  testsupport::ScratchFolder scratch{"updater-net-test"};
 };
 
 }  // namespace nettest

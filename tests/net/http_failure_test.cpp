@@ -6,6 +6,7 @@
 
 #include "http_client_fixture.h"
 #include "net/body_sink.h"
+#include "support/free_port.h"
 
 namespace nettest {
 namespace {
@@ -66,7 +67,7 @@ TEST_F(HttpClientTest, RedirectToAMissingFileReportsTheFinalStatus) {
 }
 
 TEST_F(HttpClientTest, RefusedConnectionGivesLibcurlsText) {
-  const std::string url = "http://127.0.0.1:" + std::to_string(testhttp::unusedLoopbackPort()) + kPackage;
+  const std::string url = "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort()) + kPackage;
 
   net::MemoryBody body;
   const auto error = errorOf([&] { client.get(url, body); });
@@ -101,7 +102,7 @@ TEST_F(HttpClientTest, ServerClosingEarlyReadsConnectionClosedGracefully) {
       {"chunked body cut", {Fault::framing(Framing::Chunked), Fault::cutAfter(70'000)}, 70'000},
   };
   server.serveText(kPackage, content);
-  std::filesystem::create_directories(scratch);
+  std::filesystem::create_directories(scratch.path());
   for (const EarlyCloseCase& c : cases) {
     SCOPED_TRACE(c.name);
     server.clearFaults(kPackage);

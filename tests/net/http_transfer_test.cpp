@@ -43,7 +43,7 @@ TEST_F(HttpClientTest, GetIntoMemoryAndIntoAFileIsByteExact) {
   EXPECT_EQ(client.responseContentLength(), static_cast<std::int64_t>(content.size()));
 
   const auto path = scratch / "Scripts.7z";
-  std::filesystem::create_directories(scratch);
+  std::filesystem::create_directories(scratch.path());
   {
     std::ofstream stale(path);
     stale << "an older and much longer file that must not survive the download........................";

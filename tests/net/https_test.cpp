@@ -15,7 +15,7 @@ using net::HttpErrorKind;
 class HttpsTest : public HttpClientTest {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(scratch.empty());
+    ASSERT_TRUE(std::filesystem::is_directory(scratch.path()));
     std::filesystem::create_directories(scratch / "www" / "AtualizacaoSistema");
     std::ofstream(scratch / "www" / "AtualizacaoSistema" / "7z.dll", std::ios::binary) << content;
     nginx.emplace(scratch / "www", /*https=*/true);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/free_port.h"
+#include "support/read_file.h"
 #include "transfer_fixture.h"
 
 namespace {
@@ -18,9 +20,7 @@ TEST_F(DownloadFile, WritesTheFileAndSendsTheSuitesHeaders) {
   const auto source = makeFile("7zG.exe", 300'000);
   server.serveFile("/AtualizacaoSistema/7zG.exe", source);
   EXPECT_TRUE(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
-  std::ifstream original(source, std::ios::binary);
-  const std::string expected((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(installation.readFile(kTarget), expected);
+  EXPECT_EQ(installation.readFile(kTarget), testsupport::readFile(source));
   EXPECT_TRUE(view.boxes.empty());
   const auto requests = server.requestsFor("/AtualizacaoSistema/7zG.exe");
   ASSERT_EQ(requests.size(), 1u);
@@ -40,7 +40,7 @@ TEST_F(DownloadFile, NotFoundFailsWithoutABoxAndLeavesNoFile) {
 TEST_F(DownloadFile, RefusedConnectionShowsTheUrlAndTheError) {
   // A port whose number holds "404" is no 404 answer.
   const std::string url =
-      "http://127.0.0.1:" + std::to_string(testhttp::unusedLoopbackPortContaining("404")) + "/AtualizacaoSistema/7z.dll";
+      "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPortContaining("404")) + "/AtualizacaoSistema/7z.dll";
   EXPECT_FALSE(release::DownloadFile(state, url, kTarget));
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_EQ(view.boxes[0].title, "Mensagem de erro");

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -28,98 +29,97 @@ struct Case {
   bool accepted;
 };
 
-TEST(PackageSafety, ArchiveNameMustBeABareFileName) {
-  const Case cases[] = {
-      {"Dravon.7z", true},
-      {"Fast.7z", true},
-      {"", false},
-      {"..", false},
-      {"..\\Dravon.7z", false},
-      {"../Dravon.7z", false},
-      {"sub\\Dravon.7z", false},
-      {"sub/Dravon.7z", false},
-      {"C:Dravon.7z", false},
-      {"C:\\Windows\\Dravon.7z", false},
-      {"Dravon..7z", false},
-      {"Dravon.7z\r\nX", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    window::PackageRecord record = goodRecord();
-    record.Arquivo = c.value;
-    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
-    if (c.accepted) {
-      EXPECT_EQ(problem, std::nullopt);
-    } else {
-      EXPECT_EQ(problem, std::optional<std::string>(release::texts::kBadArchiveName));
-    }
-  }
-}
+// One field of a good record changed: the record is accepted, or refused with that
+// field's own text.
+struct FieldRule {
+  const char* rule;
+  std::string window::PackageRecord::*field;
+  const char* refusal;
+  std::vector<Case> cases;
+};
 
-TEST(PackageSafety, TargetMustLieStrictlyInsideTheInstallation) {
-  const Case cases[] = {
-      {"C:\\VOZUzavevoz\\Quelix\\Dravon.exe", true},
-      {"C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas", true},
-      {"C:\\xampp\\htdocs\\DUDUrarorirOzo", true},
-      {"c:/vozuzavevoz/QUELIX/dravon.exe", true},           // either separator, any letter case
-      {"C:\\VOZUzavevoz\\Quelix\\icones\\..\\Fast", true},  // stays inside
-      {"C:\\..\\VOZUzavevoz\\.\\Quelix\\x.exe", true},      // ".." never climbs above the drive
-      {"C:\\VOZUzavevoz\\Quelix\\", false},                 // the root itself
-      {"C:\\VOZUzavevoz\\Quelix", false},
-      {"C:\\xampp\\htdocs\\", false},
-      {"C:\\VOZUzavevoz\\Quelix\\icones\\..", false},
-      {"C:\\VOZUzavevoz\\Quelix\\..\\..\\Windows\\System32", false},
-      {"C:\\VOZUzavevoz\\Quelix\\x\\..\\..\\Dravon.exe", false},
-      {"C:\\VOZUzavevoz\\QuelixAntigo\\Dravon.exe", false},  // a longer name is no folder inside
-      {"C:\\VOZUzavevoz\\Dravon.exe", false},
-      {"C:\\Windows\\WinValidacao.ini", false},
-      {"D:\\VOZUzavevoz\\Quelix\\Dravon.exe", false},  // another drive
-      {"VOZUzavevoz\\Quelix\\Dravon.exe", false},      // relative
-      {"\\VOZUzavevoz\\Quelix\\Dravon.exe", false},    // no drive
-      {"C:VOZUzavevoz\\Quelix\\Dravon.exe", false},    // relative to the drive's current folder
-      {"\\\\servidor\\c$\\VOZUzavevoz\\Quelix\\Dravon.exe", false},
-      {"C:\\VOZUzavevoz\\Quelix\\Dravon.exe:stream", false},  // a stream of the file
-      {"", false},
+TEST(PackageSafety, EachFieldIsCheckedByItsOwnRule) {
+  const std::string digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  const FieldRule rules[] = {
+      {"the archive name must be a bare file name", &window::PackageRecord::Arquivo, release::texts::kBadArchiveName,
+       {
+         {"Dravon.7z", true},
+         {"Fast.7z", true},
+         {"", false},
+         {"..", false},
+         {"..\\Dravon.7z", false},
+         {"../Dravon.7z", false},
+         {"sub\\Dravon.7z", false},
+         {"sub/Dravon.7z", false},
+         {"C:Dravon.7z", false},
+         {"C:\\Windows\\Dravon.7z", false},
+         {"Dravon..7z", false},
+         {"Dravon.7z\r\nX", false},
+       }},
+      {"the target must lie strictly inside the installation", &window::PackageRecord::CaminhoLocal,
+       release::texts::kOutsideInstallation,
+       {
+         {"C:\\VOZUzavevoz\\Quelix\\Dravon.exe", true},
+         {"C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas", true},
+         {"C:\\xampp\\htdocs\\DUDUrarorirOzo", true},
+         {"c:/vozuzavevoz/QUELIX/dravon.exe", true},           // either separator, any letter case
+         {"C:\\VOZUzavevoz\\Quelix\\icones\\..\\Fast", true},  // stays inside
+         {"C:\\..\\VOZUzavevoz\\.\\Quelix\\x.exe", true},      // ".." never climbs above the drive
+         {"C:\\VOZUzavevoz\\Quelix\\", false},                 // the root itself
+         {"C:\\VOZUzavevoz\\Quelix", false},
+         {"C:\\xampp\\htdocs\\", false},
+         {"C:\\VOZUzavevoz\\Quelix\\icones\\..", false},
+         {"C:\\VOZUzavevoz\\Quelix\\..\\..\\Windows\\System32", false},
+         {"C:\\VOZUzavevoz\\Quelix\\x\\..\\..\\Dravon.exe", false},
+         {"C:\\VOZUzavevoz\\QuelixAntigo\\Dravon.exe", false},  // a longer name is no folder inside
+         {"C:\\VOZUzavevoz\\Dravon.exe", false},
+         {"C:\\Windows\\WinValidacao.ini", false},
+         {"D:\\VOZUzavevoz\\Quelix\\Dravon.exe", false},  // another drive
+         {"VOZUzavevoz\\Quelix\\Dravon.exe", false},      // relative
+         {"\\VOZUzavevoz\\Quelix\\Dravon.exe", false},    // no drive
+         {"C:VOZUzavevoz\\Quelix\\Dravon.exe", false},    // relative to the drive's current folder
+         {"\\\\servidor\\c$\\VOZUzavevoz\\Quelix\\Dravon.exe", false},
+         {"C:\\VOZUzavevoz\\Quelix\\Dravon.exe:stream", false},  // a stream of the file
+         {"", false},
+       }},
+      {"the download address must be http or https", &window::PackageRecord::CaminhoRemoto, release::texts::kNotHttp,
+       {
+         {"http://127.0.0.1/AtualizacaoSistema/Dravon.7z", true},
+         {"https://releases.example/a.7z", true},
+         {"HTTP://127.0.0.1:8080/a.7z", true},
+         {"http://127.0.0.1", true},
+         {"ftp://127.0.0.1/Dravon.7z", false},
+         {"file:///etc/passwd", false},
+         {"http:///Dravon.7z", false},  // no host
+         {"http://", false},
+         {"//127.0.0.1/Dravon.7z", false},
+         {" http://127.0.0.1/Dravon.7z", false},
+         {"http://127.0.0.1/Dra von.7z", false},
+         {"http://127.0.0.1/Dravon.7z\n", false},
+         {"AtualizacaoSistema/Dravon.7z", false},
+         {"", false},
+       }},
+      {"a digest, when given, is sixty-four hex digits", &window::PackageRecord::Sha256, release::texts::kBadSha256,
+       {
+         {"", true},  // the portal gives none: nothing to compare with
+         {digest.c_str(), true},
+         {"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD", true},
+         {"ba7816bf", false},
+         {"zz7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", false},
+         {"sha256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", false},
+       }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    window::PackageRecord record = goodRecord();
-    record.CaminhoLocal = c.value;
-    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
-    if (c.accepted) {
-      EXPECT_EQ(problem, std::nullopt);
-    } else {
-      EXPECT_EQ(problem, std::optional<std::string>(release::texts::kOutsideInstallation));
-    }
-  }
-}
-
-TEST(PackageSafety, DownloadAddressMustBeHttpOrHttps) {
-  const Case cases[] = {
-      {"http://127.0.0.1/AtualizacaoSistema/Dravon.7z", true},
-      {"https://releases.example/a.7z", true},
-      {"HTTP://127.0.0.1:8080/a.7z", true},
-      {"http://127.0.0.1", true},
-      {"ftp://127.0.0.1/Dravon.7z", false},
-      {"file:///etc/passwd", false},
-      {"http:///Dravon.7z", false},  // no host
-      {"http://", false},
-      {"//127.0.0.1/Dravon.7z", false},
-      {" http://127.0.0.1/Dravon.7z", false},
-      {"http://127.0.0.1/Dra von.7z", false},
-      {"http://127.0.0.1/Dravon.7z\n", false},
-      {"AtualizacaoSistema/Dravon.7z", false},
-      {"", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    window::PackageRecord record = goodRecord();
-    record.CaminhoRemoto = c.value;
-    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
-    if (c.accepted) {
-      EXPECT_EQ(problem, std::nullopt);
-    } else {
-      EXPECT_EQ(problem, std::optional<std::string>(release::texts::kNotHttp));
+  for (const FieldRule& r : rules) {
+    for (const Case& c : r.cases) {
+      SCOPED_TRACE(std::string(r.rule) + ": [" + c.value + "]");
+      window::PackageRecord record = goodRecord();
+      record.*r.field = c.value;
+      const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
+      if (c.accepted) {
+        EXPECT_EQ(problem, std::nullopt);
+      } else {
+        EXPECT_EQ(problem, std::optional<std::string>(r.refusal));
+      }
     }
   }
 }
@@ -220,29 +220,6 @@ TEST(PackageSafety, KindMustBeExactlyExeOrPasta) {
       EXPECT_EQ(problem, std::nullopt);
     } else {
       EXPECT_EQ(problem, std::optional<std::string>(release::texts::kBadKind));
-    }
-  }
-}
-
-TEST(PackageSafety, DigestWhenGivenIsSixtyFourHexDigits) {
-  const std::string digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-  const Case cases[] = {
-      {"", true},  // the portal gives none: nothing to compare with
-      {digest.c_str(), true},
-      {"BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD", true},
-      {"ba7816bf", false},
-      {"zz7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", false},
-      {"sha256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    window::PackageRecord record = goodRecord();
-    record.Sha256 = c.value;
-    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
-    if (c.accepted) {
-      EXPECT_EQ(problem, std::nullopt);
-    } else {
-      EXPECT_EQ(problem, std::optional<std::string>(release::texts::kBadSha256));
     }
   }
 }

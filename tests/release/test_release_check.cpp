@@ -3,11 +3,6 @@
 // connection, and the catalogue read from the portal.
 #include "release/release_check.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -15,25 +10,12 @@
 
 #include "db/error.h"
 #include "release/step_result.h"
+#include "support/free_port.h"
 #include "support/started_window.h"
 
 namespace {
 
 using release::StepResult;
-
-// A loopback port nothing listens on: bound once by the system's choice, then freed.
-unsigned closedLoopbackPort() {
-  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  EXPECT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  EXPECT_EQ(::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length), 0);
-  ::close(socket);
-  return ntohs(address.sin_port);
-}
 
 class ReleaseCheckOnPortal : public testsupport::StartedWindow {
  protected:
@@ -181,7 +163,7 @@ TEST_F(ReleaseCheckOnPortal, NoRowForTheClientStopsTheRunInBothModes) {
 
 TEST_F(ReleaseCheckOnPortal, UnreachablePortalStopsAReleaseServerRun) {
   const std::string password = "Segredo-42";
-  usePortal("127.0.0.1:" + std::to_string(closedLoopbackPort()), "portal", password);
+  usePortal("127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort()), "portal", password);
   selectReleaseServer();
   controls().PnGridAndamento.enabled = false;
 
@@ -197,7 +179,7 @@ TEST_F(ReleaseCheckOnPortal, UnreachablePortalStopsAReleaseServerRun) {
 }
 
 TEST_F(ReleaseCheckOnPortal, UnreachablePortalIsPassedOverInARemovableDriveRun) {
-  usePortal("127.0.0.1:" + std::to_string(closedLoopbackPort()), "portal", "x");
+  usePortal("127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPort()), "portal", "x");
   selectRemovableDrive();
   fields().ScriptsRodar = {"from the last run"};
   fields().vVersaoAtual = 405;
@@ -221,7 +203,7 @@ TEST_F(ReleaseCheckOnPortal, SecondRunReusesTheOpenConnectionWithoutApplyingTheS
   ASSERT_EQ(release::ReleaseCheck(state()).consultPortal(), StepResult::GoOn);
 
   // The settings now name a portal that cannot be reached.
-  usePortal("127.0.0.2:" + std::to_string(closedLoopbackPort()), "outro", "x", "outra_");
+  usePortal("127.0.0.2:" + std::to_string(testsupport::unusedLoopbackPort()), "outro", "x", "outra_");
   fields().ConectadoRemoto = false;
   release::ReleaseCheck second(state());
   ASSERT_EQ(second.consultPortal(), StepResult::GoOn);

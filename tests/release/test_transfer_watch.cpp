@@ -43,6 +43,7 @@ TEST_F(TransferWatch, StallRuleOnProgressEvents) {
       {"8 MB of 10 after 46 s", 8 * MB, 46, 1, false},
       {"7 MB of 10 after 45 s", 7 * MB, 45, 1, false},
       {"nothing yet after 46 s", 0, 46, 3, true},
+      {"pass 4 is still cut", 1 * MB, 61, 4, true},
       {"pass 5 is never cut", 1 * MB, 61, 5, false},
   };
   for (const auto& c : cases) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "support/scratch_folder.h"
+
 namespace testsupport {
 namespace {
 
@@ -50,9 +52,7 @@ void make7z(const std::filesystem::path& archive, const std::filesystem::path& f
 }
 
 void make7zOfTexts(const std::filesystem::path& archive, const std::vector<std::pair<std::string, std::string>>& files) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("archive-" + std::to_string(::getpid()) + "-" + archive.filename().string());
-  std::filesystem::remove_all(folder);
+  const ScratchFolder folder("archive");
   std::vector<std::string> entries;
   for (const auto& [name, content] : files) {
     const auto file = folder / name;
@@ -60,8 +60,7 @@ void make7zOfTexts(const std::filesystem::path& archive, const std::vector<std::
     std::ofstream(file, std::ios::binary) << content;
     entries.push_back(name);
   }
-  make7z(archive, folder, entries);
-  std::filesystem::remove_all(folder);
+  make7z(archive, folder.path(), entries);
 }
 
 std::vector<std::string> list7z(const std::filesystem::path& archive) {

@@ -7,13 +7,10 @@
 #include <random>
 #include <stdexcept>
 
+#include "support/read_file.h"
+
 namespace testsupport {
 namespace {
-
-std::string readAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void writeAll(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -57,7 +54,7 @@ void writeRandomBytes(const std::filesystem::path& file, std::size_t size) {
 void truncateFile(const std::filesystem::path& file, std::size_t size) { std::filesystem::resize_file(file, size); }
 
 void damagePackedData(const std::filesystem::path& archive) {
-  std::string bytes = readAll(archive);
+  std::string bytes = readFile(archive);
   constexpr std::size_t kSignatureHeader = 32;
   if (bytes.size() < kSignatureHeader + 64) throw std::runtime_error("archive too small to damage: " + archive.string());
   const std::size_t middle = kSignatureHeader + (bytes.size() - kSignatureHeader) / 3;

@@ -17,10 +17,7 @@ const char* const kServices[] = {"RAVAravud", "RODUvoruze"};
 
 }  // namespace
 
-SuiteServices::SuiteServices() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "updater-services-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  folder_ = pattern;
+SuiteServices::SuiteServices() : folder_("updater-services") {
   std::filesystem::create_directory(initScriptFolder());
   for (const char* service : kServices) writeInitScript(service);
 }
@@ -31,8 +28,6 @@ SuiteServices::~SuiteServices() {
     if (isRunning(service)) ::kill(pid, SIGKILL);
     testsupport::endsSoon(pid);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 // Status answers by the LSB codes: 0 running, 3 stopped. The background process is a
@@ -43,7 +38,7 @@ void SuiteServices::writeInitScript(const std::string& service) const {
   {
     std::ofstream out(script, std::ios::binary | std::ios::trunc);
     out << "#!/bin/sh\n"
-           "folder='" << folder_.string() << "'\n"
+           "folder='" << folder_.path().string() << "'\n"
            "name='" << service << "'\n"
            "pidfile=\"$folder/$name.pid\"\n"
            "alive() { [ -r \"/proc/$1/stat\" ] && ! sed 's/.*) //' \"/proc/$1/stat\" | grep -q '^[ZXx]'; }\n"

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace testsupport {
 
 class SuiteServices {
@@ -34,7 +36,7 @@ class SuiteServices {
  private:
   void writeInitScript(const std::string& service) const;
 
-  std::filesystem::path folder_;
+  ScratchFolder folder_;
 };
 
 }  // namespace testsupport

@@ -1,12 +1,9 @@
 #include "support/temp_installation.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <system_error>
+
+#include "support/read_file.h"
 
 namespace fs = std::filesystem;
 
@@ -18,38 +15,24 @@ char lower(char letter) { return (letter >= 'A' && letter <= 'Z') ? static_cast<
 
 }  // namespace
 
-TempInstallation::TempInstallation() {
-  std::string pattern = (fs::temp_directory_path() / "updater_installation_XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  root_ = pattern;
+TempInstallation::TempInstallation() : folder_("updater_installation") {
   fs::create_directory(dosdevices());
   addDrive('c');
   createFolder("C:\\VOZUzavevoz\\Quelix");
 }
 
-TempInstallation::~TempInstallation() {
-  // Tests leave read-only files and closed folders behind; open the folders again so
-  // that everything can go. Links are not followed: a drive may lead to "/".
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(root_, error), end; !error && it != end; it.increment(error)) {
-    struct stat info {};
-    if (::lstat(it->path().c_str(), &info) == 0 && S_ISDIR(info.st_mode)) ::chmod(it->path().c_str(), 0755);
-  }
-  fs::remove_all(root_, error);
-}
-
 fs::path TempInstallation::addDrive(char letter) {
   const std::string folderName = std::string("drive_") + lower(letter);
-  fs::create_directory(root_ / folderName);
+  fs::create_directory(folder_ / folderName);
   fs::create_directory_symlink(fs::path("..") / folderName, dosdevices() / std::string{lower(letter), ':'});
-  return root_ / folderName;
+  return folder_ / folderName;
 }
 
 void TempInstallation::addDriveLink(char letter, const fs::path& target) {
   fs::create_directory_symlink(target, dosdevices() / std::string{lower(letter), ':'});
 }
 
-fs::path TempInstallation::driveFolder(char letter) const { return root_ / (std::string("drive_") + lower(letter)); }
+fs::path TempInstallation::driveFolder(char letter) const { return folder_ / (std::string("drive_") + lower(letter)); }
 
 fs::path TempInstallation::hostPath(std::string_view windowsPath) const { return driveMap().toHost(windowsPath); }
 
@@ -64,8 +47,7 @@ fs::path TempInstallation::writeFile(std::string_view windowsPath, std::string_v
 }
 
 std::string TempInstallation::readFile(std::string_view windowsPath) const {
-  std::ifstream in(hostPath(windowsPath), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return testsupport::readFile(hostPath(windowsPath));
 }
 
 fs::path TempInstallation::createFolder(std::string_view windowsPath) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/scratch_folder.h"
 #include "sysutil/drive_map.h"
 #include "sysutil/files.h"
 
@@ -15,12 +16,11 @@ class TempInstallation {
  public:
   // Creates the tree with drive C: and an empty "C:\VOZUzavevoz\Quelix\".
   TempInstallation();
-  ~TempInstallation();
   TempInstallation(const TempInstallation&) = delete;
   TempInstallation& operator=(const TempInstallation&) = delete;
 
-  const std::filesystem::path& root() const { return root_; }
-  std::filesystem::path dosdevices() const { return root_ / "dosdevices"; }
+  const std::filesystem::path& root() const { return folder_.path(); }
+  std::filesystem::path dosdevices() const { return folder_ / "dosdevices"; }
 
   // Adds drive `letter` as the new folder <root>/drive_<letter> and returns that folder.
   std::filesystem::path addDrive(char letter);
@@ -40,7 +40,7 @@ class TempInstallation {
   std::filesystem::path createFolder(std::string_view windowsPath);
 
  private:
-  std::filesystem::path root_;
+  ScratchFolder folder_;
 };
 
 }  // namespace testsupport

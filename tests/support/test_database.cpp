@@ -12,11 +12,9 @@
 namespace test_support {
 namespace {
 
-std::map<std::string, std::string> readKeyValues(const std::string& file) {
+std::map<std::string, std::string> readKeyValues(const std::filesystem::path& file) {
   std::ifstream in(file);
-  if (!in)
-    throw std::runtime_error("The private MariaDB server is not running (no " + file +
-                             "): run the test through ctest, which starts the fixture `mariadb`");
+  if (!in) throw std::runtime_error("no connection parameters in " + file.string());
   std::map<std::string, std::string> values;
   std::string line;
   while (std::getline(in, line)) {
@@ -27,17 +25,11 @@ std::map<std::string, std::string> readKeyValues(const std::string& file) {
 }
 
 TestServer loadTestServer() {
-  auto values = readKeyValues(std::string(UPDATER_TEST_DATABASE_STATE) + "/connection.conf");
-  TestServer server;
-  server.host = values["host"];
-  server.port = static_cast<unsigned>(std::stoul(values.at("port")));
-  server.socket = values["socket"];
-  server.rootPassword = values["root_password"];
-  server.triggerAccount = values["trigger_account"];
-  server.triggerPassword = values["trigger_password"];
-  server.restrictedAccount = values["restricted_account"];
-  server.restrictedPassword = values["restricted_password"];
-  return server;
+  const std::filesystem::path state = UPDATER_TEST_DATABASE_STATE;
+  if (!std::filesystem::exists(state / "connection.conf"))
+    throw std::runtime_error("The private MariaDB server is not running (no " + (state / "connection.conf").string() +
+                             "): run the test through ctest, which starts the fixture `mariadb`");
+  return readTestServer(state);
 }
 
 db::ConnectionSettings settingsFor(const std::string& account, const std::string& password,
@@ -54,6 +46,20 @@ db::ConnectionSettings settingsFor(const std::string& account, const std::string
 }
 
 }  // namespace
+
+TestServer readTestServer(const std::filesystem::path& stateFolder) {
+  auto values = readKeyValues(stateFolder / "connection.conf");
+  TestServer server;
+  server.host = values["host"];
+  server.port = static_cast<unsigned>(std::stoul(values.at("port")));
+  server.socket = values["socket"];
+  server.rootPassword = values["root_password"];
+  server.triggerAccount = values["trigger_account"];
+  server.triggerPassword = values["trigger_password"];
+  server.restrictedAccount = values["restricted_account"];
+  server.restrictedPassword = values["restricted_password"];
+  return server;
+}
 
 const TestServer& testServer() {
   static const TestServer server = loadTestServer();

@@ -3,6 +3,7 @@
 // (quelix, doveriroverazi, duzivazurezeduziv) and throw-away scratch schemas.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "db/connection.h"
@@ -23,6 +24,10 @@ struct TestServer {
 // Read from the file the fixture's start script wrote. Throws
 // std::runtime_error when the server was not started for this run.
 const TestServer& testServer();
+
+// The parameters a server's start script wrote into its state folder
+// ("connection.conf"). Throws std::runtime_error when that file is missing.
+TestServer readTestServer(const std::filesystem::path& stateFolder);
 
 db::ConnectionSettings rootSettings(const std::string& database = "");
 db::ConnectionSettings triggerAccountSettings(const std::string& database = "quelix");

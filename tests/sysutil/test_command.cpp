@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "scratch.h"
+#include "support/scratch_folder.h"
+#include "support/suite_programs.h"
 #include "sysutil/command.h"
 
 namespace {
@@ -19,9 +21,9 @@ using sysutil::CommandError;
 using sysutil::ExecutarComand;
 using sysutil::runProgram;
 using sysutil::splitWindowsCommandLine;
-using sysutil_test::isRunning;
+using testsupport::isRunning;
 using sysutil_test::readPid;
-using sysutil_test::readText;
+using testsupport::readFile;
 using Arguments = std::vector<std::string>;
 
 // The error ExecutarComand raises, or nothing when it returned normally.
@@ -36,7 +38,7 @@ std::optional<CommandError> errorOf(const Command& command) {
 }
 
 TEST(ExecutarComand, ProgramThatCannotStartRaisesTheSystemMessage) {
-  sysutil_test::ScratchFolder scratch;
+  testsupport::ScratchFolder scratch;
   const auto notExecutable = scratch.path() / "7zG.exe";
   { std::ofstream(notExecutable) << "not a program\n"; }
 
@@ -71,16 +73,16 @@ TEST(ExecutarComand, WindowKeepsProcessingMessagesWhileTheProgramRuns) {
 // The text form splits by the Windows rules and starts the program itself: blanks inside
 // quotes stay, and what a shell would act on (; > $) reaches the program as plain text.
 TEST(ExecutarComand, CommandLineTextReachesTheProgramAsItsArguments) {
-  sysutil_test::ScratchFolder scratch;
+  testsupport::ScratchFolder scratch;
   const auto output = scratch.path() / "arguments.txt";
   const std::string commandLine =
       "  \"" WRITE_ARGUMENTS "\" \"" + output.string() + "\" \"a b\" say\\\"hi ; > $HOME x  ";
   ExecutarComand(std::string_view(commandLine), {});
-  EXPECT_EQ(readText(output), "a b\nsay\"hi\n;\n>\n$HOME\nx\n");
+  EXPECT_EQ(readFile(output), "a b\nsay\"hi\n;\n>\n$HOME\nx\n");
 }
 
 TEST(ExecutarComand, ProgramOutlivingTheBoundIsEndedWithWhatItStarted) {
-  sysutil_test::ScratchFolder scratch;
+  testsupport::ScratchFolder scratch;
   const std::string folder = scratch.path().string();
   const Arguments arguments{"sh", "-c", "echo $$ > '" + folder + "/shell'; sleep 60 >/dev/null 2>&1 & echo $! > '" +
                                             folder + "/child'; wait"};
@@ -89,7 +91,7 @@ TEST(ExecutarComand, ProgramOutlivingTheBoundIsEndedWithWhatItStarted) {
   int messagesProcessed = 0;
   const auto waitForTheChild = [&] {
     ++messagesProcessed;
-    for (int i = 0; i < 1000 && !readText(scratch.path() / "child").ends_with('\n'); ++i) {
+    for (int i = 0; i < 1000 && !readFile(scratch.path() / "child").ends_with('\n'); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   };
@@ -106,7 +108,7 @@ TEST(ExecutarComand, ProgramOutlivingTheBoundIsEndedWithWhatItStarted) {
   ASSERT_GT(shell, 0);
   ASSERT_GT(child, 0);
   EXPECT_FALSE(isRunning(shell)) << "the program itself is reaped before the error";
-  EXPECT_TRUE(sysutil_test::endsSoon(child)) << "what the program started was left running";
+  EXPECT_TRUE(testsupport::endsSoon(child)) << "what the program started was left running";
 }
 
 TEST(RunProgram, GivesTheExitStatusAndPassesOurEnvironment) {
@@ -164,7 +166,7 @@ TEST(SplitWindowsCommandLine, FollowsTheWindowsRules) {
 namespace {
 
 TEST(ProgramAvailable, FoundAsRunProgramWouldStartIt) {
-  sysutil_test::ScratchFolder scratch;
+  testsupport::ScratchFolder scratch;
   const auto notExecutable = scratch.path() / "7zG.exe";
   std::ofstream(notExecutable) << "MZ";
   const auto folder = scratch.path() / "pasta";

@@ -93,6 +93,16 @@ TEST_F(DriveMapTest, DriveLettersAndEntriesIgnoreCase) {
   EXPECT_TRUE(map_.hasDrive('c'));
 }
 
+// Wine names its entries in lower case; a hand-made upper-case twin is only taken
+// when the lower-case entry is missing.
+TEST_F(DriveMapTest, TheLowerCaseDriveEntryWinsOverItsUpperCaseTwin) {
+  fs::create_directory(installation_.root() / "drive_twin");
+  fs::create_directory(installation_.root() / "drive_twin" / "VOZUzavevoz");
+  fs::create_directory_symlink("../drive_twin", installation_.dosdevices() / "C:");
+  EXPECT_EQ(map_.toHost("C:\\VOZUzavevoz\\Quelix\\terminal.txt"), onC("VOZUzavevoz/Quelix/terminal.txt"));
+  EXPECT_EQ(map_.toHost("c:\\VOZUzavevoz"), onC("VOZUzavevoz"));
+}
+
 TEST_F(DriveMapTest, ADriveWithoutEntryLeadsNowhere) {
   EXPECT_FALSE(map_.hasDrive('q'));
   EXPECT_FALSE(map_.rootExists("Q:\\VOZUzavevoz"));

@@ -12,6 +12,8 @@
 
 #include "sysutil/processes.h"
 #include "scratch.h"
+#include "support/scratch_folder.h"
+#include "support/suite_programs.h"
 
 extern char** environ;
 
@@ -19,7 +21,7 @@ namespace {
 
 using sysutil::terminateProcesses;
 using sysutil::VerificaAppAberto;
-using sysutil_test::isRunning;
+using testsupport::isRunning;
 
 class RunningPrograms : public ::testing::Test {
  protected:
@@ -60,7 +62,7 @@ class RunningPrograms : public ::testing::Test {
   const std::filesystem::path& folder() const { return scratch_.path(); }
 
  private:
-  sysutil_test::ScratchFolder scratch_;
+  testsupport::ScratchFolder scratch_;
   std::vector<pid_t> started_;
 };
 
@@ -142,7 +144,7 @@ TEST_F(RunningPrograms, ProgramWhoseFileWasRemovedStillMatches) {
 TEST_F(RunningPrograms, EndedProgramNotYetReapedDoesNotCount) {
   const pid_t pid = start("Quelix.exe");
   ASSERT_EQ(terminateProcesses("Quelix.exe", {}), 1);
-  ASSERT_TRUE(sysutil_test::endsSoon(pid)) << "SIGKILL was not delivered";
+  ASSERT_TRUE(testsupport::endsSoon(pid)) << "SIGKILL was not delivered";
   ASSERT_TRUE(std::filesystem::exists("/proc/" + std::to_string(pid))) << "the test needs the zombie to stay";
 
   EXPECT_FALSE(VerificaAppAberto("Quelix.exe"));

@@ -10,13 +10,15 @@
 #include <thread>
 
 #include "scratch.h"
+#include "support/scratch_folder.h"
+#include "support/suite_programs.h"
 #include "sysutil/services.h"
 
 namespace {
 
 using sysutil::IniciarServico;
 using sysutil::PararServico;
-using sysutil_test::isRunning;
+using testsupport::isRunning;
 using sysutil_test::readPid;
 using sysutil_test::writeExecutable;
 
@@ -75,7 +77,7 @@ class InitScriptServices : public ::testing::Test {
   sysutil::ServiceSettings settings_;
 
  private:
-  sysutil_test::ScratchFolder scratch_;
+  testsupport::ScratchFolder scratch_;
 };
 
 TEST_F(InitScriptServices, StartAndStopWaitForTheServiceAndRefuseWhatIsDone) {
@@ -132,7 +134,7 @@ TEST_F(InitScriptServices, DeadServiceGetsNoStopRequestAndNoWait) {
                                                  "esac\n");
     EXPECT_FALSE(PararServico("127.0.0.1", "RODUvoruze", settings_)) << deadStatus;
     // One status question, no stop, and no polling for a state it already has.
-    EXPECT_EQ(sysutil_test::readText(actions), "status\n") << deadStatus;
+    EXPECT_EQ(testsupport::readFile(actions), "status\n") << deadStatus;
   }
 }
 
@@ -168,7 +170,7 @@ TEST_F(InitScriptServices, ServiceThatNeverGetsThereIsBounded) {
                                                    : IniciarServico("127.0.0.1", "RODUvoruze", settings_);
     EXPECT_FALSE(result) << c.what;
 
-    std::istringstream started(sysutil_test::readText(pids));
+    std::istringstream started(testsupport::readFile(pids));
     int scripts = 0;
     for (pid_t pid = 0; started >> pid; ++scripts) EXPECT_FALSE(isRunning(pid)) << c.what << ": " << pid;
     EXPECT_GT(scripts, 0) << c.what;

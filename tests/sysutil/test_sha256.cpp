@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/scratch_folder.h"
+
 namespace {
 
 TEST(Sha256, KnownDigests) {
@@ -19,7 +21,8 @@ TEST(Sha256, KnownDigests) {
 }
 
 TEST(Sha256, FileDigestIsTheDigestOfItsBytes) {
-  const auto file = std::filesystem::temp_directory_path() / ("sha256-" + std::to_string(::getpid()) + ".bin");
+  const testsupport::ScratchFolder scratch;
+  const auto file = scratch / "sha256.bin";
   std::string bytes(200'000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31 % 251);
   std::ofstream(file, std::ios::binary) << bytes;

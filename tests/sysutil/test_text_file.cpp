@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "support/read_file.h"
+#include "support/scratch_folder.h"
 #include "sysutil/text_file.h"
 
 namespace {
@@ -18,28 +20,17 @@ namespace fs = std::filesystem;
 
 class TextFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "text_file_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string bytesOf(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   void writeBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
   }
 
-  fs::path dir_;
+  testsupport::ScratchFolder dir_{"text_file"};
 };
 
 TEST_F(TextFileTest, WritesCp1252WithCrLfAfterEveryLineAndNoBom) {
   const fs::path file = dir_ / "terminal.txt";
   sysutil::writeTextLines(file, {"Hist\xC3\xB3rico", "\xE2\x82\xAC 5", "\xC5\x82\xF0\x9F\x98\x80", ""});
-  EXPECT_EQ(bytesOf(file), "Hist\xF3rico\r\n\x80 5\r\n??\r\n\r\n");
+  EXPECT_EQ(testsupport::readFile(file), "Hist\xF3rico\r\n\x80 5\r\n??\r\n\r\n");
 }
 
 TEST_F(TextFileTest, NoLinesGiveAnEmptyFile) {
@@ -53,7 +44,7 @@ TEST_F(TextFileTest, ReplacesALongerExistingFile) {
   const fs::path file = dir_ / "servidor.txt";
   writeBytes(file, std::string(1000, 'x'));
   sysutil::writeTextLines(file, {"Pronto"});
-  EXPECT_EQ(bytesOf(file), "Pronto\r\n");
+  EXPECT_EQ(testsupport::readFile(file), "Pronto\r\n");
 }
 
 TEST_F(TextFileTest, WriteFailureThrowsWithTheSystemText) {
@@ -66,7 +57,7 @@ TEST_F(TextFileTest, WriteFailureThrowsWithTheSystemText) {
     EXPECT_NE(std::string(error.what()).find("No such file or directory"), std::string::npos) << error.what();
     EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
   }
-  EXPECT_THROW(sysutil::writeTextLines(dir_, {"x"}), std::system_error);  // a folder is not a file
+  EXPECT_THROW(sysutil::writeTextLines(dir_.path(), {"x"}), std::system_error);  // a folder is not a file
 }
 
 TEST_F(TextFileTest, ReadFailureThrows) {

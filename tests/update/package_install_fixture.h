@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "journal/error_list.h"
+#include "journal_lines.h"
 #include "release/transfer_watch.h"
 #include "support/archive_builder.h"
 #include "support/http/test_http_server.h"
@@ -80,25 +81,10 @@ class PackageInstallSetup {
   }
 
   // Every journal row as "Tipo | AcaoExecutada | LocalSalvamento | Situacao".
-  std::vector<std::string> rows() const {
-    std::vector<std::string> texts;
-    for (const auto& row : state->TbAndamento.rows()) {
-      texts.push_back(row.Tipo + " | " + row.AcaoExecutada + " | " + row.LocalSalvamento + " | " + row.Situacao);
-    }
-    return texts;
-  }
+  std::vector<std::string> rows() const { return journalLines(state->TbAndamento); }
 
   // The message lines of the error list, each checked to follow its separator.
-  std::vector<std::string> errorEntries() const {
-    std::vector<std::string> entries;
-    const auto& lines = state->mErros.lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i] == journal::ErrorList::kSeparator) continue;
-      EXPECT_TRUE(i > 0 && lines[i - 1] == journal::ErrorList::kSeparator) << lines[i];
-      entries.push_back(lines[i]);
-    }
-    return entries;
-  }
+  std::vector<std::string> errorEntries() const { return errorMessages(state->mErros); }
 
   std::size_t requests(const std::string& arquivo, const std::string& method) const {
     const auto all = server.requestsFor(packagePath(arquivo));

@@ -309,6 +309,21 @@ TEST_F(DatabaseUpdate, ConditionsThatSkipTheScripts) {
   }
 }
 
+// Only an installed version above the released one skips the scripts: with both
+// equal, the script of that version still runs.
+TEST_F(DatabaseUpdate, InstalledEqualToReleasedStillRunsItsScript) {
+  setReleased(405);
+  writeScript(405, recordingScript(405));
+
+  EXPECT_EQ(runPhase(), StepResult::GoOn);
+
+  EXPECT_EQ(scriptsRun(), std::vector<std::string>{"405"});
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(scriptRowActions(), std::vector<std::string>{"Compilando scripts: (000405) Sucesso"});
+  EXPECT_FALSE(exists(kDownloadFolder + scriptName(405)));
+  EXPECT_TRUE(errorLines().empty()) << state().mErros.text();
+}
+
 TEST_F(DatabaseUpdate, ClientTerminalRunsTheDownloadedScripts) {
   fields().NomeTerminal = "Caixa 1";
   fields().BaixouScripts = true;

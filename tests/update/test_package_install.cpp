@@ -42,6 +42,21 @@ void installOldWeb(PackageInstallSetup& s) {
   s.installation.writeFile(kWebRoot + "Web\\velho.txt", "antiga");
 }
 
+// Holds a file open for its life, as a running program holds its own file.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY)) {}
+  ~HeldFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
 TEST_F(PackageInstall, FileFolderAndNewPackageAreInstalledWithTheirBackups) {
   installOldQuelix(*this);
   installOldWeb(*this);
@@ -128,6 +143,29 @@ TEST_F(PackageInstall, BackgroundCopyIsInstalledWithoutATransfer) {
   EXPECT_TRUE(server.requests().empty());
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "nova");
   EXPECT_THAT(errorEntries(), IsEmpty());
+}
+
+// Once installed, the stored archive is only clutter: when it cannot go (here another
+// process holds it open, which Windows refuses to delete), its row fails and no
+// error entry is added.
+TEST_F(PackageInstall, StoredArchiveThatCannotBeDeletedFailsItsRowOnly) {
+  installation.writeFile(kQuelix + "Quelix.exe", "antiga");
+  const auto stored = installation.hostPath(kDownloads + "Quelix.7z");
+  testsupport::make7zOfTexts(stored, {{"Quelix.exe", "nova"}});
+  state->fields.SegundoPlano = true;
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", server.url(packagePath("Quelix.7z"))).Baixou2Plano = "True";
+  const HeldFile holder(stored);
+  ASSERT_TRUE(holder.held());
+
+  runPhase();
+
+  const auto journal = rows();
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.back(),
+            "lixeira | Apagando: " + kDownloads + "Quelix.7z | (Del) " + kDownloads + "Quelix.7z | Falha");
+  EXPECT_THAT(errorEntries(), IsEmpty());
+  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "nova");
+  EXPECT_TRUE(exists(kDownloads + "Quelix.7z"));
 }
 
 // Only a "True" mark with its archive in the folder skips the transfer; every
@@ -241,21 +279,6 @@ TEST_F(PackageInstall, ExtractionWithoutTheTargetLeavesTheInstalledVersion) {
   EXPECT_TRUE(exists(kDownloads + "Quelix.7z"));  // the archive is kept for a look
   EXPECT_NE(state->controls.LbGeral.caption, "Web.7z Atualizado com sucesso");
 }
-
-// Holds a file open for its life, as a running program holds its own file.
-class HeldFile {
- public:
-  explicit HeldFile(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY)) {}
-  ~HeldFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 TEST_F(PackageInstall, TargetThatCannotBeRemovedIsNotExtractedOver) {
   installation.writeFile(kQuelix + "Quelix.exe", "antiga");

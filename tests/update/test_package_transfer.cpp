@@ -12,6 +12,7 @@
 
 #include "package_install_fixture.h"
 #include "release/download_file.h"
+#include "support/free_port.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ TEST(PackageTransferOutcomes, SilentAndUnreachableServers) {
     std::string url = t.publish("Quelix.7z", {{"Quelix.exe", "nova"}});
     if (c.fault) t.server.addFault(PackageInstallSetup::packagePath("Quelix.7z"), *c.fault);
     if (c.refused) {
-      url = "http://127.0.0.1:" + std::to_string(testhttp::unusedLoopbackPortContaining("404")) +
+      url = "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPortContaining("404")) +
             PackageInstallSetup::packagePath("Quelix.7z");
     }
     t.addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", url);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/query.h"
+#include "journal_lines.h"
 #include "support/archive_builder.h"
 #include "support/http/test_http_server.h"
 #include "support/started_window.h"
@@ -99,13 +100,7 @@ class UpdateRunFixture : public testsupport::StartedWindow {
   }
 
   // The journal as "Tipo | AcaoExecutada | LocalSalvamento | Situacao" lines.
-  std::vector<std::string> journal() const {
-    std::vector<std::string> lines;
-    for (const auto& row : window->state().TbAndamento.rows()) {
-      lines.push_back(row.Tipo + " | " + row.AcaoExecutada + " | " + row.LocalSalvamento + " | " + row.Situacao);
-    }
-    return lines;
-  }
+  std::vector<std::string> journal() const { return journalLines(window->state().TbAndamento); }
   bool journalHas(const std::string& line) const {
     const auto rows = journal();
     return std::find(rows.begin(), rows.end(), line) != rows.end();

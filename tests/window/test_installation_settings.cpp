@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/scratch_folder.h"
+
 namespace {
 
 TEST(InstallationSettings, ReadsEveryKnownKeyWhateverItsLetterCase) {
@@ -63,8 +65,7 @@ TEST(InstallationSettings, ProblemsAreListedAndBadNumbersKeepTheDefault) {
 }
 
 TEST(InstallationSettings, FileReadableByOthersIsAProblemAndMissingFileIsNot) {
-  const auto folder = std::filesystem::temp_directory_path() / ("settings-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const testsupport::ScratchFolder folder("settings");
   const auto file = folder / "RADOvidadevoze.ini";
   std::ofstream(file) << "[Cliente]\nCodigo=7\n";
 
@@ -82,7 +83,32 @@ TEST(InstallationSettings, FileReadableByOthersIsAProblemAndMissingFileIsNot) {
   load = window::loadInstallationSettings(folder / "absent.ini");
   EXPECT_FALSE(load.fileFound);
   EXPECT_TRUE(load.problems.empty());
-  std::filesystem::remove_all(folder);
+}
+
+// Only the owner may read the file: a bit for the group is as much a problem as one for others.
+TEST(InstallationSettings, AnyAccessBeyondTheOwnerIsAProblem) {
+  struct Case {
+    mode_t mode;
+    bool problem;
+  };
+  const Case cases[] = {
+      {0600, false}, {0400, false}, {0640, true}, {0620, true}, {0610, true}, {0604, true}, {0602, true}, {0601, true},
+  };
+  const testsupport::ScratchFolder folder("settings");
+  const auto file = folder / "RADOvidadevoze.ini";
+  std::ofstream(file) << "[Cliente]\nCodigo=7\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+    ::chmod(file.c_str(), c.mode);
+    const auto load = window::loadInstallationSettings(file);
+    EXPECT_EQ(load.settings.CodigoCliente, "7");
+    if (c.problem) {
+      ASSERT_EQ(load.problems.size(), 1u);
+      EXPECT_EQ(load.problems[0], "o arquivo pode ser lido por outros usuários");
+    } else {
+      EXPECT_TRUE(load.problems.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -12,12 +12,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
-#include "support/http/test_http_server.h"
+#include "support/free_port.h"
+#include "support/read_file.h"
 
 extern char** environ;
 
@@ -58,38 +58,21 @@ bool accepts(std::uint16_t port) {
   return connected;
 }
 
-std::string readText(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
-NginxServer::NginxServer(const std::filesystem::path& documentRoot, bool https) : https_(https) {
-  char pattern[] = "/tmp/updater-nginx-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot create a folder for nginx");
-  workDir_ = pattern;
-  try {
-    if (https_) makeCertificate();
-    // Another process may take the free port before nginx binds it: try again.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      port_ = unusedLoopbackPort();
-      writeConfiguration(documentRoot);
-      if (start()) return;
-    }
-    throw std::runtime_error("nginx did not start: " + readText(workDir_ / "nginx.out"));
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove_all(workDir_, ignored);
-    throw;
+NginxServer::NginxServer(const std::filesystem::path& documentRoot, bool https)
+    : https_(https), workDir_("updater-nginx") {
+  if (https_) makeCertificate();
+  // Another process may take the free port before nginx binds it: try again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    port_ = testsupport::unusedLoopbackPort();
+    writeConfiguration(documentRoot);
+    if (start()) return;
   }
+  throw std::runtime_error("nginx did not start: " + testsupport::readFile(workDir_ / "nginx.out"));
 }
 
-NginxServer::~NginxServer() {
-  stop();
-  std::error_code ignored;
-  std::filesystem::remove_all(workDir_, ignored);
-}
+NginxServer::~NginxServer() { stop(); }
 
 std::string NginxServer::url(const std::string& path) const {
   return std::string(https_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
@@ -102,12 +85,13 @@ void NginxServer::makeCertificate() {
                           workDir_ / "openssl.out");
   const int status = waitExit(pid);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("openssl could not make a certificate: " + readText(workDir_ / "openssl.out"));
+    throw std::runtime_error("openssl could not make a certificate: " +
+                             testsupport::readFile(workDir_ / "openssl.out"));
   }
 }
 
 void NginxServer::writeConfiguration(const std::filesystem::path& documentRoot) {
-  const std::string dir = workDir_.string();
+  const std::string dir = workDir_.path().string();
   std::ofstream conf(workDir_ / "nginx.conf", std::ios::trunc);
   conf << "daemon off;\n"
        << "master_process off;\n"
@@ -137,7 +121,7 @@ void NginxServer::writeConfiguration(const std::filesystem::path& documentRoot) 
 }
 
 bool NginxServer::start() {
-  pid_ = spawn({"nginx", "-p", workDir_.string() + "/", "-e", (workDir_ / "error.log").string(), "-c",
+  pid_ = spawn({"nginx", "-p", workDir_.path().string() + "/", "-e", (workDir_ / "error.log").string(), "-c",
                 (workDir_ / "nginx.conf").string()},
                workDir_ / "nginx.out");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

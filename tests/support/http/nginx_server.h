@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/scratch_folder.h"
+
 namespace testhttp {
 
 class NginxServer {
@@ -33,7 +35,7 @@ class NginxServer {
   void stop();
 
   bool https_;
-  std::filesystem::path workDir_;
+  testsupport::ScratchFolder workDir_;
   std::uint16_t port_ = 0;
   pid_t pid_ = -1;
 };

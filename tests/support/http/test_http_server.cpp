@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "support/free_port.h"
 #include "support/http/request_reader.h"
 #include "support/http/response_writer.h"
 #include "support/http/socket_io.h"
@@ -39,28 +40,6 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Listens on `port` (0: a free one the system picks) and tells the port taken.
-int listenOnLoopback(std::uint16_t& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) throwSystemError("socket");
-  const int yes = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    throwSystemError("bind/listen on 127.0.0.1");
-  }
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  port = ntohs(address.sin_port);
-  return fd;
-}
-
 }  // namespace
 
 std::string RecordedRequest::header(std::string_view name) const {
@@ -75,7 +54,7 @@ TestHttpServer::TestHttpServer() {
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) throwSystemError("pipe");
   wakeRead_ = pipeFds[0];
   wakeWrite_ = pipeFds[1];
-  listenSocket_ = listenOnLoopback(port_);
+  listenSocket_ = testsupport::listenOnLoopback(port_);
   acceptThread_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -195,27 +174,6 @@ void TestHttpServer::serveConnection(Connection& connection) {
   ::close(connection.socket);
   connection.socket = -1;
   connection.finished = true;
-}
-
-std::uint16_t unusedLoopbackPort() {
-  std::uint16_t port = 0;
-  const int fd = listenOnLoopback(port);
-  ::close(fd);
-  return port;
-}
-
-std::uint16_t unusedLoopbackPortContaining(const std::string& digits) {
-  for (unsigned candidate = 1024; candidate <= 65535; ++candidate) {
-    if (std::to_string(candidate).find(digits) == std::string::npos) continue;
-    auto port = static_cast<std::uint16_t>(candidate);
-    try {
-      ::close(listenOnLoopback(port));
-      return port;
-    } catch (const std::system_error&) {
-      // taken: the next one
-    }
-  }
-  throw std::runtime_error("no free loopback port containing " + digits);
 }
 
 }  // namespace testhttp

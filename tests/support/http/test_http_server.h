@@ -86,9 +86,4 @@ class TestHttpServer {
   std::thread acceptThread_;
 };
 
-// A loopback port nothing listens on (bound, then released).
-std::uint16_t unusedLoopbackPort();
-// The same, among the ports whose number contains `digits` (such as "404").
-std::uint16_t unusedLoopbackPortContaining(const std::string& digits);
-
 }  // namespace testhttp
