@@ -46,7 +46,7 @@ std::vector<std::string> Archiver::scriptsArguments(const std::string& folder) c
 std::vector<std::string> Archiver::backupArguments(const window::PackageRecord& package,
                                                    const std::string& backupArchive) const {
   std::string target = host(package.CaminhoLocal);
-  if (package.ExePasta != "Exe") target += "/";
+  if (!package.ExePasta.is(window::PackageKind::Exe)) target += "/";
   // The type is named: the archive may be written under a name without ".7z".
   return {state_.settings.archiverProgram, "a", "-t7z", host(backupArchive), target};
 }

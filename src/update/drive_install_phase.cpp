@@ -66,8 +66,8 @@ std::optional<std::string> DriveInstallPhase::selected(const window::PackageReco
 
 // `ValidaExePasta` of the drive: the source file of an "Exe" package, the source folder of a "Pasta" one.
 bool DriveInstallPhase::sourcePresent(const window::PackageRecord& package, const std::string& UnidadeDrive) const {
-  if (package.ExePasta == "Exe") return state_.files.fileExists(UnidadeDrive);
-  if (package.ExePasta == "Pasta") return state_.files.directoryExists(UnidadeDrive);
+  if (package.ExePasta.is(window::PackageKind::Exe)) return state_.files.fileExists(UnidadeDrive);
+  if (package.ExePasta.is(window::PackageKind::Pasta)) return state_.files.directoryExists(UnidadeDrive);
   return false;
 }
 

@@ -37,7 +37,7 @@ bool writePendingReplace(const sysutil::Files& files, const ReplacePlan& plan) {
   written += ".novo";
   {
     std::ofstream out(written, std::ios::binary | std::ios::trunc);
-    out << plan.ExePasta << '\n' << plan.target << '\n' << plan.staging << '\n' << plan.aside << '\n';
+    out << plan.ExePasta.text() << '\n' << plan.target << '\n' << plan.staging << '\n' << plan.aside << '\n';
     out.flush();
     if (!out) return false;
   }

@@ -17,7 +17,7 @@
 namespace update {
 
 struct ReplacePlan {
-  std::string ExePasta;  // "Exe": the target is a file; otherwise a folder
+  window::ExePastaField ExePasta;  // "Exe": the target is a file; otherwise a folder
   std::string target;    // CaminhoLocal
   std::string staging;   // target + ".atualizando", a folder 7-Zip extracts into
   std::string aside;     // target + ".anterior", the installed version during the swap
@@ -25,7 +25,7 @@ struct ReplacePlan {
   static ReplacePlan of(const window::PackageRecord& package);
   // Where the extracted new version lies: staging + "\" + the target's own name.
   std::string newVersion() const;
-  bool targetIsFile() const { return ExePasta == "Exe"; }
+  bool targetIsFile() const { return ExePasta.is(window::PackageKind::Exe); }
 };
 
 // "C:\VOZUzavevoz\Quelix\BackupAtualizacao\SubstituicaoPendente.txt"
