@@ -63,7 +63,7 @@ void ClosingPhase::closeProgramsAndServices() {
 
   std::string_view result = journal::situacao::Sucesso;
   try {
-    for (const char* program : kSuitePrograms) KillTask(state_, program);
+    for (const char* program : kSuitePrograms) KillTask(state_.cdsProgramasReAbrir, program);
     // The service waits repaint the window but act on nothing; the hourglass says it is busy.
     state_.view.setHourglass(true);
     const auto services = window::serviceWaits(state_);

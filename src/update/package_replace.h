@@ -9,10 +9,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sysutil/files.h"
+#include "window/deferred_row.h"
 #include "window/package_catalogue.h"
-#include "window/window_state.h"
 
 namespace update {
 
@@ -50,7 +51,7 @@ bool mergeInto(const sysutil::Files& files, const std::string& source, const std
 // cut off is finished (the new version is in place: the one aside goes) or
 // undone (only the one aside is there: it goes back), and its staging folder
 // removed. Leaves the journal row (and an error entry when it could not be
-// put right) for the next run in `state.rowsForNextRun`.
-void recoverInterruptedReplace(window::WindowState& state);
+// put right) for the next run in `rowsForNextRun`.
+void recoverInterruptedReplace(const sysutil::Files& files, std::vector<window::DeferredRow>& rowsForNextRun);
 
 }  // namespace update
