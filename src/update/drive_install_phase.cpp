@@ -96,12 +96,12 @@ bool DriveInstallPhase::replace(const window::PackageRecord& package, const std:
   const ReplacePlan plan = ReplacePlan::of(package);
   bool recorded = false;
   bool setAside = false;
-  const bool copied = guardedStep(state_, [&] {
+  const bool copied = guardedStep(step_, [&] {
     recorded = writePendingReplace(state_.files, plan);
     if (!recorded) throw std::runtime_error(t::kCannotRecord + std::string(kPendingReplaceRecord));
     if (!copyIntoStaging(package, UnidadeDrive, plan)) {
       openCopyRow(package);
-      failStep(state_, t::kCannotCopy + package.CaminhoLocal);
+      failStep(step_, t::kCannotCopy + package.CaminhoLocal);
       return false;
     }
     setAside = setInstalledAside(package, plan);
@@ -130,7 +130,7 @@ bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, 
   if (!moved || present(target)) {
     // The package was due and on the drive but is not installed: the run must not end as a success.
     const std::string entry = (targetIsFile(package) ? it::kCannotDelete : it::kCannotDeleteFolder) + target;
-    failStep(state_, withRefusalReason(state_, entry, target));
+    failStep(step_, withRefusalReason(state_.files, entry, target));
     return false;
   }
   state_.TbAndamento.close(Sucesso);
@@ -169,7 +169,7 @@ bool DriveInstallPhase::moveIn(const window::PackageRecord& package, const Repla
     state_.TbAndamento.close(Sucesso);
     return true;
   }
-  failStep(state_, t::kCannotCopy + package.CaminhoLocal);
+  failStep(step_, t::kCannotCopy + package.CaminhoLocal);
   return false;
 }
 

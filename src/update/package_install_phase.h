@@ -11,6 +11,7 @@
 #include "update/package_steps.h"
 #include "update/package_transfer.h"
 #include "window/package_catalogue.h"
+#include "window/step_context.h"
 #include "window/window_state.h"
 
 namespace update {
@@ -18,7 +19,7 @@ namespace update {
 class PackageInstallPhase {
  public:
   PackageInstallPhase(window::WindowState& state, Archiver& archiver, release::TransferWatch& watch)
-      : state_(state), watch_(watch), transfer_(state, watch), steps_(state, archiver) {}
+      : state_(state), watch_(watch), transfer_(state, watch), steps_(window::stepContext(state), archiver) {}
 
   // Walks the whole catalogue once, retrying a package as the operator and the
   // retry rule decide. Returns when the catalogue ends, stop request or not.
