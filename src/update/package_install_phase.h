@@ -12,6 +12,7 @@
 #include "update/package_transfer.h"
 #include "window/package_catalogue.h"
 #include "window/step_context.h"
+#include "window/transfer_passes.h"
 #include "window/window_state.h"
 
 namespace update {
@@ -19,7 +20,10 @@ namespace update {
 class PackageInstallPhase {
  public:
   PackageInstallPhase(window::WindowState& state, Archiver& archiver, release::TransferWatch& watch)
-      : state_(state), watch_(watch), transfer_(state, watch), steps_(window::stepContext(state), archiver) {}
+      : state_(state),
+        watch_(watch),
+        transfer_(state.IdHTTP1, state.files, state.settings, window::transferPasses(state), watch),
+        steps_(window::stepContext(state), archiver) {}
 
   // Walks the whole catalogue once, retrying a package as the operator and the
   // retry rule decide. Returns when the catalogue ends, stop request or not.
