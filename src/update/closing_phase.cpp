@@ -66,7 +66,7 @@ void ClosingPhase::closeProgramsAndServices() {
     for (const char* program : kSuitePrograms) KillTask(state_.cdsProgramasReAbrir, program);
     // The service waits repaint the window but act on nothing; the hourglass says it is busy.
     state_.view.setHourglass(true);
-    const auto services = window::serviceWaits(state_);
+    const auto services = window::serviceWaits(state_.settings, state_.view);
     for (const char* service : kSuiteServices) sysutil::PararServico(kLocalMachine, service, services);
     state_.view.setHourglass(false);
   } catch (const std::exception&) {

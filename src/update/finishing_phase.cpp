@@ -74,7 +74,7 @@ void FinishingPhase::showInstalledVersion() {
 
 void FinishingPhase::startServices() {
   state_.view.setHourglass(true);
-  const auto services = window::serviceWaits(state_);
+  const auto services = window::serviceWaits(state_.settings, state_.view);
   for (const char* service : kSuiteServices) sysutil::IniciarServico(kLocalMachine, service, services);
   state_.view.setHourglass(false);
 }

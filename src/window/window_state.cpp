@@ -17,9 +17,9 @@ WindowState::WindowState(View& v, Platform platform)
         if (whileTransferring) whileTransferring();
       }) {}
 
-sysutil::ServiceSettings serviceWaits(WindowState& state) {
-  sysutil::ServiceSettings services = serviceSettings(state.settings);
-  services.whileWaiting = [&view = state.view] { view.repaintOnly(); };
+sysutil::ServiceSettings serviceWaits(const InstallationSettings& settings, View& view) {
+  sysutil::ServiceSettings services = serviceSettings(settings);
+  services.whileWaiting = [&view] { view.repaintOnly(); };
   return services;
 }
 

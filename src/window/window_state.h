@@ -104,6 +104,6 @@ class WindowState {
 // The installation's service settings for a wait the window sits through
 // without running any of its handlers: it is repainted meanwhile, and the
 // operator's input and the timers that fall due are served after the wait.
-sysutil::ServiceSettings serviceWaits(WindowState& state);
+sysutil::ServiceSettings serviceWaits(const InstallationSettings& settings, View& view);
 
 }  // namespace window
