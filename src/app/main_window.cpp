@@ -33,7 +33,9 @@ void TF_AtualizadorBase::FormCreate(const std::vector<std::string>& arguments, S
 
 void TF_AtualizadorBase::BtnAtualizarClick() { update::UpdateRun(state_, transferWatch_).BtnAtualizarClick(); }
 
-int TF_AtualizadorBase::KillTask(const std::string& ExeFileName) { return update::KillTask(state_, ExeFileName); }
+int TF_AtualizadorBase::KillTask(const std::string& ExeFileName) {
+  return update::KillTask(state_.cdsProgramasReAbrir, ExeFileName);
+}
 
 void TF_AtualizadorBase::BtnCancelarClick() { WindowButtons(state_).BtnCancelarClick(); }
 void TF_AtualizadorBase::BtnFecharClick() { WindowButtons(state_).BtnFecharClick(); }

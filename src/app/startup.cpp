@@ -49,7 +49,7 @@ void StartUp::FormCreate(const std::vector<std::string>& arguments, ScreenSize s
   static_cast<void>(state_.files.forceDirectories(window::paths::kBackupFolder));
   // Only the one copy that runs may touch the installation, and before anything
   // reads it: a replace cut off by the last run is finished or undone first.
-  update::recoverInterruptedReplace(state_);
+  update::recoverInterruptedReplace(state_.files, state_.rowsForNextRun);
 
   if (!loadInstallationSettings()) return;
   c.LbCliente.caption = sysutil::CompletaStringsEsquerda(f.CodigoCliente, "0", 3);

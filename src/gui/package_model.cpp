@@ -26,7 +26,7 @@ QVariant PackageModel::data(const QModelIndex& index, int role) const {
         case Nome:
           return QString::fromStdString(window::NomeTratadoArquivo(record));
         case Tipo:
-          return QString::fromStdString(record.ExePasta);
+          return QString::fromStdString(record.ExePasta.text());
         case CaminhoLocal:
           return QString::fromStdString(record.CaminhoLocal);
         default:

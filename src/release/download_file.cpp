@@ -5,6 +5,8 @@
 #include "net/body_sink.h"
 #include "net/http_error.h"
 #include "release/transfer_texts.h"
+#include "window/message_boxes.h"
+#include "window/window_state.h"
 
 namespace release {
 namespace {
@@ -13,9 +15,9 @@ namespace {
 constexpr int kNotFound = 404;
 
 // Scripts of the release server are optional downloads: their failures are not shown.
-bool isReleaseServerScript(const window::WindowState& state, const std::string& url) {
-  if (!state.LConfiguracoes) return false;
-  const std::string host = urlHost(state.LConfiguracoes->FtpAtualizacoes);
+bool isReleaseServerScript(const std::optional<window::SettingsRow>& LConfiguracoes, const std::string& url) {
+  if (!LConfiguracoes) return false;
+  const std::string host = urlHost(LConfiguracoes->FtpAtualizacoes);
   return !host.empty() && url.find(host + "/AtualizacaoSistema/scripts/") != std::string::npos;
 }
 
@@ -33,23 +35,33 @@ std::string urlHost(const std::string& url) {
   return at == std::string::npos ? authority : authority.substr(at + 1);
 }
 
-bool DownloadFile(window::WindowState& state, const std::string& SourceFile, const std::string& FromFile) {
-  const std::filesystem::path target = state.files.hostPath(FromFile);
+DownloadContext downloadContext(window::WindowState& state) {
+  return {state.IdHTTP1,
+          state.files,
+          state.settings,
+          state.LConfiguracoes,
+          state.controls.BarraAtual,
+          [&state] { state.processMessages(); },
+          [&state](const window::MessageBox& box) { state.show(box); }};
+}
+
+bool DownloadFile(const DownloadContext& context, const std::string& SourceFile, const std::string& TargetFile) {
+  const std::filesystem::path target = context.files.hostPath(TargetFile);
   // The file gets its name only once complete: a program ended in the middle
   // of the transfer must not leave a part that a later presence test takes
   // for the whole.
   std::filesystem::path partial = target;
   partial += kPartialSuffix;
   net::FileBody file(partial);
-  state.controls.BarraAtual.position = 0;
-  state.processMessages();
+  context.BarraAtual.position = 0;
+  context.processMessages();
 
   bool completed = false;
   bool notFound = false;
   std::string failure;
   try {
-    state.IdHTTP1.setSilenceLimit(std::chrono::seconds(state.settings.transferSilenceSeconds));
-    state.IdHTTP1.get(SourceFile, file);
+    context.IdHTTP1.setSilenceLimit(std::chrono::seconds(context.settings.transferSilenceSeconds));
+    context.IdHTTP1.get(SourceFile, file);
     file.close();
     std::filesystem::rename(partial, target);
     completed = true;
@@ -59,16 +71,16 @@ bool DownloadFile(window::WindowState& state, const std::string& SourceFile, con
   } catch (const std::exception& error) {
     failure = error.what();
   }
-  state.IdHTTP1.disconnect();
+  context.IdHTTP1.disconnect();
   if (completed) return true;
 
   std::error_code ignored;
   std::filesystem::remove(partial, ignored);
   std::filesystem::remove(target, ignored);
-  if (!notFound && !isReleaseServerScript(state, SourceFile)) {
+  if (!notFound && !isReleaseServerScript(context.LConfiguracoes, SourceFile)) {
     const std::string message =
         std::string(texts::kDownloadFailed) + "\n\n" + SourceFile + "\n\n" + texts::kErrorLabel + failure;
-    state.show(window::errorBox(message));
+    context.show(window::errorBox(message));
   }
   return false;
 }

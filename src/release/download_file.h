@@ -2,18 +2,47 @@
 // (the archiver files and the scripts archive).
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
-#include "window/window_state.h"
+#include "net/http_client.h"
+#include "sysutil/files.h"
+#include "sysutil/message_pump.h"
+#include "window/control.h"
+#include "window/installation_settings.h"
+#include "window/settings_row.h"
+#include "window/view.h"
+
+namespace window {
+class WindowState;
+}
 
 namespace release {
+
+// What a download touches of the window: its HTTP client and file operations,
+// the silence limit of the installation's settings, the release server named
+// by `LConfiguracoes` (whose scripts are optional downloads), the progress
+// bar, the message pump and the error box.
+struct DownloadContext {
+  net::HttpClient& IdHTTP1;
+  const sysutil::Files& files;
+  const window::InstallationSettings& settings;
+  const std::optional<window::SettingsRow>& LConfiguracoes;
+  window::Control& BarraAtual;
+  sysutil::ProcessMessages processMessages;
+  std::function<void(const window::MessageBox&)> show;
+};
+
+DownloadContext downloadContext(window::WindowState& state);
 
 // True when the GET request completed. On failure the partial file is removed
 // (a later presence test must not take it for a good file) and, unless the
 // server said 404 or the URL is a script of the release server, an error box
 // shows the URL and the error. Throws std::system_error when the local file
 // cannot be created, before any request is made.
-[[nodiscard]] bool DownloadFile(window::WindowState& state, const std::string& SourceFile, const std::string& FromFile);
+[[nodiscard]] bool DownloadFile(const DownloadContext& context, const std::string& SourceFile,
+                                const std::string& TargetFile);
 
 // The host of an http(s) URL ("" when it has none).
 std::string urlHost(const std::string& url);

@@ -43,7 +43,7 @@ std::optional<Rule> sharedRules(const window::PackageRecord& r, const window::Fi
     const bool unused = !isOn(f.UtilizaMobileGarcon) && !isOn(f.ExportaCardapioWEB);
     return Rule{unused || validationMachine(files) || !webAppInstalled(files), DriveSource::Web};
   }
-  if (names(r, "RODUvoruze") && r.ExePasta == "Exe") {
+  if (names(r, "RODUvoruze") && r.ExePasta.is(window::PackageKind::Exe)) {
     return Rule{!isOn(f.UtilizaMobileGarcon) || !webAppInstalled(files) || !files.fileInWorkingFolder(r.Arquivo),
                 DriveSource::Mobile};
   }
@@ -54,7 +54,7 @@ std::optional<Rule> sharedRules(const window::PackageRecord& r, const window::Fi
 }
 
 std::optional<Rule> nodeRule(const window::PackageRecord& r, const window::Fields& f, const PackageFiles& files) {
-  if (names(r, "RODUvoruzeNode") && r.ExePasta == "Pasta") {
+  if (names(r, "RODUvoruzeNode") && r.ExePasta.is(window::PackageKind::Pasta)) {
     return Rule{!isOn(f.UtilizaMobileGarcon) || validationMachine(files), DriveSource::Node};
   }
   return std::nullopt;

@@ -134,7 +134,7 @@ bool isHttpUrl(std::string_view text) {
 
 std::optional<std::string> localRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram) {
   if (!isBareFileName(record.Arquivo)) return std::string(texts::kBadArchiveName);
-  if (record.ExePasta != "Exe" && record.ExePasta != "Pasta") return std::string(texts::kBadKind);
+  if (!record.ExePasta.kind()) return std::string(texts::kBadKind);
   const auto target = readAsWindows(record.CaminhoLocal);
   if (!target || !insideInstallation(*target)) return std::string(texts::kOutsideInstallation);
   if (const auto own = protectedPathMet(*target, updaterProgram)) return texts::kProtectedTarget + *own;

@@ -38,27 +38,27 @@ std::string archiverMessage(const std::string& errorOutput, int exitCode, const 
   return archive_texts::kArchiverLabel + message;
 }
 
-std::string Archiver::host(const std::string& windowsPath) const { return state_.files.hostPathText(windowsPath); }
+std::string Archiver::host(const std::string& windowsPath) const { return files_.hostPathText(windowsPath); }
 
 std::vector<std::string> Archiver::scriptsArguments(const std::string& folder) const {
-  return {state_.settings.archiverProgram, "x", host(window::paths::kScriptsArchive), "-aoa", "-o" + host(folder) + "/"};
+  return {settings_.archiverProgram, "x", host(window::paths::kScriptsArchive), "-aoa", "-o" + host(folder) + "/"};
 }
 
 std::vector<std::string> Archiver::backupArguments(const window::PackageRecord& package,
                                                    const std::string& backupArchive) const {
   std::string target = host(package.CaminhoLocal);
-  if (package.ExePasta != "Exe") target += "/";
+  if (!package.ExePasta.is(window::PackageKind::Exe)) target += "/";
   // The type is named: the archive may be written under a name without ".7z".
-  return {state_.settings.archiverProgram, "a", "-t7z", host(backupArchive), target};
+  return {settings_.archiverProgram, "a", "-t7z", host(backupArchive), target};
 }
 
 std::vector<std::string> Archiver::extractArguments(const window::PackageRecord& package,
                                                     const std::string& folder) const {
-  return {state_.settings.archiverProgram, "x", host(storedArchive(package)), "-aoa", "-o" + host(folder) + "/"};
+  return {settings_.archiverProgram, "x", host(storedArchive(package)), "-aoa", "-o" + host(folder) + "/"};
 }
 
 std::vector<std::string> Archiver::listArguments(const std::string& archive) const {
-  return {state_.settings.archiverProgram, "l", "-slt", "-ba", host(archive)};
+  return {settings_.archiverProgram, "l", "-slt", "-ba", host(archive)};
 }
 
 ArchiverOutcome Archiver::extractScripts(const std::string& folder) {
@@ -88,8 +88,8 @@ ArchiverOutcome Archiver::extractChecked(const std::vector<std::string>& argumen
 ArchiverOutcome Archiver::run(const std::vector<std::string>& arguments, const std::string& archive,
                               std::string* listing) {
   sysutil::ProgramRun program;
-  program.processMessages = [this] { state_.processMessages(); };
-  program.bound = std::chrono::minutes(state_.settings.archiverWaitMinutes);
+  program.processMessages = processMessages_;
+  program.bound = std::chrono::minutes(settings_.archiverWaitMinutes);
   program.silent = true;
   std::string errorOutput;
   program.errorOutput = &errorOutput;

@@ -7,10 +7,13 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "sysutil/files.h"
+#include "sysutil/message_pump.h"
+#include "window/installation_settings.h"
 #include "window/package_catalogue.h"
-#include "window/window_state.h"
 
 namespace update {
 
@@ -30,7 +33,11 @@ struct [[nodiscard]] ArchiverOutcome {
 // the whole archive before anything is written.
 class Archiver {
  public:
-  explicit Archiver(window::WindowState& state) : state_(state) {}
+  // The paths of a run are read through `files`; the program and its time
+  // bound come from `settings`; the window processes its messages meanwhile.
+  Archiver(const sysutil::Files& files, const window::InstallationSettings& settings,
+           sysutil::ProcessMessages processMessages)
+      : files_(files), settings_(settings), processMessages_(std::move(processMessages)) {}
 
   // x "...\atualizacoes\Scripts.7z" -aoa -o"{folder}"
   ArchiverOutcome extractScripts(const std::string& folder);
@@ -57,7 +64,9 @@ class Archiver {
   ArchiverOutcome extractChecked(const std::vector<std::string>& arguments, const std::string& archive);
   std::string host(const std::string& windowsPath) const;
 
-  window::WindowState& state_;
+  const sysutil::Files& files_;
+  const window::InstallationSettings& settings_;
+  sysutil::ProcessMessages processMessages_;
 };
 
 // The folder part of a Windows path, with its final backslash ("C:\a\b.exe" gives "C:\a\").

@@ -85,8 +85,8 @@ void BackgroundDownload::fetchArchiverFile(const std::string& name, const std::s
   state_.setStatus(t::kDownloadingArchiver + name + t::kDownloadingArchiverEnd);
   sysutil::DeleteIECache();
   // The file being there decides, below.
-  static_cast<void>(
-      release::DownloadFile(state_, state_.LConfiguracoes->FtpAtualizacoes + "AtualizacaoSistema/" + name, target));
+  const std::string url = state_.LConfiguracoes->FtpAtualizacoes + "AtualizacaoSistema/" + name;
+  static_cast<void>(release::DownloadFile(release::downloadContext(state_), url, target));
   if (!state_.files.fileExists(target)) exit(t::kArchiverMissing + name + t::kArchiverMissingEnd, true);
 }
 
@@ -143,7 +143,7 @@ bool BackgroundDownload::scriptsAttempts(const char* status) {
         (state_.files.deleteFile(archive) || state_.files.ForceDeleteFile(archive))) {
       state_.wait(500ms);
     }
-    if (release::DownloadFile(state_, url, archive)) {
+    if (release::DownloadFile(release::downloadContext(state_), url, archive)) {
       state_.setStatus(t::kScriptsDownloaded);
       state_.fields.BaixouScripts = true;
       state_.controls.BarraAtual.position = state_.controls.BarraAtual.maximum;

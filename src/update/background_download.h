@@ -10,6 +10,7 @@
 #include "update/package_transfer.h"
 #include "window/notices.h"
 #include "window/package_catalogue.h"
+#include "window/transfer_passes.h"
 #include "window/window_state.h"
 
 namespace update {
@@ -17,7 +18,10 @@ namespace update {
 class BackgroundDownload {
  public:
   BackgroundDownload(window::WindowState& state, release::TransferWatch& watch, window::Notices& notices)
-      : state_(state), watch_(watch), notices_(notices), transfer_(state, watch) {}
+      : state_(state),
+        watch_(watch),
+        notices_(notices),
+        transfer_(state.IdHTTP1, state.files, state.settings, window::transferPasses(state), watch) {}
 
   // Blocks until the phase has ended; the window is back on the screen then,
   // and the release marker exists. When the package loop went through,

@@ -60,10 +60,10 @@ void ClosingPhase::closeProgramsAndServices() {
 
   std::string_view result = journal::situacao::Sucesso;
   try {
-    for (const char* program : kSuitePrograms) KillTask(state_, program);
+    for (const char* program : kSuitePrograms) KillTask(state_.cdsProgramasReAbrir, program);
     // The service waits repaint the window but act on nothing; the hourglass says it is busy.
     state_.view.setHourglass(true);
-    const auto services = window::serviceWaits(state_);
+    const auto services = window::serviceWaits(state_.settings, state_.view);
     // A service that is missing or already stopped is no error.
     for (const char* service : kSuiteServices) {
       static_cast<void>(sysutil::PararServico(kLocalMachine, service, services));

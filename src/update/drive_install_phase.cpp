@@ -66,8 +66,8 @@ std::optional<std::string> DriveInstallPhase::selected(const window::PackageReco
 
 // `ValidaExePasta` of the drive: the source file of an "Exe" package, the source folder of a "Pasta" one.
 bool DriveInstallPhase::sourcePresent(const window::PackageRecord& package, const std::string& UnidadeDrive) const {
-  if (package.ExePasta == "Exe") return state_.files.fileExists(UnidadeDrive);
-  if (package.ExePasta == "Pasta") return state_.files.directoryExists(UnidadeDrive);
+  if (package.ExePasta.is(window::PackageKind::Exe)) return state_.files.fileExists(UnidadeDrive);
+  if (package.ExePasta.is(window::PackageKind::Pasta)) return state_.files.directoryExists(UnidadeDrive);
   return false;
 }
 
@@ -96,12 +96,12 @@ bool DriveInstallPhase::replace(const window::PackageRecord& package, const std:
   const ReplacePlan plan = ReplacePlan::of(package);
   bool recorded = false;
   bool setAside = false;
-  const bool copied = guardedStep(state_, [&] {
+  const bool copied = guardedStep(step_, [&] {
     recorded = writePendingReplace(state_.files, plan);
     if (!recorded) throw std::runtime_error(t::kCannotRecord + std::string(kPendingReplaceRecord));
     if (!copyIntoStaging(package, UnidadeDrive, plan)) {
       openCopyRow(package);
-      failStep(state_, t::kCannotCopy + package.CaminhoLocal);
+      failStep(step_, t::kCannotCopy + package.CaminhoLocal);
       return false;
     }
     setAside = setInstalledAside(package, plan);
@@ -131,7 +131,7 @@ bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, 
   if (!moved || present(target)) {
     // The package was due and on the drive but is not installed: the run must not end as a success.
     const std::string entry = (targetIsFile(package) ? it::kCannotDelete : it::kCannotDeleteFolder) + target;
-    failStep(state_, withRefusalReason(state_, entry, target));
+    failStep(step_, withRefusalReason(state_.files, entry, target));
     return false;
   }
   state_.TbAndamento.close(Sucesso);
@@ -170,7 +170,7 @@ bool DriveInstallPhase::moveIn(const window::PackageRecord& package, const Repla
     state_.TbAndamento.close(Sucesso);
     return true;
   }
-  failStep(state_, t::kCannotCopy + package.CaminhoLocal);
+  failStep(step_, t::kCannotCopy + package.CaminhoLocal);
   return false;
 }
 

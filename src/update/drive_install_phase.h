@@ -13,13 +13,15 @@
 #include "update/package_backup.h"
 #include "update/package_replace.h"
 #include "window/package_catalogue.h"
+#include "window/step_context.h"
 #include "window/window_state.h"
 
 namespace update {
 
 class DriveInstallPhase {
  public:
-  DriveInstallPhase(window::WindowState& state, Archiver& archiver) : state_(state), backup_(state, archiver) {}
+  DriveInstallPhase(window::WindowState& state, Archiver& archiver)
+      : state_(state), step_(window::stepContext(state)), backup_(step_, archiver) {}
 
   // Walks the whole catalogue once. Returns when the catalogue ends, stop request or not.
   void run();
@@ -45,6 +47,7 @@ class DriveInstallPhase {
   const std::string& drive() const { return state_.program.drive; }
 
   window::WindowState& state_;
+  window::StepContext step_;
   PackageBackup backup_;
   bool ContinuaUpdate = false;
 };

@@ -71,7 +71,7 @@ void FinishingPhase::showInstalledVersion() {
 
 void FinishingPhase::startServices() {
   state_.view.setHourglass(true);
-  const auto services = window::serviceWaits(state_);
+  const auto services = window::serviceWaits(state_.settings, state_.view);
   // A service that is missing or already running changes nothing.
   for (const char* service : kSuiteServices) {
     static_cast<void>(sysutil::IniciarServico(kLocalMachine, service, services));

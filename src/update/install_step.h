@@ -7,7 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "window/window_state.h"
+#include "sysutil/files.h"
+#include "window/step_context.h"
 
 namespace update {
 
@@ -16,13 +17,13 @@ inline constexpr std::chrono::milliseconds kSettleWait{500};
 
 // Runs a step; its exception discards the step's open row and leaves an
 // "atencao" row "Erro: " + message and an error entry instead. False then.
-[[nodiscard]] bool guardedStep(window::WindowState& state, const std::function<bool()>& step);
+[[nodiscard]] bool guardedStep(const window::StepContext& context, const std::function<bool()>& step);
 
 // The error entry of a failed step, then its open row closed as failed.
-void failStep(window::WindowState& state, const std::string& entry);
+void failStep(const window::StepContext& context, const std::string& entry);
 
 // An error entry about `path` with the reason the file system refused it
 // ("arquivo em uso por ...", "somente leitura", ...) after it, when one can be told.
-std::string withRefusalReason(const window::WindowState& state, const std::string& entry, const std::string& path);
+std::string withRefusalReason(const sysutil::Files& files, const std::string& entry, const std::string& path);
 
 }  // namespace update

@@ -4,8 +4,8 @@
 
 namespace update {
 
-int KillTask(window::WindowState& state, const std::string& ExeFileName) {
-  return sysutil::terminateProcesses(ExeFileName, [&] { state.cdsProgramasReAbrir.append(ExeFileName); });
+int KillTask(window::ReopenList& cdsProgramasReAbrir, const std::string& ExeFileName) {
+  return sysutil::terminateProcesses(ExeFileName, [&] { cdsProgramasReAbrir.append(ExeFileName); });
 }
 
 }  // namespace update

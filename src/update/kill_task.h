@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "window/window_state.h"
+#include "window/reopen_list.h"
 
 namespace update {
 
 // One `cdsProgramasReAbrir` row per matching process, holding the name exactly as
 // passed, whether ending that process worked or not. Returns the result of the last
 // terminate request: 1 succeeded, 0 failed or nothing matched.
-int KillTask(window::WindowState& state, const std::string& ExeFileName);
+int KillTask(window::ReopenList& cdsProgramasReAbrir, const std::string& ExeFileName);
 
 }  // namespace update

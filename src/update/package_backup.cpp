@@ -19,7 +19,7 @@ std::string PackageBackup::temporaryArchive(const window::PackageRecord& package
 
 bool PackageBackup::make(const window::PackageRecord& package, bool& written) {
   written = false;
-  if (!targetPresent(state_.files, package)) return true;  // nothing installed yet: the old backup stays
+  if (!targetPresent(step_.files, package)) return true;  // nothing installed yet: the old backup stays
   if (!writeTemporary(package) || !replaceOldBackup(package)) {
     dropTemporary(package);
     return false;
@@ -31,25 +31,25 @@ bool PackageBackup::make(const window::PackageRecord& package, bool& written) {
 bool PackageBackup::writeTemporary(const window::PackageRecord& package) {
   const std::string backup = backupArchive(package);
   const std::string temporary = temporaryArchive(package);
-  state_.setStatus(t::kBackingUp + package.CaminhoLocal);
-  const bool complete = guardedStep(state_, [&] {
-    state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption, t::kZipLocation + backup);
+  step_.setStatus(t::kBackingUp + package.CaminhoLocal);
+  const bool complete = guardedStep(step_, [&] {
+    step_.TbAndamento.open(journal::tipo::rar, step_.status(), t::kZipLocation + backup);
     // 7-Zip adds to an archive that exists: a run that was cut off left this one half written.
     dropTemporary(package);
     const ArchiverOutcome outcome = archiver_.backup(package, temporary);
-    state_.wait(kSettleWait);
+    step_.wait(kSettleWait);
     if (!outcome.succeeded()) {
-      failStep(state_, t::kCannotSave + backup + t::kArchiverSays + outcome.message);
+      failStep(step_, t::kCannotSave + backup + t::kArchiverSays + outcome.message);
       return false;
     }
-    if (!state_.files.fileExists(temporary)) {
-      failStep(state_, withRefusalReason(state_, t::kCannotSave + backup, backup));
+    if (!step_.files.fileExists(temporary)) {
+      failStep(step_, withRefusalReason(step_.files, t::kCannotSave + backup, backup));
       return false;
     }
-    state_.TbAndamento.close(Sucesso);
+    step_.TbAndamento.close(Sucesso);
     return true;
   });
-  state_.AtualizaTempoCorrido();
+  step_.AtualizaTempoCorrido();
   return complete;
 }
 
@@ -57,28 +57,28 @@ bool PackageBackup::writeTemporary(const window::PackageRecord& package) {
 bool PackageBackup::replaceOldBackup(const window::PackageRecord& package) {
   const std::string backup = backupArchive(package);
   const std::string temporary = temporaryArchive(package);
-  if (!state_.files.fileExists(backup)) {
-    if (state_.files.moveFile(temporary, backup, false)) return true;
-    state_.mErros.addEntry(t::kCannotSave + backup);
+  if (!step_.files.fileExists(backup)) {
+    if (step_.files.moveFile(temporary, backup, false)) return true;
+    step_.mErros.addEntry(t::kCannotSave + backup);
     return false;
   }
-  state_.setStatus(t::kDeletingOldBackup + backup);
-  state_.TbAndamento.open(journal::tipo::lixeira, state_.controls.LbGeral.caption, t::kDeleteLocation + backup);
-  const bool replaced = state_.files.moveFile(temporary, backup, true);
-  state_.wait(kSettleWait);
+  step_.setStatus(t::kDeletingOldBackup + backup);
+  step_.TbAndamento.open(journal::tipo::lixeira, step_.status(), t::kDeleteLocation + backup);
+  const bool replaced = step_.files.moveFile(temporary, backup, true);
+  step_.wait(kSettleWait);
   if (replaced) {
-    state_.TbAndamento.close(Sucesso);
+    step_.TbAndamento.close(Sucesso);
   } else {
-    failStep(state_, withRefusalReason(state_, t::kCannotDelete + backup, backup));
+    failStep(step_, withRefusalReason(step_.files, t::kCannotDelete + backup, backup));
   }
-  state_.AtualizaTempoCorrido();
+  step_.AtualizaTempoCorrido();
   return replaced;
 }
 
 void PackageBackup::dropTemporary(const window::PackageRecord& package) {
   const std::string temporary = temporaryArchive(package);
-  if (state_.files.fileExists(temporary) && !state_.files.deleteFile(temporary)) {
-    static_cast<void>(state_.files.ForceDeleteFile(temporary));  // best effort: each backup drops it first
+  if (step_.files.fileExists(temporary) && !step_.files.deleteFile(temporary)) {
+    static_cast<void>(step_.files.ForceDeleteFile(temporary));  // best effort: each backup drops it first
   }
 }
 

@@ -9,13 +9,13 @@
 
 #include "update/archiver.h"
 #include "window/package_catalogue.h"
-#include "window/window_state.h"
+#include "window/step_context.h"
 
 namespace update {
 
 class PackageBackup {
  public:
-  PackageBackup(window::WindowState& state, Archiver& archiver) : state_(state), archiver_(archiver) {}
+  PackageBackup(const window::StepContext& step, Archiver& archiver) : step_(step), archiver_(archiver) {}
 
   // True when the install may go on: nothing is installed yet (no row, the old
   // backup stays), or the installed version's backup now lies under the
@@ -32,7 +32,7 @@ class PackageBackup {
   [[nodiscard]] bool replaceOldBackup(const window::PackageRecord& package);
   void dropTemporary(const window::PackageRecord& package);
 
-  window::WindowState& state_;
+  window::StepContext step_;
   Archiver& archiver_;
 };
 

@@ -11,6 +11,8 @@
 #include "update/package_steps.h"
 #include "update/package_transfer.h"
 #include "window/package_catalogue.h"
+#include "window/step_context.h"
+#include "window/transfer_passes.h"
 #include "window/window_state.h"
 
 namespace update {
@@ -18,7 +20,10 @@ namespace update {
 class PackageInstallPhase {
  public:
   PackageInstallPhase(window::WindowState& state, Archiver& archiver, release::TransferWatch& watch)
-      : state_(state), watch_(watch), transfer_(state, watch), steps_(state, archiver) {}
+      : state_(state),
+        watch_(watch),
+        transfer_(state.IdHTTP1, state.files, state.settings, window::transferPasses(state), watch),
+        steps_(window::stepContext(state), archiver) {}
 
   // Walks the whole catalogue once, retrying a package as the operator and the
   // retry rule decide. Returns when the catalogue ends, stop request or not.

@@ -21,7 +21,9 @@ inline std::string backupArchive(const window::PackageRecord& package) {
 }
 
 // The target is one file ("Exe"); otherwise it is a folder.
-inline bool targetIsFile(const window::PackageRecord& package) { return package.ExePasta == "Exe"; }
+inline bool targetIsFile(const window::PackageRecord& package) {
+  return package.ExePasta.is(window::PackageKind::Exe);
+}
 
 // The last component of a Windows path ("C:\a\b.exe" gives "b.exe").
 inline std::string fileNamePart(const std::string& windowsPath) {
@@ -36,8 +38,8 @@ inline std::string packageName(const window::PackageRecord& package) {
 
 // `ValidaExePasta`: the file of an "Exe" package or the folder of a "Pasta" package is there.
 inline bool targetPresent(const sysutil::Files& files, const window::PackageRecord& package) {
-  if (package.ExePasta == "Exe") return files.fileExists(package.CaminhoLocal);
-  if (package.ExePasta == "Pasta") return files.directoryExists(package.CaminhoLocal);
+  if (package.ExePasta.is(window::PackageKind::Exe)) return files.fileExists(package.CaminhoLocal);
+  if (package.ExePasta.is(window::PackageKind::Pasta)) return files.directoryExists(package.CaminhoLocal);
   return false;
 }
 

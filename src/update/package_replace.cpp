@@ -37,7 +37,7 @@ bool writePendingReplace(const sysutil::Files& files, const ReplacePlan& plan) {
   written += ".novo";
   {
     std::ofstream out(written, std::ios::binary | std::ios::trunc);
-    out << plan.ExePasta << '\n' << plan.target << '\n' << plan.staging << '\n' << plan.aside << '\n';
+    out << plan.ExePasta.text() << '\n' << plan.target << '\n' << plan.staging << '\n' << plan.aside << '\n';
     out.flush();
     if (!out) return false;
   }
@@ -92,8 +92,7 @@ bool mergeInto(const sysutil::Files& files, const std::string& source, const std
   return complete && !error;
 }
 
-void recoverInterruptedReplace(window::WindowState& state) {
-  const auto& files = state.files;
+void recoverInterruptedReplace(const sysutil::Files& files, std::vector<window::DeferredRow>& rowsForNextRun) {
   const auto plan = readPendingReplace(files);
   if (!plan) return;
   const bool targetThere = plan->targetIsFile() ? files.fileExists(plan->target) : files.directoryExists(plan->target);
@@ -118,7 +117,7 @@ void recoverInterruptedReplace(window::WindowState& state) {
   window::DeferredRow row{std::string(journal::tipo::atencao), t::kRecoveredAction + plan->target, outcome,
                           std::string(putRight ? journal::situacao::Sucesso : journal::situacao::Falha), {}};
   if (!putRight) row.errorEntry = t::kCannotRecover + plan->target;
-  state.rowsForNextRun.push_back(row);
+  rowsForNextRun.push_back(row);
 }
 
 }  // namespace update

@@ -9,15 +9,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sysutil/files.h"
+#include "window/deferred_row.h"
 #include "window/package_catalogue.h"
-#include "window/window_state.h"
 
 namespace update {
 
 struct ReplacePlan {
-  std::string ExePasta;  // "Exe": the target is a file; otherwise a folder
+  window::ExePastaField ExePasta;  // "Exe": the target is a file; otherwise a folder
   std::string target;    // CaminhoLocal
   std::string staging;   // target + ".atualizando", a folder 7-Zip extracts into
   std::string aside;     // target + ".anterior", the installed version during the swap
@@ -25,7 +26,7 @@ struct ReplacePlan {
   static ReplacePlan of(const window::PackageRecord& package);
   // Where the extracted new version lies: staging + "\" + the target's own name.
   std::string newVersion() const;
-  bool targetIsFile() const { return ExePasta == "Exe"; }
+  bool targetIsFile() const { return ExePasta.is(window::PackageKind::Exe); }
 };
 
 // "C:\VOZUzavevoz\Quelix\BackupAtualizacao\SubstituicaoPendente.txt"
@@ -50,7 +51,7 @@ void dropPendingReplace(const sysutil::Files& files);
 // cut off is finished (the new version is in place: the one aside goes) or
 // undone (only the one aside is there: it goes back), and its staging folder
 // removed. Leaves the journal row (and an error entry when it could not be
-// put right) for the next run in `state.rowsForNextRun`.
-void recoverInterruptedReplace(window::WindowState& state);
+// put right) for the next run in `rowsForNextRun`.
+void recoverInterruptedReplace(const sysutil::Files& files, std::vector<window::DeferredRow>& rowsForNextRun);
 
 }  // namespace update

@@ -28,40 +28,40 @@ bool PackageSteps::install(const window::PackageRecord& package, PackageTransfer
 bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded) {
   if (preDownloaded) return true;  // the stored copy is the pre-downloaded archive
   const std::string stored = storedArchive(package);
-  if (!state_.files.fileExists(stored)) return true;
+  if (!step_.files.fileExists(stored)) return true;
   const bool deleted = deleteFileStep(t::kDeleting + stored, stored, true);
-  state_.AtualizaTempoCorrido();
+  step_.AtualizaTempoCorrido();
   return deleted;
 }
 
 bool PackageSteps::storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho) {
   const std::string stored = storedArchive(package);
-  state_.setStatus(t::kSaving + stored);
+  step_.setStatus(t::kSaving + stored);
   const bool saved = guarded([&] {
-    state_.TbAndamento.open(journal::tipo::salvando, state_.controls.LbGeral.caption, t::kSaveLocation + stored);
+    step_.TbAndamento.open(journal::tipo::salvando, step_.status(), t::kSaveLocation + stored);
     if (MesmoTamanho) {
       received.keepArchive();
-      state_.wait(kSettleWait);
+      step_.wait(kSettleWait);
     }
-    if (state_.files.fileExists(stored)) {
-      state_.TbAndamento.close(Sucesso);
+    if (step_.files.fileExists(stored)) {
+      step_.TbAndamento.close(Sucesso);
       return true;
     }
-    fail(withRefusalReason(state_, t::kCannotCreate + stored, stored));
+    fail(withRefusalReason(step_.files, t::kCannotCreate + stored, stored));
     return false;
   });
-  state_.AtualizaTempoCorrido();
+  step_.AtualizaTempoCorrido();
   return saved;
 }
 
 bool PackageSteps::installTarget(const window::PackageRecord& package) {
-  state_.setStatus(t::kExtracting + package.CaminhoLocal);
+  step_.setStatus(t::kExtracting + package.CaminhoLocal);
   const ReplacePlan plan = ReplacePlan::of(package);
   bool recorded = false;
   const bool installed = guarded([&] {
-    state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption,
+    step_.TbAndamento.open(journal::tipo::rar, step_.status(),
                             t::kUnZipLocation + package.CaminhoLocal);
-    recorded = writePendingReplace(state_.files, plan);
+    recorded = writePendingReplace(step_.files, plan);
     if (!recorded) {
       fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal);
       return false;
@@ -71,31 +71,31 @@ bool PackageSteps::installTarget(const window::PackageRecord& package) {
   // Whatever happened, the staging folder goes; the installed version was
   // touched only by the two renames of the swap.
   if (recorded) {
-    if (removeEntry(state_.files, plan.staging) && !present(plan.aside)) dropPendingReplace(state_.files);
+    if (removeEntry(step_.files, plan.staging) && !present(plan.aside)) dropPendingReplace(step_.files);
   }
-  state_.AtualizaTempoCorrido();
+  step_.AtualizaTempoCorrido();
   return installed;
 }
 
 bool PackageSteps::present(const std::string& path) const {
-  return state_.files.fileExists(path) || state_.files.directoryExists(path);
+  return step_.files.fileExists(path) || step_.files.directoryExists(path);
 }
 
 bool PackageSteps::extractIntoStaging(const window::PackageRecord& package, const ReplacePlan& plan) {
   const std::string failure = t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal;
   // A run cut off may have left one: 7-Zip must not add to it.
-  if (!removeEntry(state_.files, plan.staging) || !state_.files.forceDirectories(plan.staging)) {
+  if (!removeEntry(step_.files, plan.staging) || !step_.files.forceDirectories(plan.staging)) {
     fail(failure);
     return false;
   }
   const ArchiverOutcome outcome = archiver_.extract(package, plan.staging);
-  state_.wait(kSettleWait);
+  step_.wait(kSettleWait);
   if (!outcome.succeeded()) {
     fail(failure + t::kArchiverSays + outcome.message);
     return false;
   }
-  const bool newThere = plan.targetIsFile() ? state_.files.fileExists(plan.newVersion())
-                                            : state_.files.directoryExists(plan.newVersion());
+  const bool newThere = plan.targetIsFile() ? step_.files.fileExists(plan.newVersion())
+                                            : step_.files.directoryExists(plan.newVersion());
   if (!newThere) {
     fail(failure);
     return false;
@@ -106,38 +106,38 @@ bool PackageSteps::extractIntoStaging(const window::PackageRecord& package, cons
 // Two renames: the installed version aside, the new one in. Between them the
 // target is missing for an instant, which start-up puts right from the record.
 bool PackageSteps::swapIn(const window::PackageRecord& package, const ReplacePlan& plan) {
-  const bool installedBefore = targetPresent(state_.files, package);
+  const bool installedBefore = targetPresent(step_.files, package);
   if (installedBefore) {
-    if (present(plan.aside) && !removeEntry(state_.files, plan.aside)) {
+    if (present(plan.aside) && !removeEntry(step_.files, plan.aside)) {
       const std::string entry = (targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + plan.aside;
-      fail(withRefusalReason(state_, entry, plan.aside));
+      fail(withRefusalReason(step_.files, entry, plan.aside));
       return false;
     }
-    if (!state_.files.moveFile(plan.target, plan.aside, false)) {
+    if (!step_.files.moveFile(plan.target, plan.aside, false)) {
       const std::string& target = package.CaminhoLocal;
       const std::string entry = (targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + target;
-      fail(withRefusalReason(state_, entry, target));
+      fail(withRefusalReason(step_.files, entry, target));
       return false;
     }
   }
-  if (!state_.files.moveFile(plan.newVersion(), plan.target, false)) {
+  if (!step_.files.moveFile(plan.newVersion(), plan.target, false)) {
     // Left aside, it keeps the pending record, and start-up puts it back.
-    if (installedBefore) static_cast<void>(state_.files.moveFile(plan.aside, plan.target, false));
+    if (installedBefore) static_cast<void>(step_.files.moveFile(plan.aside, plan.target, false));
     fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal);
     return false;
   }
   // What else the archive holds lands beside the target, as 7-Zip would have put it there.
   std::string folder = folderOf(package.CaminhoLocal);
   folder.pop_back();  // its final backslash
-  const bool othersIn = mergeInto(state_.files, plan.staging, folder);
+  const bool othersIn = mergeInto(step_.files, plan.staging, folder);
   // What stays aside keeps the pending record, and start-up removes it.
-  if (installedBefore) static_cast<void>(removeEntry(state_.files, plan.aside));
-  state_.wait(kSettleWait);
+  if (installedBefore) static_cast<void>(removeEntry(step_.files, plan.aside));
+  step_.wait(kSettleWait);
   if (!othersIn) {
     fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + folderOf(package.CaminhoLocal));
     return false;
   }
-  state_.TbAndamento.close(Sucesso);
+  step_.TbAndamento.close(Sucesso);
   return true;
 }
 
@@ -145,28 +145,28 @@ bool PackageSteps::swapIn(const window::PackageRecord& package, const ReplacePla
 // failed delete adds no error entry.
 bool PackageSteps::dropStoredArchive(const window::PackageRecord& package) {
   const std::string stored = storedArchive(package);
-  if (!state_.files.fileExists(stored)) return true;
+  if (!step_.files.fileExists(stored)) return true;
   const bool deleted = deleteFileStep(t::kDeleting + stored, stored, false);
-  state_.AtualizaTempoCorrido();
+  step_.AtualizaTempoCorrido();
   return deleted;
 }
 
 bool PackageSteps::deleteFileStep(const std::string& status, const std::string& path, bool reportFailure) {
-  state_.setStatus(status);
-  state_.TbAndamento.open(journal::tipo::lixeira, state_.controls.LbGeral.caption, t::kDeleteLocation + path);
-  static_cast<void>(state_.files.deleteFile(path));  // the file being there decides, below
-  state_.wait(kSettleWait);
-  if (state_.files.fileExists(path)) {
-    if (reportFailure) state_.mErros.addEntry(withRefusalReason(state_, t::kCannotDelete + path, path));
-    state_.TbAndamento.close(Falha);
+  step_.setStatus(status);
+  step_.TbAndamento.open(journal::tipo::lixeira, step_.status(), t::kDeleteLocation + path);
+  static_cast<void>(step_.files.deleteFile(path));  // the file being there decides, below
+  step_.wait(kSettleWait);
+  if (step_.files.fileExists(path)) {
+    if (reportFailure) step_.mErros.addEntry(withRefusalReason(step_.files, t::kCannotDelete + path, path));
+    step_.TbAndamento.close(Falha);
     return false;
   }
-  state_.TbAndamento.close(Sucesso);
+  step_.TbAndamento.close(Sucesso);
   return true;
 }
 
-bool PackageSteps::guarded(const std::function<bool()>& step) { return guardedStep(state_, step); }
+bool PackageSteps::guarded(const std::function<bool()>& step) { return guardedStep(step_, step); }
 
-void PackageSteps::fail(const std::string& entry) { failStep(state_, entry); }
+void PackageSteps::fail(const std::string& entry) { failStep(step_, entry); }
 
 }  // namespace update

@@ -14,14 +14,14 @@
 #include "update/package_replace.h"
 #include "update/package_transfer.h"
 #include "window/package_catalogue.h"
-#include "window/window_state.h"
+#include "window/step_context.h"
 
 namespace update {
 
 class PackageSteps {
  public:
-  PackageSteps(window::WindowState& state, Archiver& archiver)
-      : state_(state), archiver_(archiver), backup_(state, archiver) {}
+  PackageSteps(const window::StepContext& step, Archiver& archiver)
+      : step_(step), archiver_(archiver), backup_(step, archiver) {}
 
   // Store, back up, replace and tidy up for one package whose archive was `received` (when
   // `MesmoTamanho`) or already stored by the background pre-download (`preDownloaded`).
@@ -44,7 +44,7 @@ class PackageSteps {
   [[nodiscard]] bool guarded(const std::function<bool()>& step);
   void fail(const std::string& entry);
 
-  window::WindowState& state_;
+  window::StepContext step_;
   Archiver& archiver_;
   PackageBackup backup_;
 };

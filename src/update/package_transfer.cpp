@@ -21,14 +21,14 @@ constexpr int kWatchdogMarginSeconds = 2;
 }  // namespace
 
 bool PackageTransfer::fetch(const std::string& url, const std::string& storedArchive) {
-  auto& f = state_.fields;
+  auto& f = passes_;
   storedArchive_ = storedArchive;
   sysutil::DeleteIECache();
   bool MesmoTamanho = false;
   while (!MesmoTamanho && f.ContadorGet <= kLastPass) {
     if (f.ContadorGet >= kLongerLimitFromPass) f.LimiteTempoDownload = kLongerLimitSeconds;
     f.InicioDownload = 0;
-    state_.timers.TimerDownload.enabled = true;
+    passes_.TimerDownload.enabled = true;
     try {
       newBody();
       MesmoTamanho = completePass(url);
@@ -53,24 +53,24 @@ bool PackageTransfer::fetch(const std::string& url, const std::string& storedArc
     if (f.vCancelar == 1) break;
     if (!MesmoTamanho) ++f.ContadorGet;
   }
-  state_.timers.TimerDownload.enabled = false;
+  passes_.TimerDownload.enabled = false;
   f.InicioDownload = 0;
   return MesmoTamanho;
 }
 
 bool PackageTransfer::completePass(const std::string& url) {
   const int silence =
-      std::max(state_.settings.transferSilenceSeconds, state_.fields.LimiteTempoDownload + kWatchdogMarginSeconds);
-  state_.IdHTTP1.setSilenceLimit(std::chrono::seconds(silence));
-  state_.IdHTTP1.head(url);
-  state_.IdHTTP1.get(url, *RespHTTP);
-  return RespHTTP->size() == state_.IdHTTP1.responseContentLength();
+      std::max(settings_.transferSilenceSeconds, passes_.LimiteTempoDownload + kWatchdogMarginSeconds);
+  IdHTTP1.setSilenceLimit(std::chrono::seconds(silence));
+  IdHTTP1.head(url);
+  IdHTTP1.get(url, *RespHTTP);
+  return RespHTTP->size() == IdHTTP1.responseContentLength();
 }
 
 void PackageTransfer::newBody() {
   release();
   try {
-    RespHTTP = std::make_unique<net::PartFileBody>(state_.files.hostPath(storedArchive_));
+    RespHTTP = std::make_unique<net::PartFileBody>(files_.hostPath(storedArchive_));
   } catch (const std::system_error& error) {
     // Told with the installation's own path, not the host's.
     throw std::system_error(error.code(),

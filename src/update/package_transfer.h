@@ -10,9 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "net/http_client.h"
 #include "net/part_file_body.h"
 #include "release/transfer_watch.h"
-#include "window/window_state.h"
+#include "sysutil/files.h"
+#include "window/installation_settings.h"
+#include "window/transfer_passes.h"
 
 namespace update {
 
@@ -20,7 +23,9 @@ class PackageTransfer {
  public:
   static constexpr int kLastPass = 5;
 
-  PackageTransfer(window::WindowState& state, release::TransferWatch& watch) : state_(state), watch_(watch) {}
+  PackageTransfer(net::HttpClient& http, const sysutil::Files& files, const window::InstallationSettings& settings,
+                  const window::TransferPasses& passes, release::TransferWatch& watch)
+      : IdHTTP1(http), files_(files), settings_(settings), passes_(passes), watch_(watch) {}
 
   // HEAD then GET of `url` into the part file of `storedArchive` (a Windows
   // path in the download folder), pass after pass while the body falls short
@@ -43,7 +48,10 @@ class PackageTransfer {
   [[nodiscard]] bool completePass(const std::string& url);
   void newBody();
 
-  window::WindowState& state_;
+  net::HttpClient& IdHTTP1;
+  const sysutil::Files& files_;
+  const window::InstallationSettings& settings_;
+  window::TransferPasses passes_;
   release::TransferWatch& watch_;
   std::string storedArchive_;
   std::unique_ptr<net::PartFileBody> RespHTTP;

@@ -103,7 +103,7 @@ StepResult RunPreparation::fetchArchiverFile(const std::string& name, const std:
 
   state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption, target);
   const std::string url = state_.LConfiguracoes->FtpAtualizacoes + "AtualizacaoSistema/" + name;
-  const bool downloaded = release::DownloadFile(state_, url, target);
+  const bool downloaded = release::DownloadFile(release::downloadContext(state_), url, target);
   state_.TbAndamento.close(downloaded ? journal::situacao::Sucesso : journal::situacao::Falha);
 
   if (state_.files.fileExists(target)) return StepResult::GoOn;

@@ -76,7 +76,8 @@ bool ScriptsArchivePhase::downloadArchive() {
   const std::string base = state_.LConfiguracoes ? state_.LConfiguracoes->FtpAtualizacoes : std::string();
   for (int attempt = 1; attempt <= kDownloadAttempts; ++attempt) {
     removeArchive(500ms);
-    if (release::DownloadFile(state_, base + texts::kScriptsArchivePath, window::paths::kScriptsArchive)) {
+    const std::string url = base + texts::kScriptsArchivePath;
+    if (release::DownloadFile(release::downloadContext(state_), url, window::paths::kScriptsArchive)) {
       state_.fields.BaixouScripts = true;
       state_.controls.BarraAtual.position = state_.controls.BarraAtual.maximum;
       state_.controls.LbGeral.caption = texts::kScriptsDownloaded;

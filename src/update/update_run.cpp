@@ -79,7 +79,7 @@ void UpdateRun::runPhases() {
   if (ClosingPhase(state_).run() == StepResult::Stop) return;
   preparation.showRunControls();
 
-  Archiver archiver(state_);
+  Archiver archiver(state_.files, state_.settings, [this] { state_.processMessages(); });
   if (ScriptsArchivePhase(state_, archiver).run() == StepResult::Stop) return;
   if (DatabaseUpdatePhase(state_).run() == StepResult::Stop) return;
   installPackages(archiver);

@@ -2,17 +2,46 @@
 // record per package, in catalogue order.
 #pragma once
 
+#include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace window {
+
+// What a package installs: one file, or a whole folder.
+enum class PackageKind { Exe, Pasta };
+
+// The catalogue's `ExePasta` text together with the kind it names, read once
+// as the text is set: exactly "Exe" or "Pasta"; any other text names no kind
+// (such a package is refused before anything is installed). The text itself is
+// kept for the screen and the records that show it.
+class ExePastaField {
+ public:
+  ExePastaField() = default;
+  ExePastaField(std::string text);                                       // NOLINT: implicit on purpose
+  ExePastaField(const char* text) : ExePastaField(std::string(text)) {}  // NOLINT: implicit on purpose
+
+  const std::string& text() const { return text_; }
+  std::optional<PackageKind> kind() const { return kind_; }
+  bool is(PackageKind kind) const { return kind_ == kind; }
+
+  friend bool operator==(const ExePastaField& field, std::string_view text) { return field.text_ == text; }
+
+ private:
+  std::string text_;
+  std::optional<PackageKind> kind_;
+};
+
+std::ostream& operator<<(std::ostream& out, const ExePastaField& field);
 
 struct PackageRecord {
   int Id = 0;
   std::string Arquivo;        // 50
   std::string CaminhoRemoto;  // 255
   std::string CaminhoLocal;   // 255
-  std::string ExePasta;       // "Exe" or "Pasta"
+  ExePastaField ExePasta;     // 5
   std::string Baixou2Plano;   // "True" when the background pre-download holds the archive
   std::string marcado = "True";
   // The archive's SHA-256 as the portal gives it (column `Sha256`, hex);

@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-#include "journal/elapsed_time.h"
-#include "sysutil/message_pump.h"
+#include "window/step_context.h"
 
 namespace window {
 
@@ -18,15 +17,13 @@ WindowState::WindowState(View& v, Platform platform)
         if (whileTransferring) whileTransferring();
       }) {}
 
-sysutil::ServiceSettings serviceWaits(WindowState& state) {
-  sysutil::ServiceSettings services = serviceSettings(state.settings);
-  services.whileWaiting = [&view = state.view] { view.repaintOnly(); };
+sysutil::ServiceSettings serviceWaits(const InstallationSettings& settings, View& view) {
+  sysutil::ServiceSettings services = serviceSettings(settings);
+  services.whileWaiting = [&view] { view.repaintOnly(); };
   return services;
 }
 
-void WindowState::wait(std::chrono::milliseconds duration) {
-  sysutil::waitProcessingMessages(clock, duration, [this] { processMessages(); });
-}
+void WindowState::wait(std::chrono::milliseconds duration) { messagePump(*this).wait(duration); }
 
 void WindowState::setStatus(std::string text) {
   controls.LbGeral.caption = std::move(text);
@@ -49,11 +46,6 @@ void WindowState::requestTerminate() {
 
 namespace window {
 
-void WindowState::AtualizaTempoCorrido() {
-  const auto display = journal::refreshElapsedTime(fields.InicioExecucao, clock);
-  if (!display) return;
-  fields.FimExecucao = display->FimExecucao;
-  controls.LbTempo.caption = display->LbTempo;
-}
+void WindowState::AtualizaTempoCorrido() { elapsedTimeLabel(*this).AtualizaTempoCorrido(); }
 
 }  // namespace window

@@ -17,6 +17,7 @@
 #include "sysutil/drive_map.h"
 #include "sysutil/files.h"
 #include "window/controls.h"
+#include "window/deferred_row.h"
 #include "window/fields.h"
 #include "window/installation_settings.h"
 #include "window/message_boxes.h"
@@ -33,17 +34,6 @@ struct Platform {
   sysutil::Clock& clock;
   sysutil::Files files;
   sysutil::ProgramLocation program;  // the updater's own file, folder and drive, Windows form
-};
-
-// A journal row, and perhaps an error entry, from work done before a run could
-// hold them (start-up finishing a replace that was cut off): the next run
-// begins with them.
-struct DeferredRow {
-  std::string Tipo;
-  std::string AcaoExecutada;
-  std::string LocalSalvamento;
-  std::string Situacao;
-  std::string errorEntry;  // none when empty
 };
 
 class WindowState {
@@ -114,6 +104,6 @@ class WindowState {
 // The installation's service settings for a wait the window sits through
 // without running any of its handlers: it is repainted meanwhile, and the
 // operator's input and the timers that fall due are served after the wait.
-sysutil::ServiceSettings serviceWaits(WindowState& state);
+sysutil::ServiceSettings serviceWaits(const InstallationSettings& settings, View& view);
 
 }  // namespace window

@@ -14,12 +14,15 @@ using testhttp::Fault;
 
 constexpr const char* kTarget = "C:\\VOZUzavevoz\\Quelix\\7zG.exe";
 
-class DownloadFile : public TransferFixture {};
+class DownloadFile : public TransferFixture {
+ public:
+  release::DownloadContext context() { return release::downloadContext(state); }
+};
 
 TEST_F(DownloadFile, WritesTheFileAndSendsTheSuitesHeaders) {
   const auto source = makeFile("7zG.exe", 300'000);
   server.serveFile("/AtualizacaoSistema/7zG.exe", source);
-  EXPECT_TRUE(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
+  EXPECT_TRUE(release::DownloadFile(context(), server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
   EXPECT_EQ(installation.readFile(kTarget), testsupport::readFile(source));
   EXPECT_TRUE(view.boxes.empty());
   const auto requests = server.requestsFor("/AtualizacaoSistema/7zG.exe");
@@ -32,7 +35,7 @@ TEST_F(DownloadFile, WritesTheFileAndSendsTheSuitesHeaders) {
 
 TEST_F(DownloadFile, NotFoundFailsWithoutABoxAndLeavesNoFile) {
   server.addFault("/AtualizacaoSistema/7zG.exe", Fault::status(404));
-  EXPECT_FALSE(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
+  EXPECT_FALSE(release::DownloadFile(context(), server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
   EXPECT_TRUE(view.boxes.empty());
   EXPECT_FALSE(installation.files().fileExists(kTarget));
 }
@@ -41,7 +44,7 @@ TEST_F(DownloadFile, RefusedConnectionShowsTheUrlAndTheError) {
   // A port whose number holds "404" is no 404 answer.
   const std::string url =
       "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPortContaining("404")) + "/AtualizacaoSistema/7z.dll";
-  EXPECT_FALSE(release::DownloadFile(state, url, kTarget));
+  EXPECT_FALSE(release::DownloadFile(context(), url, kTarget));
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_EQ(view.boxes[0].title, "Mensagem de erro");
   EXPECT_EQ(view.boxes[0].icon, window::MessageIcon::Error);
@@ -57,11 +60,11 @@ TEST_F(DownloadFile, FailedScriptOfTheReleaseServerIsNotShown) {
   settings.FtpAtualizacoes = server.baseUrl() + "/";
   state.LConfiguracoes = settings;
   server.addFault("/AtualizacaoSistema/scripts/000406.txt", Fault::status(500));
-  EXPECT_FALSE(release::DownloadFile(state, server.url("/AtualizacaoSistema/scripts/000406.txt"), kTarget));
+  EXPECT_FALSE(release::DownloadFile(context(), server.url("/AtualizacaoSistema/scripts/000406.txt"), kTarget));
   EXPECT_TRUE(view.boxes.empty());
 
   server.addFault("/AtualizacaoSistema/outros/x.txt", Fault::status(500));
-  EXPECT_FALSE(release::DownloadFile(state, server.url("/AtualizacaoSistema/outros/x.txt"), kTarget));
+  EXPECT_FALSE(release::DownloadFile(context(), server.url("/AtualizacaoSistema/outros/x.txt"), kTarget));
   EXPECT_EQ(view.boxes.size(), 1u);
 }
 
@@ -78,7 +81,7 @@ TEST_F(DownloadFile, TheFileHasItsNameOnlyOnceComplete) {
     partSeenMidway = true;
     if (installation.readFile(kTarget) != "old") targetSeenMidway = true;
   };
-  EXPECT_TRUE(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
+  EXPECT_TRUE(release::DownloadFile(context(), server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
   EXPECT_FALSE(targetSeenMidway);
   EXPECT_TRUE(partSeenMidway);
   EXPECT_EQ(installation.readFile(kTarget).size(), 300'000u);
@@ -88,7 +91,7 @@ TEST_F(DownloadFile, TheFileHasItsNameOnlyOnceComplete) {
 TEST_F(DownloadFile, CutConnectionLeavesNoPartialFile) {
   server.serveFile("/AtualizacaoSistema/Scripts.7z", makeFile("Scripts.7z", 200'000));
   server.addFault("/AtualizacaoSistema/Scripts.7z", Fault::cutAfter(50'000));
-  EXPECT_FALSE(release::DownloadFile(state, server.url("/AtualizacaoSistema/Scripts.7z"), kTarget));
+  EXPECT_FALSE(release::DownloadFile(context(), server.url("/AtualizacaoSistema/Scripts.7z"), kTarget));
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_NE(view.boxes[0].text.find("Connection Closed Gracefully."), std::string::npos) << view.boxes[0].text;
   EXPECT_FALSE(installation.files().fileExists(kTarget));
@@ -98,14 +101,14 @@ TEST_F(DownloadFile, SilentServerIsGivenUpAfterTheSilenceLimit) {
   server.serveFile("/AtualizacaoSistema/7zG.exe", makeFile("7zG.exe", 100'000));
   server.addFault("/AtualizacaoSistema/7zG.exe", Fault::stall());
   step = std::chrono::milliseconds(500);
-  EXPECT_FALSE(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
+  EXPECT_FALSE(release::DownloadFile(context(), server.url("/AtualizacaoSistema/7zG.exe"), kTarget));
   EXPECT_GE(clock.elapsed(), std::chrono::seconds(60));
   EXPECT_EQ(view.boxes.size(), 1u);
 }
 
 TEST_F(DownloadFile, MissingFolderIsTheCallersError) {
   server.serveFile("/AtualizacaoSistema/7zG.exe", makeFile("7zG.exe", 10));
-  EXPECT_THROW(static_cast<void>(release::DownloadFile(state, server.url("/AtualizacaoSistema/7zG.exe"),
+  EXPECT_THROW(static_cast<void>(release::DownloadFile(context(), server.url("/AtualizacaoSistema/7zG.exe"),
                                                       "C:\\Nao\\Existe\\7zG.exe")),
                std::system_error);
   EXPECT_TRUE(server.requests().empty());

@@ -76,7 +76,7 @@ class DriveInstallSetup {
   }
 
   void runPhase() {
-    update::Archiver archiver(*state);
+    update::Archiver archiver(state->files, state->settings, [this] { state->processMessages(); });
     update::DriveInstallPhase(*state, archiver).run();
   }
 

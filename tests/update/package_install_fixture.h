@@ -76,7 +76,7 @@ class PackageInstallSetup {
   }
 
   void runPhase() {
-    update::Archiver archiver(*state);
+    update::Archiver archiver(state->files, state->settings, [this] { state->processMessages(); });
     update::PackageInstallPhase(*state, archiver, watch).run();
   }
 

@@ -218,12 +218,12 @@ TEST_F(ClosingPhaseTest, KillTaskRemembersTheNameAsGivenOncePerProcess) {
   const pid_t first = start("Quelix.exe");
   const pid_t second = start("Quelix.exe");
 
-  EXPECT_EQ(update::KillTask(state, "quelix.exe"), 1);
+  EXPECT_EQ(update::KillTask(state.cdsProgramasReAbrir, "quelix.exe"), 1);
   EXPECT_TRUE(testsupport::endsSoon(first));
   EXPECT_TRUE(testsupport::endsSoon(second));
   EXPECT_EQ(remembered(), (std::vector<std::string>{"quelix.exe", "quelix.exe"}));
 
-  EXPECT_EQ(update::KillTask(state, "Dravon.exe"), 0);
+  EXPECT_EQ(update::KillTask(state.cdsProgramasReAbrir, "Dravon.exe"), 0);
   EXPECT_EQ(remembered().size(), 2u);
 }
 

@@ -393,7 +393,7 @@ TEST_F(DriveInstall, ServerModeWithoutThePortalCopiesTheBuiltInListFromTheDrive)
   onDrive(layout::kMain + "Dravon.exe", "nova");
   onDrive(layout::kMain + "libeay32.dll", "nova");
   release::TransferWatch watch{*state};
-  update::Archiver archiver(*state);
+  update::Archiver archiver(state->files, state->settings, [this] { state->processMessages(); });
 
   update::installPackages(*state, archiver, watch);
 

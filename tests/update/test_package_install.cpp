@@ -594,7 +594,7 @@ TEST_F(PackageInstall, StartUpFinishesOrUndoesAReplaceThatWasCutOff) {
     ASSERT_TRUE(update::writePendingReplace(t.installation.files(), plan));
     for (const auto& [path, content] : c.onDisk) t.installation.writeFile(kQuelix + path, content);
 
-    update::recoverInterruptedReplace(*t.state);
+    update::recoverInterruptedReplace(t.state->files, t.state->rowsForNextRun);
 
     const std::string installed = std::string(c.ExePasta) == "Exe" ? kQuelix + "Dravon.exe" : kQuelix + "Dravon.exe\\a.txt";
     EXPECT_EQ(t.file(installed), c.installedAfter);
@@ -612,7 +612,7 @@ TEST_F(PackageInstall, StartUpFinishesOrUndoesAReplaceThatWasCutOff) {
 
 TEST_F(PackageInstall, StartUpWithoutARecordTouchesNothing) {
   installation.writeFile(kQuelix + "Dravon.exe.anterior", "um arquivo do operador");
-  update::recoverInterruptedReplace(*state);
+  update::recoverInterruptedReplace(state->files, state->rowsForNextRun);
   EXPECT_EQ(file(kQuelix + "Dravon.exe.anterior"), "um arquivo do operador");
   EXPECT_TRUE(state->rowsForNextRun.empty());
 }

@@ -372,7 +372,8 @@ TEST_F(PackageTransfer, WatchdogOfAPackageThatFailedDoesNotCutALaterDownload) {
   server.serveText("/AtualizacaoSistema/Scripts.7z", scripts);
   server.addFault("/AtualizacaoSistema/Scripts.7z", Fault::drip(16 * 1024));
   const auto before = clock.elapsed();
-  EXPECT_TRUE(release::DownloadFile(*state, server.url("/AtualizacaoSistema/Scripts.7z"), kDownloads + "Scripts.7z"));
+  EXPECT_TRUE(release::DownloadFile(release::downloadContext(*state), server.url("/AtualizacaoSistema/Scripts.7z"),
+                                    kDownloads + "Scripts.7z"));
   EXPECT_GT(clock.elapsed() - before, std::chrono::seconds(46));
   EXPECT_EQ(file(kDownloads + "Scripts.7z").size(), scripts.size());
   EXPECT_TRUE(view.boxes.empty());

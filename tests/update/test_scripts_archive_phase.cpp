@@ -23,7 +23,7 @@ constexpr const char* kArchive = "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Scripts
 class ScriptsArchive : public updatetest::DatabaseUpdateFixture {
  public:
   StepResult runPhase() {
-    update::Archiver archiver(state());
+    update::Archiver archiver(state().files, state().settings, [this] { state().processMessages(); });
     update::ScriptsArchivePhase phase(state(), archiver);
     return phase.run();
   }

@@ -1,0 +1,18 @@
+// A journal row, and perhaps an error entry, from work done before a run could
+// hold them (start-up finishing a replace that was cut off): the next run
+// begins with them.
+#pragma once
+
+#include <string>
+
+namespace window {
+
+struct DeferredRow {
+  std::string Tipo;
+  std::string AcaoExecutada;
+  std::string LocalSalvamento;
+  std::string Situacao;
+  std::string errorEntry;  // none when empty
+};
+
+}  // namespace window
