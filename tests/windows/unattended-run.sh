@@ -5,8 +5,12 @@
 #   whole             everything goes through: exit code 0
 #   stubborn-service  the service RODUvoruze never stops: its bounded wait ends
 #                     and the update goes on
-#   held-file         another program holds Dravon.exe open: that replace fails
-#                     with the old version kept, the rest is installed, exit code 1
+#   held-file         another program holds Dravon.exe open sharing nothing:
+#                     its backup fails (7-Zip meets the sharing violation), so
+#                     it is not replaced; the rest is installed, exit code 1
+#   held-file-readable  the holder lets others read Dravon.exe only: the backup
+#                     goes through and the replace itself fails with the old
+#                     version kept; the rest is installed, exit code 1
 # On the Linux side, inside a folder of its own: the sandbox's private MariaDB
 # server (local database and release portal) and nginx serving the release
 # built with 7-Zip, on loopback. Inside the prefix named by WINEPREFIX (whose
@@ -19,7 +23,7 @@
 set -euo pipefail
 [ -f "${5:-}" ] || { echo "no Windows 7-Zip at '${5:-}': configure with -DUPDATER_WINDOWS_7ZIP=<folder printed by scripts/windows-deps.sh 7zip>" >&2; exit 1; }
 scenario=$1
-case "$scenario" in whole | stubborn-service | held-file) ;; *) echo "unknown case '$scenario'" >&2; exit 2 ;; esac
+case "$scenario" in whole | stubborn-service | held-file | held-file-readable) ;; *) echo "unknown case '$scenario'" >&2; exit 2 ;; esac
 updater=$(readlink -f "$2")
 helper_program=$(readlink -f "$3")
 service_program=$(readlink -f "$4")
@@ -40,7 +44,7 @@ drive_c="$WINEPREFIX/drive_c"
 quelix="$drive_c/VOZUzavevoz/Quelix"
 services_dir="$drive_c/ServicosQuelix"
 readonly quelix_windows='C:\VOZUzavevoz\Quelix'
-holder_line='C:\SeguraArquivo.exe hold'
+holder_line='C:\SeguraArquivo.exe '
 service_wait_seconds=15
 [ "$scenario" = stubborn-service ] && service_wait_seconds=3
 
@@ -192,10 +196,12 @@ say "writing the installation in $quelix"
 write_installation
 register_services
 start_programs
-if [ "$scenario" = held-file ]; then
+if [ "$scenario" = held-file ] || [ "$scenario" = held-file-readable ]; then
   # Not one of the suite's programs, so the updater does not close it.
   cp "$helper_program" "$drive_c/SeguraArquivo.exe"
-  (exec wine 'C:\SeguraArquivo.exe' hold "$quelix_windows\\Dravon.exe" 600000 </dev/null >/dev/null 2>&1) &
+  hold=hold
+  [ "$scenario" = held-file-readable ] && hold=hold-readable
+  (exec wine 'C:\SeguraArquivo.exe' "$hold" "$quelix_windows\\Dravon.exe" 600000 </dev/null >/dev/null 2>&1) &
   wait_for_windows_process "$holder_line" >/dev/null || die "the program holding Dravon.exe did not start"
 fi
 
@@ -257,9 +263,21 @@ case "$scenario" in
     check "exit code 1 (finished with errors)" equals "$exit_code" 1
     check "the journal ends with errors" contains "$root/run.out" "Atualização Finalizada | Finalizada (COM ERROS)"
     check "the held Dravon.exe keeps its old version" same_bytes "$quelix/Dravon.exe" "$root/programs/old"
-    check "the failed replace is in the journal" grep -qE 'Falha .*Dravon' "$root/run.out"
+    check "the failed backup is in the journal" \
+      grep -qaE 'Falha +Compactando e salvando versão atual: C:.VOZUzavevoz.Quelix.Dravon.exe' "$root/run.out"
     check "both services run after the update" \
       equals "$(service_state RAVAravud) $(service_state RODUvoruze)" "RUNNING RUNNING"
+    ;;
+  held-file-readable)
+    check "exit code 1 (finished with errors)" equals "$exit_code" 1
+    check "the journal ends with errors" contains "$root/run.out" "Atualização Finalizada | Finalizada (COM ERROS)"
+    check "the held Dravon.exe keeps its old version" same_bytes "$quelix/Dravon.exe" "$root/programs/old"
+    check "its backup was made" test -f "$quelix/BackupAtualizacao/Dravon.7z"
+    # Wine's Restart Manager names no holder, so the text stops at "arquivo em uso".
+    check "the sharing violation is reported as the file in use" contains "$root/run.out" \
+      'Não foi possível APAGAR o arquivo: C:\VOZUzavevoz\Quelix\Dravon.exe - arquivo em uso'
+    check "the failed replace is in the journal" \
+      grep -qaE 'Falha +Descompactando versão baixada: C:.VOZUzavevoz.Quelix.Dravon.exe' "$root/run.out"
     ;;
 esac
 
