@@ -174,6 +174,13 @@ no_replace_leftovers() {
   [ -z "$(find "$quelix" -maxdepth 2 \( -name '*.atualizando' -o -name '*.anterior' \) -print -quit)" ] &&
     [ ! -e "$quelix/BackupAtualizacao/SubstituicaoPendente.txt" ]
 }
+# The run log of today, written in the ANSI code page (Windows-1252), holds this UTF-8 text.
+run_log_holds() {
+  local log
+  log=$(ls "$quelix"/logs/Atualizador_*.txt 2>/dev/null | head -n 1)
+  [ -n "$log" ] && grep -qaF -- "$(iconv -f UTF-8 -t WINDOWS-1252 <<<"$1")" "$log"
+}
+no_run_log() { [ -z "$(ls -A "$quelix/logs")" ]; }
 report() {
   echo "--- standard output of the run"; cat "$root/run.out"
   echo "--- standard error of the run"; cat "$root/run.err"
@@ -248,6 +255,7 @@ case "$scenario" in
     check "the journal ends in success" contains "$root/run.out" "Atualização Finalizada | Finalizada (COM SUCESSO)"
     check "Dravon.exe installed byte for byte" same_bytes "$quelix/Dravon.exe" "$root/programs/new"
     check "the downloads removed after use" test -z "$(ls -A "$quelix/atualizacoes")"
+    check "no run log after a run without errors" no_run_log
     check "both services run after the update" \
       equals "$(service_state RAVAravud) $(service_state RODUvoruze)" "RUNNING RUNNING"
     ;;
@@ -265,6 +273,8 @@ case "$scenario" in
     check "the held Dravon.exe keeps its old version" same_bytes "$quelix/Dravon.exe" "$root/programs/old"
     check "the failed backup is in the journal" \
       grep -qaE 'Falha +Compactando e salvando versão atual: C:.VOZUzavevoz.Quelix.Dravon.exe' "$root/run.out"
+    check "the run log names the sharing violation" \
+      run_log_holds 'Não foi possível SALVAR o arquivo: C:\VOZUzavevoz\Quelix\BackupAtualizacao\Dravon.7z - 7-Zip: WARNING: Sharing violation.'
     check "both services run after the update" \
       equals "$(service_state RAVAravud) $(service_state RODUvoruze)" "RUNNING RUNNING"
     ;;
@@ -278,6 +288,8 @@ case "$scenario" in
       'Não foi possível APAGAR o arquivo: C:\VOZUzavevoz\Quelix\Dravon.exe - arquivo em uso'
     check "the failed replace is in the journal" \
       grep -qaE 'Falha +Descompactando versão baixada: C:.VOZUzavevoz.Quelix.Dravon.exe' "$root/run.out"
+    check "the run log names the file in use" \
+      run_log_holds 'Não foi possível APAGAR o arquivo: C:\VOZUzavevoz\Quelix\Dravon.exe - arquivo em uso'
     ;;
 esac
 
