@@ -180,6 +180,14 @@ run_log_holds() {
   log=$(ls "$quelix"/logs/Atualizador_*.txt 2>/dev/null | head -n 1)
   [ -n "$log" ] && grep -qaF -- "$(iconv -f UTF-8 -t WINDOWS-1252 <<<"$1")" "$log"
 }
+# Seconds between the start and the end of the journal's row that closes programs and services.
+closing_seconds() {
+  local line start end
+  line=$(grep -a -m 1 ' fechando ' "$root/run.out") || { echo -1; return; }
+  start=$(date -d "${line:0:8}" +%s) && end=$(date -d "${line:9:8}" +%s) || { echo -1; return; }
+  [ "$end" -ge "$start" ] || end=$((end + 86400))
+  echo $((end - start))
+}
 no_run_log() { [ -z "$(ls -A "$quelix/logs")" ]; }
 report() {
   echo "--- standard output of the run"; cat "$root/run.out"
@@ -265,7 +273,10 @@ case "$scenario" in
     check "Dravon.exe installed byte for byte" same_bytes "$quelix/Dravon.exe" "$root/programs/new"
     check "the service that does not stop is still stopping" equals "$(service_state RODUvoruze)" STOP_PENDING
     check "the other service runs after the update" equals "$(service_state RAVAravud)" RUNNING
-    check "the stop was waited for, and no longer than its bound allows" test "$seconds" -ge 3 -a "$seconds" -lt 120
+    # The journal's closing row: 1 s when every service stops, 3 s set as the bound.
+    closing=$(closing_seconds)
+    check "the stop was waited for up to its bound of 3 s, and no longer (closing took ${closing} s)" \
+      test "$closing" -ge 3 -a "$closing" -lt 12
     ;;
   held-file)
     check "exit code 1 (finished with errors)" equals "$exit_code" 1
