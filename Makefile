@@ -14,8 +14,13 @@ configure: deps
 build: configure
 	cmake --build $(BUILD)
 
+# The Linux tests, then the Windows program built and tested under Wine; the
+# second runs also when the first failed.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure --timeout 600 -j2
+	status=0; \
+	ctest --test-dir $(BUILD) --output-on-failure --timeout 600 -j2 || status=1; \
+	$(MAKE) --no-print-directory test-windows || status=1; \
+	exit $$status
 
 demo: build
 	bash scripts/demo.sh $(BUILD)
@@ -27,17 +32,25 @@ clean:
 WINDOWS_BUILD ?= build-windows
 WINDOWS_TOOLCHAIN = cmake/toolchains/mingw-w64-x86_64.cmake
 
-.PHONY: windows-deps windows test-windows
+.PHONY: windows-deps windows test-windows windows-tests
 
 windows-deps:
 	bash scripts/install-deps.sh scripts/packages-windows.txt
 
 windows: windows-deps
-	deps=$$(nice bash scripts/windows-deps.sh | tail -n 1) && \
+	deps=$$(nice bash scripts/windows-deps.sh libraries) && deps=$$(echo "$$deps" | tail -n 1) && \
+	sevenzip=$$(nice bash scripts/windows-deps.sh 7zip) && sevenzip=$$(echo "$$sevenzip" | tail -n 1) && \
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DUPDATER_WINDOWS_DEPS=$$deps \
+	  -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DUPDATER_WINDOWS_DEPS=$$deps -DUPDATER_WINDOWS_7ZIP=$$sevenzip \
 	  $$(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 	nice cmake --build $(WINDOWS_BUILD)
 
 test-windows: windows
-	ctest --test-dir $(WINDOWS_BUILD) -L windows --output-on-failure --timeout 600
+	$(MAKE) --no-print-directory windows-tests
+
+# The prefix's wineserver is ended also when CTest was cut short.
+windows-tests:
+	status=0; \
+	ctest --test-dir $(WINDOWS_BUILD) -L windows --output-on-failure --timeout 600 -j2 || status=1; \
+	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k 2>/dev/null; \
+	exit $$status

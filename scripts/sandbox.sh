@@ -18,7 +18,7 @@
 # which lies inside the sandbox: never by a program name.
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 data="$here/sandbox"
 
 # The project's default alphabet pair (src/window/password_cipher.h). The
@@ -521,6 +521,10 @@ stop() {
   end_recorded "$root/run/nginx.pid" 10
   end_recorded "$root/run/mariadbd.pid" 60
 }
+
+# Sourced, the script only defines its parts (the Windows end-to-end test lays
+# out its installation inside a Wine prefix with them).
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
 command=${1:-}
 root=${2:-}

@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
-# Builds the libraries the Windows program needs from Debian's own source
+# Builds what the Windows program and its tests need from Debian's own source
 # packages, with MinGW-w64:
-#   libcurl (static, Schannel TLS), MariaDB Connector/C (the libmariadb folder
-#   of the mariadb source package, static, remote-I/O plugin off), GoogleTest.
+#   windows-deps.sh [libraries]  libcurl (static, Schannel TLS), MariaDB
+#                                Connector/C (the libmariadb folder of the mariadb
+#                                source package, static, remote-I/O plugin off),
+#                                GoogleTest
+#   windows-deps.sh 7zip         the 7-Zip console 7za.exe (7zip source package),
+#                                which the tests install as the suite's 7zG.exe
 # Sources come from `apt-get source` through an apt configuration of this
 # script's own (deb-src lines made from the machine's deb lines, its own state
 # and cache folders); the machine's apt sources are never changed.
-# The result goes into a cache folder named after the source versions and the
-# compiler version, reused while they are the same. The last line printed is
-# that folder. Run it with `nice`: it compiles for a few minutes.
+# Each result goes into a cache folder named after its source versions, the
+# compiler version and its recipe, reused while they are the same; the two
+# kinds are cached apart, so neither is built again for the other's sake. The
+# last line printed is that folder. Run it with `nice`: it compiles for a few minutes.
 set -euo pipefail
 # Read whole before it runs: an edit during a build cannot derail it.
 {
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain="$here/../cmake/toolchains/mingw-w64-x86_64.cmake"
 cache_root=${UPDATER_WINDOWS_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/radovidadevoze-win64}
-packages=(curl mariadb googletest)
 jobs=${JOBS:-2}
-# Raise when the build options below change, so that the cache is built anew.
-recipe=1
+# Raise a recipe number when its build options below change, so that its cache
+# is built anew.
+case "${1:-libraries}" in
+  libraries) packages=(curl mariadb googletest); recipe=1; kind="" ;;
+  7zip) packages=(7zip); recipe=1; kind="7zip-" ;;
+  *) echo "usage: $0 [libraries|7zip]" >&2; exit 2 ;;
+esac
 
 log() { echo "windows-deps: $*" >&2; }
 
@@ -75,7 +84,7 @@ for p in "${packages[@]}"; do
 done
 versions+="gcc=$(x86_64-w64-mingw32-g++-posix -dumpfullversion);recipe=$recipe"
 key=$(printf '%s' "$versions" | sha256sum | cut -c1-16)
-out="$cache_root/$key"
+out="$cache_root/$kind$key"
 if [ -f "$out/.complete" ]; then
   log "reusing $out"
   echo "$out"
@@ -84,7 +93,7 @@ fi
 
 # --- unpack and build ---------------------------------------------------------
 # Each library is marked when built, so a run cut short goes on where it stopped.
-work="$cache_root/work-$key"
+work="$cache_root/work-$kind$key"
 rm -rf "$work"
 mkdir -p "$work" "$out"
 start=$(date +%s)
@@ -99,6 +108,15 @@ done
 cmake_common=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain"
   -DCMAKE_INSTALL_PREFIX="$out" -DBUILD_SHARED_LIBS=OFF -DCMAKE_C_FLAGS=-w)
 
+finish() {
+  printf '%s\n' "$versions" | tr ';' '\n' > "$out/versions.txt"
+  touch "$out/.complete"
+  rm -rf "$work"
+  log "all built in $(( $(date +%s) - start )) s into $out"
+  echo "$out"
+  exit 0
+}
+
 build() { # <name> <source folder> <cmake options...>
   local name=$1 src=$2; shift 2
   if [ -f "$out/.built-$name" ]; then log "$name already built"; return; fi
@@ -111,6 +129,26 @@ build() { # <name> <source folder> <cmake options...>
   touch "$out/.built-$name"
   log "$name built in $(( $(date +%s) - t )) s"
 }
+
+# 7-Zip's own makefile for MinGW; MSYSTEM picks its POSIX shell commands.
+build_7zip() {
+  if [ -f "$out/.built-7zip" ]; then log "7zip already built"; return; fi
+  local t=$(date +%s) bundle="$work/7zip/CPP/7zip/Bundles/Alone"
+  log "building 7zip"
+  make -C "$bundle" -f ../../cmpl_gcc.mak -j "$jobs" IS_MINGW=1 MSYSTEM=MINGW64 \
+    CROSS_COMPILE=x86_64-w64-mingw32- CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
+    RC=x86_64-w64-mingw32-windres DISABLE_RAR=1 > "$work/7zip.log" 2>&1 \
+    || { log "7zip failed, see $work/7zip.log"; tail -30 "$work/7zip.log" >&2; exit 1; }
+  mkdir -p "$out/bin"
+  cp "$bundle/b/g/7za.exe" "$out/bin/7za.exe"
+  touch "$out/.built-7zip"
+  log "7zip built in $(( $(date +%s) - t )) s"
+}
+
+if [ "$kind" = "7zip-" ]; then
+  build_7zip
+  finish
+fi
 
 build googletest "$work/googletest" -Dgtest_disable_pthreads=OFF -DINSTALL_GTEST=ON
 
@@ -126,10 +164,5 @@ build mariadb-connector "$work/mariadb/libmariadb" \
   -DWITH_SSL=OFF -DWITH_CURL=OFF -DREMOTEIO_PLUGIN_TYPE=OFF -DCLIENT_PLUGIN_PVIO_SHMEM=STATIC \
   -DWITH_UNIT_TESTS=OFF -DWITH_EXTERNAL_ZLIB=OFF -DINSTALL_LIBDIR=lib -DINSTALL_INCLUDEDIR=include/mariadb
 
-printf '%s\n' "$versions" | tr ';' '\n' > "$out/versions.txt"
-touch "$out/.complete"
-rm -rf "$work"
-log "all built in $(( $(date +%s) - start )) s into $out"
-echo "$out"
-exit 0
+finish
 }

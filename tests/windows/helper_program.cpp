@@ -1,6 +1,8 @@
 // A tiny Windows program the backend's tests start, find and end by name.
 //   helper_program sleep <ms>                 sleeps, then exits 0
 //   helper_program hold <file> <ms>           opens the file sharing nothing, sleeps
+//   helper_program hold-readable <file> <ms>  opens the file to read, letting others only
+//                                             read it (no writing, renaming or deleting), sleeps
 //   helper_program arguments <file> [args...] writes the arguments it received (UTF-8,
 //                                             one a line) and exits with their count
 //   helper_program exit <code>                exits with that code
@@ -43,8 +45,10 @@ int main() {
     }
     return 3;
   }
-  if (action == L"hold" && count >= 4) {
-    HANDLE file = ::CreateFileW(argv[2], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+  if ((action == L"hold" || action == L"hold-readable") && count >= 4) {
+    const bool readable = action == L"hold-readable";
+    HANDLE file = ::CreateFileW(argv[2], readable ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
+                                readable ? FILE_SHARE_READ : 0, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 101;
     ::Sleep(static_cast<DWORD>(_wtoi(argv[3])));
     ::CloseHandle(file);

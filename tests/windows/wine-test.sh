@@ -2,7 +2,7 @@
 # Runs the Windows tests through Wine in the prefix named by WINEPREFIX.
 #   wine-test.sh setup       creates the prefix when missing (no display needed) and
 #                            starts a wineserver that stays, so each test starts fast
-#   wine-test.sh run EXE...  runs a Windows program in the prefix
+#   wine-test.sh run EXE...  runs a Windows program in the prefix, then prints its output
 #   wine-test.sh cleanup     ends the wineserver and every program of the prefix
 set -euo pipefail
 : "${WINEPREFIX:?WINEPREFIX must name the prefix of the tests}"
@@ -32,7 +32,15 @@ case "${1:-}" in
     ;;
   run)
     shift
-    exec wine "$@"
+    # The output goes through a file: a process of the prefix started on the
+    # program's behalf (the service manager, say) would otherwise inherit CTest's
+    # pipe and keep the test open until the prefix ends.
+    output=$(mktemp)
+    trap 'rm -f "$output"' EXIT
+    status=0
+    wine "$@" >"$output" 2>&1 </dev/null || status=$?
+    cat "$output"
+    exit "$status"
     ;;
   cleanup)
     wineserver -k 2>/dev/null || true
