@@ -43,7 +43,6 @@ int main() {
                  "(/? mostra as opções).\n";
     return 2;
   }
-  return console::runUnattended(arguments,
-                                {std::cout, std::cerr, console::isTerminal(1), console::terminalWidth(1)},
+  return console::runUnattended(arguments, {std::cout, std::cerr, console::isTerminal(1), console::terminalWidth(1)},
                                 std::string(window::kApplicationTitle));
 }

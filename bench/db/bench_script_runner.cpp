@@ -54,16 +54,14 @@ std::string makeScript() {
     const std::string n = std::to_string(id);
     switch (id % 10) {
       case 3:
-        script += "UPDATE itens SET preco = preco * 1.1, obs = 'reajuste; ''10%''' WHERE id = " +
-                  std::to_string(id - 1) + ";\n";
+        script +=
+            "UPDATE itens SET preco = preco * 1.1, obs = 'reajuste; ''10%''' WHERE id = " + std::to_string(id - 1) +
+            ";\n";
         break;
       case 6:
-        script += "SELECT id, nome, preco FROM itens WHERE id BETWEEN " + std::to_string(id - 5) + " AND " + n +
-                  ";\n";
+        script += "SELECT id, nome, preco FROM itens WHERE id BETWEEN " + std::to_string(id - 5) + " AND " + n + ";\n";
         break;
-      case 9:
-        script += "DELETE FROM itens WHERE id = " + std::to_string(id - 8) + ";\n";
-        break;
+      case 9: script += "DELETE FROM itens WHERE id = " + std::to_string(id - 8) + ";\n"; break;
       default:
         script += "INSERT INTO itens (id, nome, preco, obs) VALUES (" + n + ", 'Produto " + n +
                   " -- não é comentário', " + std::to_string(id % 97) + ".50, NULL); -- lote " + n + "\n";
@@ -175,9 +173,10 @@ int main(int argc, char** argv) {
   }
   scripts.push_back({"generated script", scriptFile, kStatements});
 
-  std::printf("script runner vs %s over 127.0.0.1, median of %d alternating rounds; ratio = runner / client "
-              "(target <= %.2f)\n",
-              client.c_str(), kRounds, kTargetRatio);
+  std::printf(
+      "script runner vs %s over 127.0.0.1, median of %d alternating rounds; ratio = runner / client "
+      "(target <= %.2f)\n",
+      client.c_str(), kRounds, kTargetRatio);
   for (const Script& script : scripts) {
     std::size_t processed = 0;
     std::size_t found = 0;
@@ -229,10 +228,11 @@ int main(int argc, char** argv) {
     }
     const double clientTime = median(clientTimes);
     const double runnerTime = median(runnerTimes);
-    std::printf("%-22s %6zu statements | client %.3f s | runner %.3f s | ratio %.3f | processor time per run: "
-                "client %.3f s, runner %.3f s\n",
-                script.name.c_str(), found, clientTime, runnerTime, runnerTime / clientTime, clientCpu / kRounds,
-                runnerCpu / kRounds);
+    std::printf(
+        "%-22s %6zu statements | client %.3f s | runner %.3f s | ratio %.3f | processor time per run: "
+        "client %.3f s, runner %.3f s\n",
+        script.name.c_str(), found, clientTime, runnerTime, runnerTime / clientTime, clientCpu / kRounds,
+        runnerCpu / kRounds);
   }
   root.execute(std::string("DROP DATABASE IF EXISTS `") + kSchema + "`");
   std::filesystem::remove_all(folder);

@@ -31,11 +31,12 @@ const char* const kPackages = "mariadb-server mariadb-server-core mariadb-test-d
 std::size_t appendGroup(std::string& script, std::size_t n) {
   const std::string id = std::to_string(n);
   script += "-- lote " + id + "; comentário com ponto e vírgula\n";
-  script += "INSERT INTO produtos (id, nome, obs) VALUES (" + id +
-            ", 'Produto " + id + "; com ''aspas'' e \\' barra', \"duplo; \\\"x\\\"\");\n";
+  script += "INSERT INTO produtos (id, nome, obs) VALUES (" + id + ", 'Produto " + id +
+            "; com ''aspas'' e \\' barra', \"duplo; \\\"x\\\"\");\n";
   script += "/* bloco ; comentario */ UPDATE produtos SET preco = preco * 1.1 WHERE id = " + id + ";\n";
-  script += "CREATE TRIGGER tr" + id +
-            " BEFORE INSERT ON itens FOR EACH ROW BEGIN\n  IF NEW.obs IS NULL THEN SET NEW.obs = 'x;y'; END IF;\nEND;\n";
+  script +=
+      "CREATE TRIGGER tr" + id +
+      " BEFORE INSERT ON itens FOR EACH ROW BEGIN\n  IF NEW.obs IS NULL THEN SET NEW.obs = 'x;y'; END IF;\nEND;\n";
   script += "CREATE PROCEDURE p" + id +
             "()\nBEGIN\n  DECLARE i INT DEFAULT 0;\n  WHILE i < 10 DO SET i = i + 1; END WHILE;\n"
             "  CASE i WHEN 1 THEN SELECT 1; ELSE SELECT CASE WHEN i > 2 THEN 'a;b' END; END CASE;\nEND;\n";
@@ -62,8 +63,8 @@ std::string mixedScript(std::size_t& statements) {
 // starts again from the default delimiter.
 std::string mariadbCorpus() {
   std::vector<std::string> texts;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((std::string("dpkg-query -L ") + kPackages + " 2>/dev/null").c_str(), "r"),
-                                             pclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(
+      popen((std::string("dpkg-query -L ") + kPackages + " 2>/dev/null").c_str(), "r"), pclose);
   char line[4096];
   while (pipe && std::fgets(line, sizeof line, pipe.get())) {
     std::string path(line);
@@ -137,8 +138,7 @@ int main() {
   std::ofstream(file, std::ios::binary | std::ios::app) << "-- \xE9\n";
   const Measured legacyRead = bestOfFive([&] { return db::readScriptFile(file).size() > corpus.size() ? 1u : 0u; });
   std::filesystem::remove(file);
-  if (mixedSplit.statements != mixedStatements || corpusRead.statements != 1 ||
-      legacyRead.statements != 1) {
+  if (mixedSplit.statements != mixedStatements || corpusRead.statements != 1 || legacyRead.statements != 1) {
     std::fprintf(stderr, "the benchmark's own checks failed (statement count or decoded size)\n");
     return 1;
   }
@@ -147,9 +147,10 @@ int main() {
               kReferenceMBps);
   printSplit("mixed script", mixed, mixedSplit);
   printSplit("MariaDB's SQL files", corpus, corpusSplit);
-  std::printf("reading the MariaDB corpus file: UTF-8 %.3f s, Windows-1252 %.3f s; split %.3f s; "
-              "ratio read / split %.2f and %.2f (target <= 1.00)\n",
-              corpusRead.cpu, legacyRead.cpu, corpusSplit.cpu, corpusRead.cpu / corpusSplit.cpu,
-              legacyRead.cpu / corpusSplit.cpu);
+  std::printf(
+      "reading the MariaDB corpus file: UTF-8 %.3f s, Windows-1252 %.3f s; split %.3f s; "
+      "ratio read / split %.2f and %.2f (target <= 1.00)\n",
+      corpusRead.cpu, legacyRead.cpu, corpusSplit.cpu, corpusRead.cpu / corpusSplit.cpu,
+      legacyRead.cpu / corpusSplit.cpu);
   return 0;
 }

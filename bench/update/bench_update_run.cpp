@@ -79,7 +79,9 @@ std::string loadAverage() {
 double cpuSeconds(int who) {
   rusage usage{};
   ::getrusage(who, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -121,8 +123,9 @@ class UpdateRunBenchmark : public updatetest::UpdateRunFixture {
     for (int number = 1; number <= ReleaseMaterial::kPackages; ++number) {
       const std::string name = ReleaseMaterial::packageName(number);
       sql("INSERT INTO duzivazurezeduziv.ArquivosAtualizacao (id, Arquivo, CaminhoRemoto, CaminhoLocal, ExePasta) "
-          "VALUES (" + std::to_string(number) + ", '" + name + ".7z', '" + nginx.url("/pacotes/" + name + ".7z") +
-          "', '" + escaped(installedProgram(number)) + "', 'Exe')");
+          "VALUES (" +
+          std::to_string(number) + ", '" + name + ".7z', '" + nginx.url("/pacotes/" + name + ".7z") + "', '" +
+          escaped(installedProgram(number)) + "', 'Exe')");
       std::filesystem::copy_file(releaseServer->material.oldProgram(number),
                                  installation.hostPath(installedProgram(number)));
     }
@@ -188,8 +191,8 @@ class UpdateRunBenchmark : public updatetest::UpdateRunFixture {
     const auto files = installation.files();
     for (int number = 1; number <= ReleaseMaterial::kPackages; ++number) {
       const std::string name = ReleaseMaterial::packageName(number);
-      EXPECT_TRUE(sameBytes(installation.hostPath(installedProgram(number)),
-                            releaseServer->material.newProgram(number)))
+      EXPECT_TRUE(
+          sameBytes(installation.hostPath(installedProgram(number)), releaseServer->material.newProgram(number)))
           << name;
       EXPECT_TRUE(files.fileExists("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\" + name + ".7z")) << name;
     }
@@ -216,10 +219,11 @@ double median(const std::vector<RoundResult>& rounds, Value value) {
 }
 
 void printGap(const char* label, const MessageGap& gap) {
-  std::printf("  %s: %.1f ms without SQL statements (%.1f ms measured, %lu statement calls, %.1f ms in service "
-              "stops and starts, %.1f ms processor time)\n    from \"%s\"\n    to   \"%s\"\n",
-              label, gap.milliseconds, gap.measured, gap.statements, gap.serviceControl, gap.processorTime,
-              gap.statusAtStart.c_str(), gap.statusAtEnd.c_str());
+  std::printf(
+      "  %s: %.1f ms without SQL statements (%.1f ms measured, %lu statement calls, %.1f ms in service "
+      "stops and starts, %.1f ms processor time)\n    from \"%s\"\n    to   \"%s\"\n",
+      label, gap.milliseconds, gap.measured, gap.statements, gap.serviceControl, gap.processorTime,
+      gap.statusAtStart.c_str(), gap.statusAtEnd.c_str());
 }
 
 void printReport(const std::string& loadBefore) {
@@ -228,22 +232,24 @@ void printReport(const std::string& loadBefore) {
     std::printf("no round completed: no figures\n");
     return;
   }
-  std::printf("\nupdate run: %d packages of %zu MiB from nginx on 127.0.0.1, %d scripts on the private MariaDB server,"
-              " virtual waits\n",
-              ReleaseMaterial::kPackages, ReleaseMaterial::kPackageBytes >> 20, ReleaseMaterial::kScripts);
+  std::printf(
+      "\nupdate run: %d packages of %zu MiB from nginx on 127.0.0.1, %d scripts on the private MariaDB server,"
+      " virtual waits\n",
+      ReleaseMaterial::kPackages, ReleaseMaterial::kPackageBytes >> 20, ReleaseMaterial::kScripts);
   std::printf("load average before: %s, after: %s (%ld processors, shared)\n", loadBefore.c_str(),
               loadAverage().c_str(), ::sysconf(_SC_NPROCESSORS_ONLN));
   const RoundResult* worstGap = &rounds.front();
   for (std::size_t i = 0; i < rounds.size(); ++i) {
     const RoundResult& r = rounds[i];
     if (r.longestGap.milliseconds > worstGap->longestGap.milliseconds) worstGap = &r;
-    std::printf("round %zu (%s first): run %.2f s (SQL statements %.2f, 7zz %.2f, own %.2f of which services %.2f; "
-                "%zu message calls); reference %.2f s (curl %.2f, 7zz %.2f, mariadb %.2f); overhead %+.1f %%, "
-                "measured directly %+.1f %%; longest gap %.1f ms\n",
-                i + 1, r.referenceFirst ? "reference" : "run", r.runSeconds, r.runStatementSeconds,
-                r.runArchiverSeconds, r.ownSeconds(), r.runServiceControlSeconds, r.processMessagesCalls,
-                r.reference.sum(), r.reference.transfers, r.reference.archiver, r.reference.scripts,
-                100.0 * r.overhead(), 100.0 * r.directOverhead(), r.longestGap.milliseconds);
+    std::printf(
+        "round %zu (%s first): run %.2f s (SQL statements %.2f, 7zz %.2f, own %.2f of which services %.2f; "
+        "%zu message calls); reference %.2f s (curl %.2f, 7zz %.2f, mariadb %.2f); overhead %+.1f %%, "
+        "measured directly %+.1f %%; longest gap %.1f ms\n",
+        i + 1, r.referenceFirst ? "reference" : "run", r.runSeconds, r.runStatementSeconds, r.runArchiverSeconds,
+        r.ownSeconds(), r.runServiceControlSeconds, r.processMessagesCalls, r.reference.sum(), r.reference.transfers,
+        r.reference.archiver, r.reference.scripts, 100.0 * r.overhead(), 100.0 * r.directOverhead(),
+        r.longestGap.milliseconds);
   }
 
   // Each round's run is set against its own reference, taken minutes apart at
@@ -251,21 +257,24 @@ void printReport(const std::string& loadBefore) {
   const double run = median(rounds, [](const RoundResult& r) { return r.runSeconds; });
   const double reference = median(rounds, [](const RoundResult& r) { return r.reference.sum(); });
   const double overhead = median(rounds, [](const RoundResult& r) { return r.overhead(); });
-  std::printf("\nRun overhead (median of %zu rounds): run %.2f s, reference sum %.2f s, overhead ratio %.3f "
-              "((run - sum) / sum of each round) (target <= %.2f) -> %s\n",
-              rounds.size(), run, reference, overhead, kOverheadTarget, overhead <= kOverheadTarget ? "PASS" : "MISS");
+  std::printf(
+      "\nRun overhead (median of %zu rounds): run %.2f s, reference sum %.2f s, overhead ratio %.3f "
+      "((run - sum) / sum of each round) (target <= %.2f) -> %s\n",
+      rounds.size(), run, reference, overhead, kOverheadTarget, overhead <= kOverheadTarget ? "PASS" : "MISS");
   const double direct = median(rounds, [](const RoundResult& r) { return r.directOverhead(); });
-  std::printf("  measured directly (the run's own time, outside SQL statements and 7zz, %.2f s, less curl's %.2f s, "
-              "over the reference sum): median ratio %.3f (target <= %.2f) -> %s\n",
-              median(rounds, [](const RoundResult& r) { return r.ownSeconds(); }),
-              median(rounds, [](const RoundResult& r) { return r.reference.transfers; }), direct, kOverheadTarget,
-              direct <= kOverheadTarget ? "PASS" : "MISS");
-  std::printf("  processor time (median): the updater's own process %.2f s against curl + mariadb client %.2f s; "
-              "programs it started %.2f s against 7zz %.2f s\n",
-              median(rounds, [](const RoundResult& r) { return r.runCpuSeconds; }),
-              median(rounds, [](const RoundResult& r) { return r.reference.transfersCpu + r.reference.scriptsCpu; }),
-              median(rounds, [](const RoundResult& r) { return r.runChildrenCpuSeconds; }),
-              median(rounds, [](const RoundResult& r) { return r.reference.archiverCpu; }));
+  std::printf(
+      "  measured directly (the run's own time, outside SQL statements and 7zz, %.2f s, less curl's %.2f s, "
+      "over the reference sum): median ratio %.3f (target <= %.2f) -> %s\n",
+      median(rounds, [](const RoundResult& r) { return r.ownSeconds(); }),
+      median(rounds, [](const RoundResult& r) { return r.reference.transfers; }), direct, kOverheadTarget,
+      direct <= kOverheadTarget ? "PASS" : "MISS");
+  std::printf(
+      "  processor time (median): the updater's own process %.2f s against curl + mariadb client %.2f s; "
+      "programs it started %.2f s against 7zz %.2f s\n",
+      median(rounds, [](const RoundResult& r) { return r.runCpuSeconds; }),
+      median(rounds, [](const RoundResult& r) { return r.reference.transfersCpu + r.reference.scriptsCpu; }),
+      median(rounds, [](const RoundResult& r) { return r.runChildrenCpuSeconds; }),
+      median(rounds, [](const RoundResult& r) { return r.reference.archiverCpu; }));
 
   const MessageGap& gap = worstGap->longestGap;
   std::printf("\nResponsiveness (worst of %zu rounds): longest gap %.1f ms (target <= %.0f ms) -> %s\n", rounds.size(),
@@ -276,9 +285,10 @@ void printReport(const std::string& loadBefore) {
     const MessageGap& g = r.longestOutsideServiceControl;
     if (g.milliseconds - g.serviceControl > outside->milliseconds - outside->serviceControl) outside = &g;
   }
-  std::printf("  without the service stops and starts as well (the window is only repainted inside them), the longest gap "
-              "is %.1f ms\n",
-              outside->milliseconds - outside->serviceControl);
+  std::printf(
+      "  without the service stops and starts as well (the window is only repainted inside them), the longest gap "
+      "is %.1f ms\n",
+      outside->milliseconds - outside->serviceControl);
   printGap("in the stretch", *outside);
   std::printf("  the longest gap of each kind of step in the worst round (ms without SQL / measured):\n");
   for (std::size_t i = 0; i < worstGap->longestGapsByStatus.size() && i < 6; ++i) {
@@ -288,8 +298,9 @@ void printReport(const std::string& loadBefore) {
   std::printf("  longest single call of the whole benchmark: SQL %.1f ms, service stop or start %.1f ms\n",
               1000.0 * seconds(statementCalls().longest), 1000.0 * seconds(serviceControlCalls().longest));
 
-  std::printf("\nWhere the last round's run spent its time, by status line (digits folded):\n"
-              "   seconds  in SQL  processor\n");
+  std::printf(
+      "\nWhere the last round's run spent its time, by status line (digits folded):\n"
+      "   seconds  in SQL  processor\n");
   const auto& byStatus = rounds.back().timeByStatus;
   for (std::size_t i = 0; i < byStatus.size() && i < 12; ++i) {
     const auto& t = byStatus[i];

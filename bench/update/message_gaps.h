@@ -12,13 +12,13 @@
 namespace updatebench {
 
 struct MessageGap {
-  double milliseconds = 0;     // without the time inside SQL statements
-  double measured = 0;         // the whole stretch
-  double serviceControl = 0;   // of which in service stops and starts
-  double processorTime = 0;    // the window thread's own processor time in the stretch
+  double milliseconds = 0;       // without the time inside SQL statements
+  double measured = 0;           // the whole stretch
+  double serviceControl = 0;     // of which in service stops and starts
+  double processorTime = 0;      // the window thread's own processor time in the stretch
   unsigned long statements = 0;  // SQL client calls made in the stretch
-  std::string statusAtStart;   // LbGeral when the stretch began
-  std::string statusAtEnd;     // LbGeral when messages were processed again
+  std::string statusAtStart;     // LbGeral when the stretch began
+  std::string statusAtEnd;       // LbGeral when messages were processed again
 };
 
 class MessageGaps {

@@ -40,8 +40,8 @@ std::string sixDigits(int number) {
 // A script as the maker writes them: a new table, its first rows, a column added later, a correction.
 std::string scriptText(int number) {
   const std::string table = "carga_" + sixDigits(number);
-  std::string sql = "CREATE TABLE " + table +
-                    " (id INT PRIMARY KEY, descricao VARCHAR(60) NOT NULL, valor DECIMAL(10,2) NULL);\n";
+  std::string sql =
+      "CREATE TABLE " + table + " (id INT PRIMARY KEY, descricao VARCHAR(60) NOT NULL, valor DECIMAL(10,2) NULL);\n";
   for (int batch = 0; batch < 2; ++batch) {
     sql += "INSERT INTO " + table + " (id, descricao, valor) VALUES ";
     for (int row = 1; row <= 20; ++row) {

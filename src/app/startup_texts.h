@@ -20,8 +20,7 @@ inline constexpr const char* kVersionLoadError =
 inline constexpr const char* kServerFileIncomplete =
     "Arquivo de Configuração do Servidor de Banco de Dados incompleto (servidor.txt): são necessárias quatro linhas "
     "(servidor, usuário, senha e banco de dados) !";
-inline constexpr const char* kClientCodeInvalid =
-    "Código do cliente não configurado ou inválido (somente dígitos) em ";
+inline constexpr const char* kClientCodeInvalid = "Código do cliente não configurado ou inválido (somente dígitos) em ";
 inline constexpr const char* kSettingsProblems = "Verifique as configurações do atualizador em ";
 inline constexpr const char* kSingleCopyCheckFailed =
     "Não foi possível verificar se o Atualizador já está aberto neste computador ! erro: ";

@@ -42,8 +42,8 @@ void WindowButtons::BtnSalvarClick() {
     state_.show(window::errorBox(std::string(journal::kNoJournalToExportMessage)));
     return;
   }
-  const auto lines = journal::journalExportLines(state_.TbAndamento, state_.mErros, state_.clock,
-                                                 state_.fields.NomeTerminal);
+  const auto lines =
+      journal::journalExportLines(state_.TbAndamento, state_.mErros, state_.clock, state_.fields.NomeTerminal);
   state_.TbAndamento.moveToLast();
   const auto chosen = state_.view.chooseSaveFile(std::string(journal::kExportDialogTitle),
                                                  std::string(journal::kExportDefaultExtension));

@@ -44,10 +44,15 @@ ConsoleOptions parseConsoleOptions(const std::vector<std::string>& arguments) {
 }
 
 std::string helpText(const std::string& programName) {
-  return std::string(window::kApplicationTitle) + " - atualização sem janela\n"
+  return std::string(window::kApplicationTitle) +
+         " - atualização sem janela\n"
          "\n"
-         "Uso: " + programName + " /Automatico [/Sim] [/Exportar=<arquivo>]\n"
-         "     " + programName + " /?\n"
+         "Uso: " +
+         programName +
+         " /Automatico [/Sim] [/Exportar=<arquivo>]\n"
+         "     " +
+         programName +
+         " /?\n"
          "\n"
          "  /Automatico          faz uma atualização completa sem abrir a janela, como o botão\n"
          "                       \"Atualizar Sistema\", e mostra cada passo do andamento.\n"

@@ -15,8 +15,8 @@ std::string padded(const std::string& text, std::size_t width) {
 
 std::string formatJournalRow(const journal::JournalRow& row) {
   const std::string end = row.HoraTermino.empty() ? std::string(8, ' ') : row.HoraTermino;
-  std::string line = row.HoraInicio + " " + end + " " + padded(row.Tipo, 8) + " " + padded(row.Situacao, 7) + "  " +
-                     row.AcaoExecutada;
+  std::string line =
+      row.HoraInicio + " " + end + " " + padded(row.Tipo, 8) + " " + padded(row.Situacao, 7) + "  " + row.AcaoExecutada;
   if (!row.LocalSalvamento.empty()) line += " | " + row.LocalSalvamento;
   return line;
 }

@@ -14,7 +14,7 @@ struct st_mysql;
 namespace db {
 
 struct ConnectionSettings {
-  std::string server;    // host name or address; "localhost" uses the server's local socket
+  std::string server;  // host name or address; "localhost" uses the server's local socket
   std::string account;
   std::string password;
   std::string database;  // may be empty

@@ -94,7 +94,8 @@ std::size_t endOfUtf8(std::string_view text, std::size_t& firstHigh, HighByteTal
 struct HighBytes {
   std::array<std::string, 128> utf8;
   HighBytes() {
-    for (unsigned b = 0x80; b <= 0xFF; ++b) utf8[b - 0x80] = sysutil::cp1252ToUtf8(std::string(1, static_cast<char>(b)));
+    for (unsigned b = 0x80; b <= 0xFF; ++b)
+      utf8[b - 0x80] = sysutil::cp1252ToUtf8(std::string(1, static_cast<char>(b)));
   }
   const std::string& of(char byte) const { return utf8[static_cast<unsigned char>(byte) - 0x80]; }
   const std::string& of(unsigned byte) const { return utf8[byte - 0x80]; }

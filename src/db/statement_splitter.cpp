@@ -49,6 +49,7 @@ constexpr std::array<ByteClass, 256> byteClasses() {
 constexpr auto kByteClass = byteClasses();
 
 // The words that matter for finding where a routine or trigger definition ends.
+// clang-format off
 enum class Keyword : unsigned char {
   None, Aggregate, Algorithm, Atomic, Begin, Call, Case, Character, Create, CurrentUser, Declare, Definer, Delete,
   Do, Each, Else, End, Event, Follows, For, Found, Function, Handler, If, Insert, Invoker, Loop, Merge, Not, Or,
@@ -151,6 +152,7 @@ struct KeywordSlot {
   PackedWord key;
   Keyword keyword = Keyword::None;
 };
+// clang-format on
 
 constexpr std::array<KeywordSlot, kKeywordSlots> keywordSlots() {
   std::array<KeywordSlot, kKeywordSlots> slots{};
@@ -292,7 +294,7 @@ class BlockTracker {
     afterDot_ = false;
     switch (phase_) {
       case Phase::Start:
-        phase_ = keyword == Keyword::Create ? Phase::Prelude
+        phase_ = keyword == Keyword::Create  ? Phase::Prelude
                  : keyword == Keyword::Begin ? Phase::BeginFirst
                                              : Phase::Plain;
         break;
@@ -354,8 +356,10 @@ class BlockTracker {
       case Phase::BeginFirst: phase_ = Phase::Plain; break;
       case Phase::Prelude:
         if (definer_ == Definer::AfterUser) {
-          if (c == '@') definer_ = Definer::ExpectHost;
-          else if (c != '(' && c != ')') definer_ = Definer::None;
+          if (c == '@')
+            definer_ = Definer::ExpectHost;
+          else if (c != '(' && c != ')')
+            definer_ = Definer::None;
         }
         break;
       case Phase::Header: onHeaderPunctuation(c, next); break;
@@ -395,32 +399,45 @@ class BlockTracker {
 
   static bool isPreludeWord(Keyword k) {
     switch (k) {
-      case Keyword::Or: case Keyword::Replace: case Keyword::Aggregate: case Keyword::Sql: case Keyword::Security:
-      case Keyword::Invoker: case Keyword::Algorithm: case Keyword::Undefined: case Keyword::Merge:
-      case Keyword::Temptable: case Keyword::CurrentUser: case Keyword::Definer:
-        return true;
-      default:
-        return false;
+      case Keyword::Or:
+      case Keyword::Replace:
+      case Keyword::Aggregate:
+      case Keyword::Sql:
+      case Keyword::Security:
+      case Keyword::Invoker:
+      case Keyword::Algorithm:
+      case Keyword::Undefined:
+      case Keyword::Merge:
+      case Keyword::Temptable:
+      case Keyword::CurrentUser:
+      case Keyword::Definer: return true;
+      default: return false;
     }
   }
 
   // Words that make the body of a procedure or function one plain statement.
   static bool startsSingleStatementBody(Keyword k, Keyword previous) {
     switch (k) {
-      case Keyword::Return: case Keyword::Select: case Keyword::Insert: case Keyword::Update: case Keyword::Delete:
-      case Keyword::Replace: case Keyword::Call: case Keyword::Signal: case Keyword::Declare: case Keyword::Do:
-      case Keyword::With: case Keyword::Values:
-        return true;
-      case Keyword::Set:
-        return previous != Keyword::Character;  // CHARACTER SET belongs to the RETURNS type
-      default:
-        return false;
+      case Keyword::Return:
+      case Keyword::Select:
+      case Keyword::Insert:
+      case Keyword::Update:
+      case Keyword::Delete:
+      case Keyword::Replace:
+      case Keyword::Call:
+      case Keyword::Signal:
+      case Keyword::Declare:
+      case Keyword::Do:
+      case Keyword::With:
+      case Keyword::Values: return true;
+      case Keyword::Set: return previous != Keyword::Character;  // CHARACTER SET belongs to the RETURNS type
+      default: return false;
     }
   }
 
   static bool opensBlockAtStatementStart(Keyword k) {
-    return k == Keyword::Begin || k == Keyword::If || k == Keyword::Case || k == Keyword::Loop ||
-           k == Keyword::While || k == Keyword::Repeat || k == Keyword::For;
+    return k == Keyword::Begin || k == Keyword::If || k == Keyword::Case || k == Keyword::Loop || k == Keyword::While ||
+           k == Keyword::Repeat || k == Keyword::For;
   }
 
   void onPreludeWord(Keyword keyword) {
@@ -519,9 +536,7 @@ class BlockTracker {
     lastWordAtStart_ = false;
   }
 
-  bool innermostIs(Block a, Block b) const {
-    return !blocks_.empty() && (blocks_.back() == a || blocks_.back() == b);
-  }
+  bool innermostIs(Block a, Block b) const { return !blocks_.empty() && (blocks_.back() == a || blocks_.back() == b); }
 
   // Returns true when the word was part of a handler's list of conditions.
   bool onHandlerWord(Keyword keyword) {
@@ -567,8 +582,7 @@ class BlockTracker {
         if (wasAtStart) handler_ = Handler::Declared;
         break;
       case Keyword::Handler:
-      case Keyword::Found:
-        break;
+      case Keyword::Found: break;
       case Keyword::Until:
         if (innermostIs(Block::Repeat, Block::Repeat)) blocks_.back() = Block::RepeatUntil;
         break;
@@ -581,8 +595,7 @@ class BlockTracker {
         // END closes a block where a statement could start, and closes a
         // CASE expression or REPEAT ... UNTIL after their last expression;
         // elsewhere it is a name.
-        if (!blocks_.empty() &&
-            (wasAtStart || innermostIs(Block::CaseExpression, Block::RepeatUntil))) {
+        if (!blocks_.empty() && (wasAtStart || innermostIs(Block::CaseExpression, Block::RepeatUntil))) {
           blocks_.pop_back();
           afterEnd_ = true;
         }
@@ -612,14 +625,9 @@ class BlockTracker {
         }
         break;
       case Keyword::Then:
-      case Keyword::Else:
-        atStatementStart_ = innermostIs(Block::If, Block::CaseStatement);
-        break;
-      case Keyword::Do:
-        atStatementStart_ = innermostIs(Block::While, Block::For);
-        break;
-      default:
-        break;
+      case Keyword::Else: atStatementStart_ = innermostIs(Block::If, Block::CaseStatement); break;
+      case Keyword::Do: atStatementStart_ = innermostIs(Block::While, Block::For); break;
+      default: break;
     }
   }
 
@@ -644,6 +652,7 @@ class BlockTracker {
 // The commands of the `mariadb` client: a word at the start of a line when no
 // statement has begun ("use db", "source x.sql"), or a backslash and a letter
 // anywhere outside quotes and comments ("\g", "\d //").
+// clang-format off
 enum class ClientCommand : unsigned char {
   None,
   Go,         // ends the statement (\g, \G, go, ego)
@@ -691,8 +700,10 @@ ClientCommand namedCommand(Keyword word) {
     default: return ClientCommand::None;
   }
 }
+// clang-format on
 
-constexpr std::string_view kUnsupportedCommand = "command of the mariadb client that the script runner does not carry out";
+constexpr std::string_view kUnsupportedCommand =
+    "command of the mariadb client that the script runner does not carry out";
 constexpr std::string_view kDelimiterMissing = "DELIMITER must be followed by a 'delimiter' character or string";
 constexpr std::string_view kUseWithoutDatabase = "USE must be followed by a database name";
 constexpr std::string_view kDelimiterBackslash = "DELIMITER cannot contain a backslash character";
@@ -786,8 +797,7 @@ class StatementSplitter::Impl {
       }
       switch (byteClass) {
         case ByteClass::Space:
-        case ByteClass::Word:
-          continue;
+        case ByteClass::Word: continue;
         case ByteClass::Dash:
           // `--` and a blank start a comment; before a statement begins, as
           // the client reads it, `--` alone does (`--note`, `-------`).
@@ -797,21 +807,15 @@ class StatementSplitter::Impl {
             continue;
           }
           break;
-        case ByteClass::Hash:
-          pos_ = endOfLine(pos_);
-          continue;
+        case ByteClass::Hash: pos_ = endOfLine(pos_); continue;
         case ByteClass::Slash:
           if (pos_ + 1 < n && p[pos_ + 1] == '*') {
             skipBlockComment();
             continue;
           }
           break;
-        case ByteClass::Quote:
-          opaque(endOfQuoted(pos_, static_cast<char>(c)));
-          continue;
-        case ByteClass::BackQuote:
-          opaque(endOfBackQuoted(pos_));
-          continue;
+        case ByteClass::Quote: opaque(endOfQuoted(pos_, static_cast<char>(c))); continue;
+        case ByteClass::BackQuote: opaque(endOfBackQuoted(pos_)); continue;
         case ByteClass::Backslash:
           if (pos_ + 1 < n) {
             const CommandShape found = backslashCommand(p[pos_ + 1]);
@@ -821,8 +825,7 @@ class StatementSplitter::Impl {
             }
           }
           break;
-        case ByteClass::Other:
-          break;
+        case ByteClass::Other: break;
       }
       markSignificant(pos_, pos_ + 1);
       if (tracker_.tracking()) tracker_.onPunctuation(static_cast<char>(c), pos_ + 1 < n ? p[pos_ + 1] : '\0');
@@ -1023,14 +1026,12 @@ class StatementSplitter::Impl {
     const __m128i delimiter = _mm_set1_epi8(static_cast<char>(delimiterFirst_));
     for (; from + 16 <= n; from += 16) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
-      const __m128i quotes = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')),
-                                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))),
-                                          _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('`')),
-                                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))));
-      const __m128i comments = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('-')),
-                                                         _mm_cmpeq_epi8(block, _mm_set1_epi8('#'))),
-                                            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('/')),
-                                                         _mm_cmpeq_epi8(block, delimiter)));
+      const __m128i quotes = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))),
+          _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('`')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\\'))));
+      const __m128i comments = _mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('-')), _mm_cmpeq_epi8(block, _mm_set1_epi8('#'))),
+          _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('/')), _mm_cmpeq_epi8(block, delimiter)));
       const int found = _mm_movemask_epi8(_mm_or_si128(quotes, comments));
       if (found != 0) return from + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
     }
@@ -1065,8 +1066,8 @@ class StatementSplitter::Impl {
 
   void skipBlockComment() {
     const std::size_t n = s_.size();
-    const bool executable = (pos_ + 2 < n && s_[pos_ + 2] == '!') ||
-                            (pos_ + 3 < n && s_[pos_ + 2] == 'M' && s_[pos_ + 3] == '!');
+    const bool executable =
+        (pos_ + 2 < n && s_[pos_ + 2] == '!') || (pos_ + 3 < n && s_[pos_ + 2] == 'M' && s_[pos_ + 3] == '!');
     const std::size_t close = pos_ + 2 < n ? s_.find("*/", pos_ + 2) : npos;
     const std::size_t after = close == npos ? n : close + 2;
     if (executable) {

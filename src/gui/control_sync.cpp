@@ -56,18 +56,11 @@ void ControlSync::apply(Binding& binding) {
   if (changed(&window::Control::caption, now)) {
     const QString caption = QString::fromStdString(now.caption);
     switch (binding.kind) {
-      case Kind::Label:
-        static_cast<QLabel*>(widget)->setText(caption);
-        break;
-      case Kind::Button:
-        static_cast<QAbstractButton*>(widget)->setText(caption);
-        break;
-      case Kind::GroupBox:
-        static_cast<QGroupBox*>(widget)->setTitle(caption);
-        break;
+      case Kind::Label: static_cast<QLabel*>(widget)->setText(caption); break;
+      case Kind::Button: static_cast<QAbstractButton*>(widget)->setText(caption); break;
+      case Kind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(caption); break;
       case Kind::ProgressBar:
-      case Kind::Plain:
-        break;
+      case Kind::Plain: break;
     }
   }
   if (binding.kind == Kind::Button) {

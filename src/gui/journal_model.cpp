@@ -40,16 +40,11 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
       // The icon cells never show text.
       switch (column) {
-        case Inicio:
-          return role == Qt::DisplayRole ? text(row.HoraInicio) : QVariant();
-        case Termino:
-          return role == Qt::DisplayRole ? text(row.HoraTermino) : QVariant();
-        case Acao:
-          return text(row.AcaoExecutada);
-        case Local:
-          return text(row.LocalSalvamento);
-        default:
-          return {};
+        case Inicio: return role == Qt::DisplayRole ? text(row.HoraInicio) : QVariant();
+        case Termino: return role == Qt::DisplayRole ? text(row.HoraTermino) : QVariant();
+        case Acao: return text(row.AcaoExecutada);
+        case Local: return text(row.LocalSalvamento);
+        default: return {};
       }
     case IconNameRole:
     case IconOffsetRole: {
@@ -66,8 +61,7 @@ QVariant JournalModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
       if (column == Acao || column == Local) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
       return QVariant::fromValue(Qt::AlignCenter);
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -83,20 +77,13 @@ QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int 
   }
   if (role != Qt::DisplayRole) return {};
   switch (section) {
-    case Sit:
-      return QStringLiteral("Sit");
-    case Inicio:
-      return QStringLiteral("Inicio");
-    case Termino:
-      return QStringLiteral("Término");
-    case Tp:
-      return QStringLiteral("Tp");
-    case Acao:
-      return QStringLiteral("Ação Executada");
-    case Local:
-      return QStringLiteral("Local Salvamento");
-    default:
-      return {};
+    case Sit: return QStringLiteral("Sit");
+    case Inicio: return QStringLiteral("Inicio");
+    case Termino: return QStringLiteral("Término");
+    case Tp: return QStringLiteral("Tp");
+    case Acao: return QStringLiteral("Ação Executada");
+    case Local: return QStringLiteral("Local Salvamento");
+    default: return {};
   }
 }
 

@@ -33,12 +33,9 @@ constexpr QSize kDesignFrame{1024 - 1008, 709 - 670};
 
 QSystemTrayIcon::MessageIcon trayIconOf(window::MessageIcon icon) {
   switch (icon) {
-    case window::MessageIcon::Error:
-      return QSystemTrayIcon::Critical;
-    case window::MessageIcon::Warning:
-      return QSystemTrayIcon::Warning;
-    case window::MessageIcon::Information:
-      break;
+    case window::MessageIcon::Error: return QSystemTrayIcon::Critical;
+    case window::MessageIcon::Warning: return QSystemTrayIcon::Warning;
+    case window::MessageIcon::Information: break;
   }
   return QSystemTrayIcon::Information;
 }

@@ -9,12 +9,9 @@ namespace {
 
 QMessageBox::Icon iconOf(window::MessageIcon icon) {
   switch (icon) {
-    case window::MessageIcon::Error:
-      return QMessageBox::Critical;
-    case window::MessageIcon::Warning:
-      return QMessageBox::Warning;
-    case window::MessageIcon::Information:
-      break;
+    case window::MessageIcon::Error: return QMessageBox::Critical;
+    case window::MessageIcon::Warning: return QMessageBox::Warning;
+    case window::MessageIcon::Information: break;
   }
   return QMessageBox::Information;
 }

@@ -21,16 +21,11 @@ QVariant PackageModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
-        case Seq:
-          return record.Id;
-        case Nome:
-          return QString::fromStdString(window::NomeTratadoArquivo(record));
-        case Tipo:
-          return QString::fromStdString(record.ExePasta.text());
-        case CaminhoLocal:
-          return QString::fromStdString(record.CaminhoLocal);
-        default:
-          return {};
+        case Seq: return record.Id;
+        case Nome: return QString::fromStdString(window::NomeTratadoArquivo(record));
+        case Tipo: return QString::fromStdString(record.ExePasta.text());
+        case CaminhoLocal: return QString::fromStdString(record.CaminhoLocal);
+        default: return {};
       }
     case Qt::CheckStateRole:
       if (index.column() != Marcado) return {};
@@ -39,17 +34,14 @@ QVariant PackageModel::data(const QModelIndex& index, int role) const {
       // The first, third, fifth ... row.
       if (index.row() % 2 == 0) return colors::oddRow;
       return {};
-    case Qt::ForegroundRole:
-      return colors::menuHighlight;
-    case Qt::FontRole:
-      return tahoma(13, true);
+    case Qt::ForegroundRole: return colors::menuHighlight;
+    case Qt::FontRole: return tahoma(13, true);
     case Qt::TextAlignmentRole:
       if (index.column() == Nome || index.column() == CaminhoLocal) {
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
       }
       return QVariant::fromValue(Qt::AlignCenter);
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -65,18 +57,12 @@ QVariant PackageModel::headerData(int section, Qt::Orientation orientation, int 
   }
   if (role != Qt::DisplayRole) return {};
   switch (section) {
-    case Marcado:
-      return QStringLiteral(".");
-    case Seq:
-      return QStringLiteral("Seq.");
-    case Nome:
-      return QStringLiteral("Nome do Arquivo ou Pasta");
-    case Tipo:
-      return QStringLiteral("Tipo");
-    case CaminhoLocal:
-      return QStringLiteral("Caminho Local");
-    default:
-      return {};
+    case Marcado: return QStringLiteral(".");
+    case Seq: return QStringLiteral("Seq.");
+    case Nome: return QStringLiteral("Nome do Arquivo ou Pasta");
+    case Tipo: return QStringLiteral("Tipo");
+    case CaminhoLocal: return QStringLiteral("Caminho Local");
+    default: return {};
   }
 }
 

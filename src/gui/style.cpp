@@ -25,14 +25,10 @@ QFont courierNew(int pixelSize) {
 
 QColor fontColor(window::FontColor color, const QColor& standard) {
   switch (color) {
-    case window::FontColor::Blue:
-      return colors::blue;
-    case window::FontColor::White:
-      return colors::white;
-    case window::FontColor::Red:
-      return colors::red;
-    case window::FontColor::Standard:
-      break;
+    case window::FontColor::Blue: return colors::blue;
+    case window::FontColor::White: return colors::white;
+    case window::FontColor::Red: return colors::red;
+    case window::FontColor::Standard: break;
   }
   return standard;
 }

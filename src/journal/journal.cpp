@@ -80,8 +80,8 @@ void Journal::close(std::string_view Situacao) {
   notify([index](JournalObserver& o) { o.rowChanged(index); });
 }
 
-std::size_t Journal::addInstant(std::string_view Tipo, std::string_view AcaoExecutada,
-                                std::string_view LocalSalvamento, std::string_view Situacao) {
+std::size_t Journal::addInstant(std::string_view Tipo, std::string_view AcaoExecutada, std::string_view LocalSalvamento,
+                                std::string_view Situacao) {
   // One reading of the clock, so both times are the same moment even when the
   // second changes in between.
   const std::string moment = now();

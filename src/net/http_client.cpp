@@ -274,8 +274,7 @@ class HttpClient::Session {
   HttpError errorFor(CURLcode result) const {
     switch (result) {
       case CURLE_PARTIAL_FILE:
-      case CURLE_GOT_NOTHING:
-        return connectionClosed(HttpErrorKind::ConnectionClosed);
+      case CURLE_GOT_NOTHING: return connectionClosed(HttpErrorKind::ConnectionClosed);
       case CURLE_RECV_ERROR:
       case CURLE_SEND_ERROR: {
         long osError = 0;
@@ -283,8 +282,7 @@ class HttpClient::Session {
         if (osError == ECONNRESET || osError == EPIPE) return connectionClosed(HttpErrorKind::ConnectionClosed);
         break;
       }
-      default:
-        break;
+      default: break;
     }
     const std::string text = curl_easy_strerror(result);
     const std::string detail = errorBuffer_;

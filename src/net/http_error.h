@@ -40,7 +40,8 @@ class HttpError : public std::runtime_error {
 // side: worth another attempt.
 inline bool connectionCut(const std::exception& error) {
   const auto* http = dynamic_cast<const HttpError*>(&error);
-  return http != nullptr && (http->kind() == HttpErrorKind::ConnectionClosed || http->kind() == HttpErrorKind::Disconnected);
+  return http != nullptr &&
+         (http->kind() == HttpErrorKind::ConnectionClosed || http->kind() == HttpErrorKind::Disconnected);
 }
 
 }  // namespace net

@@ -26,8 +26,8 @@ bool webAppInstalled(const PackageFiles& files) { return files.directoryExists(w
 // The rules both chains share; nothing when none names the record.
 std::optional<Rule> sharedRules(const window::PackageRecord& r, const window::Fields& f, const PackageFiles& files) {
   if (names(r, "ImpressorComandas")) {
-    const bool noPrintingFeature = !isOn(f.RestauranteMiniImpressora) && !isOn(f.UtilizaWhatsAPP) &&
-                                   !isOn(f.ExportaCardapioWEB);
+    const bool noPrintingFeature =
+        !isOn(f.RestauranteMiniImpressora) && !isOn(f.UtilizaWhatsAPP) && !isOn(f.ExportaCardapioWEB);
     return Rule{noPrintingFeature || f.MesasServidorImpressao != f.IdTerminalServerImpressao, DriveSource::Main};
   }
   if (names(r, "VIVOve")) return Rule{!isOn(f.UtilizaWhatsAPP), DriveSource::Main};

@@ -32,7 +32,7 @@ bool isTrailingDotOrBlank(char c) { return c == '.' || c == ' '; }
 // A path as Windows reads it: drive and components in upper case.
 struct WindowsPath {
   std::vector<std::string> components;  // {"C:", "VOZUZAVEVOZ", "QUELIX"}
-  bool asWritten = true;                 // no component lost trailing dots or blanks
+  bool asWritten = true;                // no component lost trailing dots or blanks
 };
 
 // "C:\a\b\..\c" as {"C:", "A", "C"}, with "." and ".." resolved (never above
@@ -42,8 +42,8 @@ struct WindowsPath {
 // dots and blanks, other than "." and "..").
 std::optional<WindowsPath> readAsWindows(std::string_view path) {
   const char drive = path.empty() ? '\0' : sysutil::upperAscii(path[0]);
-  const bool onDrive = path.size() >= 3 && drive >= 'A' && drive <= 'Z' && path[1] == ':' &&
-                       (path[2] == '\\' || path[2] == '/');
+  const bool onDrive =
+      path.size() >= 3 && drive >= 'A' && drive <= 'Z' && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
   if (!onDrive) return std::nullopt;
   WindowsPath read{{sysutil::upperAscii(path.substr(0, 2))}};
   std::size_t start = 3;
@@ -91,9 +91,9 @@ bool insideInstallation(const WindowsPath& target) {
 // or lies inside.
 std::optional<std::string> protectedPathMet(const WindowsPath& target, std::string_view updaterProgram) {
   const std::string ownFiles[] = {
-      window::paths::kBackupFolder,   window::paths::kDownloadFolder,   window::paths::kLogsFolder,
-      window::paths::kTempFolder,     window::paths::kTerminalFile,     window::paths::kServerFile,
-      window::kSettingsFile,          window::paths::kArchiverProgram, window::paths::kArchiverLibrary,
+      window::paths::kBackupFolder, window::paths::kDownloadFolder,  window::paths::kLogsFolder,
+      window::paths::kTempFolder,   window::paths::kTerminalFile,    window::paths::kServerFile,
+      window::kSettingsFile,        window::paths::kArchiverProgram, window::paths::kArchiverLibrary,
       std::string(updaterProgram),
   };
   for (const std::string& own : ownFiles) {
@@ -142,8 +142,7 @@ std::optional<std::string> localRecordProblem(const window::PackageRecord& recor
   return std::nullopt;
 }
 
-std::optional<std::string> packageRecordProblem(const window::PackageRecord& record,
-                                                std::string_view updaterProgram) {
+std::optional<std::string> packageRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram) {
   if (auto problem = localRecordProblem(record, updaterProgram)) return problem;
   if (!isHttpUrl(record.CaminhoRemoto)) return std::string(texts::kNotHttp);
   if (!record.Sha256.empty() && !sysutil::isSha256Hex(record.Sha256)) return std::string(texts::kBadSha256);

@@ -29,8 +29,7 @@ bool isHttpUrl(std::string_view text);
 // dropped (so "Quelix\.. \x.exe" climbs). A target whose text differs from
 // what Windows reads is refused even when that reading is allowed, because
 // this host's file operations would not drop them.
-std::optional<std::string> packageRecordProblem(const window::PackageRecord& record,
-                                                std::string_view updaterProgram);
+std::optional<std::string> packageRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram);
 
 // The same check without `CaminhoRemoto`, for a record copied from the
 // installation drive rather than downloaded.

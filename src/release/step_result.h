@@ -6,7 +6,7 @@
 
 namespace release {
 
-enum class [[nodiscard]] StepResult { GoOn, Stop };
+enum class [[nodiscard]] StepResult{GoOn, Stop};
 
 // The run takes its release information from the release server; otherwise
 // from the removable drive the updater was started from.

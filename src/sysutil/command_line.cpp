@@ -30,7 +30,7 @@ std::vector<std::string> splitWindowsCommandLine(std::string_view commandLine) {
     for (++i; i < size && commandLine[i] != '"'; ++i) program += commandLine[i];
     if (i < size) ++i;
   } else {
-    for (; i < size && static_cast<unsigned char>(commandLine[i]) > ' '; ++i) program += commandLine[i];
+    for (; i<size&& static_cast<unsigned char>(commandLine[i])> ' '; ++i) program += commandLine[i];
   }
   arguments.push_back(std::move(program));
   while (i < size && isBlank(commandLine[i])) ++i;

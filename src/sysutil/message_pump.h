@@ -14,8 +14,7 @@ using ProcessMessages = std::function<void()>;
 
 // A fixed wait that keeps the window alive: processes messages and sleeps in
 // slices of at most `slice` until `duration` has passed on `clock`.
-void waitProcessingMessages(Clock& clock, std::chrono::milliseconds duration,
-                            const ProcessMessages& processMessages,
+void waitProcessingMessages(Clock& clock, std::chrono::milliseconds duration, const ProcessMessages& processMessages,
                             std::chrono::milliseconds slice = std::chrono::milliseconds(10));
 
 }  // namespace sysutil

@@ -30,7 +30,8 @@ std::string CompletaStringsEsquerda(std::string_view Texto, std::string_view Com
 long long toInteger(std::string_view text) {
   const std::string value(text);
   const bool wellFormed = !value.empty() && value.find_first_not_of("+-0123456789") == std::string::npos &&
-                          value.find_first_of("+-", 1) == std::string::npos && value.find_first_of("0123456789") != std::string::npos;
+                          value.find_first_of("+-", 1) == std::string::npos &&
+                          value.find_first_of("0123456789") != std::string::npos;
   std::size_t used = 0;
   long long number = 0;
   try {

@@ -38,8 +38,8 @@ bool hasParentComponent(std::string_view path) {
 
 // The kind letter of a Unix mode text ("lrwxrwxrwx", "crw-r--r--"): anything but a file or folder.
 bool isSpecialMode(std::string_view mode) {
-  return !mode.empty() && (mode.front() == 'l' || mode.front() == 'c' || mode.front() == 'b' ||
-                           mode.front() == 'p' || mode.front() == 's');
+  return !mode.empty() && (mode.front() == 'l' || mode.front() == 'c' || mode.front() == 'b' || mode.front() == 'p' ||
+                           mode.front() == 's');
 }
 
 struct Entry {

@@ -167,10 +167,9 @@ void BackgroundDownload::fetchPackages() {
       ContadorDown = 1;
       ArquivoDownload = package.Arquivo;
     }
-    const bool BaixarArquivo =
-        release::preDownload(package, state_.fields, release::PackageFiles(state_.files)) &&
-        // A record that would write outside the download folder is never fetched.
-        !release::packageRecordProblem(package, state_.program.executable);
+    const bool BaixarArquivo = release::preDownload(package, state_.fields, release::PackageFiles(state_.files)) &&
+                               // A record that would write outside the download folder is never fetched.
+                               !release::packageRecordProblem(package, state_.program.executable);
     if (!BaixarArquivo || fetchPackage(package) == After::NextRecord) ++index;
   }
 }

@@ -42,7 +42,7 @@ class BackgroundDownload {
   [[nodiscard]] bool scriptsAttempts(const char* status);
   void fetchPackages();
 
-  enum class [[nodiscard]] After { NextRecord, SameRecordAgain };
+  enum class [[nodiscard]] After{NextRecord, SameRecordAgain};
   After fetchPackage(window::PackageRecord& package);
   void storePackage(window::PackageRecord& package);
   After retryWhileAttemptsLeft();

@@ -20,9 +20,18 @@ using closing_texts::kClosingStatus;
 
 // In the order they are ended; the end of the run reopens them in the same order.
 constexpr std::array<const char*, 12> kSuitePrograms = {
-    "Quelix.exe",   "Dravon.exe",            "ZEREzevezoRovidu.exe", "REVEvorive.exe",
-    "VOViZida.exe", "ImpressorComandas.exe", "BandejaAviso.exe",     "VodivoRIvur.exe",
-    "VIVOve.exe",   "ZEVIdi.exe",            "DOZEdivuvuzedAvizi.exe", "DEREzorodivaZezev.exe",
+    "Quelix.exe",
+    "Dravon.exe",
+    "ZEREzevezoRovidu.exe",
+    "REVEvorive.exe",
+    "VOViZida.exe",
+    "ImpressorComandas.exe",
+    "BandejaAviso.exe",
+    "VodivoRIvur.exe",
+    "VIVOve.exe",
+    "ZEVIdi.exe",
+    "DOZEdivuvuzedAvizi.exe",
+    "DEREzorodivaZezev.exe",
 };
 
 }  // namespace

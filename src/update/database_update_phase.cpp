@@ -77,8 +77,8 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
     c.LbGeral.caption =
         std::string(texts::kCompiling) + number + texts::kCompilingScript + c.LbVersaoLiberada.caption + ")";
 
-    const ScriptEnd end = executeScript(std::string(texts::kCompiling) + number + ")", std::to_string(Contador),
-                                        f.vStringUtils);
+    const ScriptEnd end =
+        executeScript(std::string(texts::kCompiling) + number + ")", std::to_string(Contador), f.vStringUtils);
     if (end == ScriptEnd::Empty) {
       return scriptStop(texts::kScriptLabel + std::to_string(Contador) + texts::kScriptNotFound);
     }
@@ -199,9 +199,9 @@ db::ErrorAction DatabaseUpdatePhase::ScriptError(const db::Statement& statement,
   for (const char* phrase : texts::kAlreadyApplied) {
     if (message.find(phrase) != std::string::npos) return db::ErrorAction::Continue;
   }
-  state_.mErros.addEntry(texts::kScriptErrorPrefix + scriptLabel(state_.fields.vScripNumero) +
-                             texts::kScriptErrorMessage + message,
-                         texts::kStatementPrefix + std::string(statement.text));
+  state_.mErros.addEntry(
+      texts::kScriptErrorPrefix + scriptLabel(state_.fields.vScripNumero) + texts::kScriptErrorMessage + message,
+      texts::kStatementPrefix + std::string(statement.text));
   return db::ErrorAction::Continue;
 }
 

@@ -29,7 +29,7 @@ class DatabaseUpdatePhase {
   release::StepResult run();
 
  private:
-  enum class [[nodiscard]] ScriptEnd { Executed, BrokenOff, Failed, Empty };
+  enum class [[nodiscard]] ScriptEnd{Executed, BrokenOff, Failed, Empty};
 
   release::StepResult runNumberedScripts();
   release::StepResult runTriggersAndProcedures();
@@ -52,7 +52,7 @@ class DatabaseUpdatePhase {
 
   window::WindowState& state_;
   db::ScriptRunner Script;
-  bool brokenOff_ = false;              // the stop flag broke off the running script
+  bool brokenOff_ = false;     // the stop flag broke off the running script
   std::set<int> keptScripts_;  // numbers broken off or failed: their files stay for the next run
 };
 

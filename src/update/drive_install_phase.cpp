@@ -73,8 +73,9 @@ bool DriveInstallPhase::sourcePresent(const window::PackageRecord& package, cons
 
 void DriveInstallPhase::installPackage(const window::PackageRecord& package, const std::string& UnidadeDrive) {
   ContinuaUpdate = false;
-  state_.TbAndamento.addInstant(journal::tipo::processo, it::kPackageAction + packageName(package) +
-                                it::kPackageActionEnd, it::kPackageStarting, Sucesso);
+  state_.TbAndamento.addInstant(journal::tipo::processo,
+                                it::kPackageAction + packageName(package) + it::kPackageActionEnd, it::kPackageStarting,
+                                Sucesso);
   try {
     state_.AtualizaTempoCorrido();
     bool backupWritten = false;
@@ -156,9 +157,9 @@ bool DriveInstallPhase::copyIntoStaging(const window::PackageRecord& package, co
 
 void DriveInstallPhase::openCopyRow(const window::PackageRecord& package) {
   const std::string& target = package.CaminhoLocal;
-  state_.TbAndamento.open(journal::tipo::copiando, state_.controls.LbGeral.caption,
-                          t::kCopyLocation + fileNamePart(target) + t::kCopyLocationFrom + drive() +
-                              t::kCopyLocationTo + target);
+  state_.TbAndamento.open(
+      journal::tipo::copiando, state_.controls.LbGeral.caption,
+      t::kCopyLocation + fileNamePart(target) + t::kCopyLocationFrom + drive() + t::kCopyLocationTo + target);
 }
 
 // The copy takes the target's place in one rename; the plain copy never writes over something there.

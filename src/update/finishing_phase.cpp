@@ -20,13 +20,13 @@
 namespace update {
 namespace {
 
-using texts::kFinished;
-using texts::kFinishedWithErrors;
-using texts::kFinishedWithSuccess;
 using finishing_texts::kCheckTheList;
 using finishing_texts::kReadingVersion;
 using finishing_texts::kSettingsUnreadable;
 using finishing_texts::kStoppedByOperator;
+using texts::kFinished;
+using texts::kFinishedWithErrors;
+using texts::kFinishedWithSuccess;
 
 constexpr const char* kDravon = "Dravon";
 constexpr const char* kDravonProgram = "C:\\VOZUzavevoz\\Quelix\\Dravon.exe";

@@ -15,7 +15,7 @@ bool guardedStep(const window::StepContext& context, const std::function<bool()>
     const std::string status = context.status();
     context.TbAndamento.discardOpenRow();
     context.TbAndamento.addInstant(journal::tipo::atencao, status,
-                                 install_texts::kErrorLocation + std::string(error.what()), journal::situacao::Falha);
+                                   install_texts::kErrorLocation + std::string(error.what()), journal::situacao::Falha);
     context.mErros.addEntry(status + install_texts::kStepFailed + error.what());
     return false;
   }

@@ -30,7 +30,7 @@ class PackageInstallPhase {
   void run();
 
  private:
-  enum class [[nodiscard]] After { NextRecord, SameRecordAgain };
+  enum class [[nodiscard]] After{NextRecord, SameRecordAgain};
 
   bool selected(const window::PackageRecord& package);
   After installPackage(const window::PackageRecord& package);

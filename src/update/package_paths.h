@@ -21,9 +21,7 @@ inline std::string backupArchive(const window::PackageRecord& package) {
 }
 
 // The target is one file ("Exe"); otherwise it is a folder.
-inline bool targetIsFile(const window::PackageRecord& package) {
-  return package.ExePasta.is(window::PackageKind::Exe);
-}
+inline bool targetIsFile(const window::PackageRecord& package) { return package.ExePasta.is(window::PackageKind::Exe); }
 
 // The last component of a Windows path ("C:\a\b.exe" gives "b.exe").
 inline std::string fileNamePart(const std::string& windowsPath) {

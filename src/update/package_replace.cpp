@@ -114,8 +114,11 @@ void recoverInterruptedReplace(const sysutil::Files& files, std::vector<window::
   putRight = removeEntry(files, plan->staging) && putRight;
   if (putRight) dropPendingReplace(files);
 
-  window::DeferredRow row{std::string(journal::tipo::atencao), t::kRecoveredAction + plan->target, outcome,
-                          std::string(putRight ? journal::situacao::Sucesso : journal::situacao::Falha), {}};
+  window::DeferredRow row{std::string(journal::tipo::atencao),
+                          t::kRecoveredAction + plan->target,
+                          outcome,
+                          std::string(putRight ? journal::situacao::Sucesso : journal::situacao::Falha),
+                          {}};
   if (!putRight) row.errorEntry = t::kCannotRecover + plan->target;
   rowsForNextRun.push_back(row);
 }

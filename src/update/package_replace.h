@@ -19,9 +19,9 @@ namespace update {
 
 struct ReplacePlan {
   window::ExePastaField ExePasta;  // "Exe": the target is a file; otherwise a folder
-  std::string target;    // CaminhoLocal
-  std::string staging;   // target + ".atualizando", a folder 7-Zip extracts into
-  std::string aside;     // target + ".anterior", the installed version during the swap
+  std::string target;              // CaminhoLocal
+  std::string staging;             // target + ".atualizando", a folder 7-Zip extracts into
+  std::string aside;               // target + ".anterior", the installed version during the swap
 
   static ReplacePlan of(const window::PackageRecord& package);
   // Where the extracted new version lies: staging + "\" + the target's own name.

@@ -59,8 +59,7 @@ bool PackageSteps::installTarget(const window::PackageRecord& package) {
   const ReplacePlan plan = ReplacePlan::of(package);
   bool recorded = false;
   const bool installed = guarded([&] {
-    step_.TbAndamento.open(journal::tipo::rar, step_.status(),
-                            t::kUnZipLocation + package.CaminhoLocal);
+    step_.TbAndamento.open(journal::tipo::rar, step_.status(), t::kUnZipLocation + package.CaminhoLocal);
     recorded = writePendingReplace(step_.files, plan);
     if (!recorded) {
       fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal);
@@ -94,8 +93,8 @@ bool PackageSteps::extractIntoStaging(const window::PackageRecord& package, cons
     fail(failure + t::kArchiverSays + outcome.message);
     return false;
   }
-  const bool newThere = plan.targetIsFile() ? step_.files.fileExists(plan.newVersion())
-                                            : step_.files.directoryExists(plan.newVersion());
+  const bool newThere =
+      plan.targetIsFile() ? step_.files.fileExists(plan.newVersion()) : step_.files.directoryExists(plan.newVersion());
   if (!newThere) {
     fail(failure);
     return false;

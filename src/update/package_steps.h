@@ -28,7 +28,7 @@ class PackageSteps {
   // Returns `ContinuaUpdate`: true when the package is installed and its stored
   // archive is gone.
   [[nodiscard]] bool install(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho,
-               bool preDownloaded);
+                             bool preDownloaded);
 
  private:
   [[nodiscard]] bool replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded);

@@ -59,8 +59,7 @@ bool PackageTransfer::fetch(const std::string& url, const std::string& storedArc
 }
 
 bool PackageTransfer::completePass(const std::string& url) {
-  const int silence =
-      std::max(settings_.transferSilenceSeconds, passes_.LimiteTempoDownload + kWatchdogMarginSeconds);
+  const int silence = std::max(settings_.transferSilenceSeconds, passes_.LimiteTempoDownload + kWatchdogMarginSeconds);
   IdHTTP1.setSilenceLimit(std::chrono::seconds(silence));
   IdHTTP1.head(url);
   IdHTTP1.get(url, *RespHTTP);

@@ -4,12 +4,16 @@
 
 namespace update::texts {
 
-inline constexpr const char* kLocalDatabaseClosed = "Não foi possivel conectar ao banco de dados do sistema, Verifique ";
-inline constexpr const char* kRunFromRemovableDrive = "Atualizador deve ser executado a partir de uma UNIDADE REMOVÍVEL";
+inline constexpr const char* kLocalDatabaseClosed =
+    "Não foi possivel conectar ao banco de dados do sistema, Verifique ";
+inline constexpr const char* kRunFromRemovableDrive =
+    "Atualizador deve ser executado a partir de uma UNIDADE REMOVÍVEL";
 inline constexpr const char* kDriveScriptsMissing =
     "Scripts de atualização do sistema não localizados, Atualize na opção: \"Buscando no Servidor VOZUzavevoz\"";
-inline constexpr const char* kReleaseHostMissing = "Host do Servidor de arquivos ZOZ não parametrizado nas Configurações ";
-inline constexpr const char* kPortalHostMissing = "Host para Conexão com o Servidor ZOZ não parametrizado nas Configurações ";
+inline constexpr const char* kReleaseHostMissing =
+    "Host do Servidor de arquivos ZOZ não parametrizado nas Configurações ";
+inline constexpr const char* kPortalHostMissing =
+    "Host para Conexão com o Servidor ZOZ não parametrizado nas Configurações ";
 inline constexpr const char* kPortalAccountMissing =
     "Usuário para Conexão com o Servidor ZOZ não parametrizado nas Configurações ";
 inline constexpr const char* kPortalPasswordMissing =

@@ -14,7 +14,7 @@ enum class Page { TsAndamento, TsLogs };
 struct WindowGeometry {
   int left = 0;
   int top = 0;
-  int width = 1024;   // outer size for a 1008 x 670 client area
+  int width = 1024;  // outer size for a 1008 x 670 client area
   int height = 709;
   int minWidth = 0, maxWidth = 0, minHeight = 0, maxHeight = 0;  // 0 = no constraint
 };

@@ -32,8 +32,8 @@ ElapsedTimeLabel elapsedTimeLabel(WindowState& state) {
 }
 
 StepContext stepContext(WindowState& state) {
-  return {state.files,          state.TbAndamento, state.mErros, state.controls.LbGeral, messagePump(state),
-          elapsedTimeLabel(state)};
+  return {state.files,        state.TbAndamento,      state.mErros, state.controls.LbGeral,
+          messagePump(state), elapsedTimeLabel(state)};
 }
 
 }  // namespace window

@@ -10,10 +10,10 @@ struct Timer {
 };
 
 struct Timers {
-  Timer TmMinimizar{1};          // starts the background mode once
-  Timer TimerBalao{20000};       // repeats the new-version notice
-  Timer TimerDownload{1000};     // transfer watchdog tick
-  Timer TimerPanelAviso{500};    // blinks the notice panel
+  Timer TmMinimizar{1};        // starts the background mode once
+  Timer TimerBalao{20000};     // repeats the new-version notice
+  Timer TimerDownload{1000};   // transfer watchdog tick
+  Timer TimerPanelAviso{500};  // blinks the notice panel
 };
 
 }  // namespace window

@@ -26,8 +26,9 @@ class StartUp : public testsupport::StartedWindow {
       db::Connection root(test_support::rootSettings());
       root.open();
       db::Query names(root);
-      names.setSql("SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = 'quelix' AND "
-                   "TABLE_NAME = 'configuracoes_lidas' ORDER BY ORDINAL_POSITION");
+      names.setSql(
+          "SELECT COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = 'quelix' AND "
+          "TABLE_NAME = 'configuracoes_lidas' ORDER BY ORDINAL_POSITION");
       names.open();
       for (; !names.eof(); names.next()) {
         const std::string name = names.fieldByName("COLUMN_NAME").asString();
@@ -40,8 +41,9 @@ class StartUp : public testsupport::StartedWindow {
       db::Connection root(test_support::rootSettings());
       root.open();
       db::Query running(root);
-      running.setSql("SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
-                     "STATE = 'User sleep' AND INFO LIKE ?");
+      running.setSql(
+          "SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
+          "STATE = 'User sleep' AND INFO LIKE ?");
       for (int poll = 0; poll < 1000; ++poll) {
         running.open({"%" + column + "%"});
         if (running.rowCount() == 1) {
@@ -132,9 +134,10 @@ TEST_F(StartUpEarlyExit, RefusedConnectionCarriesTheServersText) {
 }
 
 TEST_F(StartUpEarlyExit, WrongPasswordCarriesTheServersText) {
-  expectFailedStart({"wrong password",
-                     [](testsupport::StartedWindow& t) { t.writeServerFile(test_support::testServer().port, "root", "errada"); },
-                     app::texts::kLocalConnectionError});
+  expectFailedStart(
+      {"wrong password",
+       [](testsupport::StartedWindow& t) { t.writeServerFile(test_support::testServer().port, "root", "errada"); },
+       app::texts::kLocalConnectionError});
   EXPECT_NE(view.boxes[0].text.find("Access denied"), std::string::npos) << view.boxes[0].text;
 }
 
@@ -151,13 +154,16 @@ TEST_F(StartUpEarlyExit, ClientCodeThatIsNotDigits) {
   for (const char* settings : {"[Cliente]\nCodigo=7a\n", "[Cliente]\n"}) {
     view.boxes.clear();
     view.endRequests = 0;
-    expectFailedStart({settings, [&](testsupport::StartedWindow& t) { t.writeSettings(settings); }, app::texts::kClientCodeInvalid});
+    expectFailedStart(
+        {settings, [&](testsupport::StartedWindow& t) { t.writeSettings(settings); }, app::texts::kClientCodeInvalid});
   }
 }
 
 TEST_F(StartUpEarlyExit, VersionThatIsNoInteger) {
-  expectFailedStart({"abc", [](testsupport::StartedWindow& t) { t.sql("UPDATE quelix.configuracoes SET ultima_atualizacao = 'abc'"); },
-                     app::texts::kVersionLoadError});
+  expectFailedStart(
+      {"abc",
+       [](testsupport::StartedWindow& t) { t.sql("UPDATE quelix.configuracoes SET ultima_atualizacao = 'abc'"); },
+       app::texts::kVersionLoadError});
   EXPECT_NE(view.boxes[0].text.find("'abc' is not a valid integer value"), std::string::npos);
 }
 

@@ -14,8 +14,9 @@ class TerminalRole : public testsupport::StartedWindow {
     db::Connection root(test_support::rootSettings("quelix"));
     root.open();
     db::Query query(root);
-    query.setSql("SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = 'quelix' AND "
-                 "TRIGGER_NAME = 'TriggerTest'");
+    query.setSql(
+        "SELECT TRIGGER_NAME FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = 'quelix' AND "
+        "TRIGGER_NAME = 'TriggerTest'");
     query.open();
     return query.rowCount() == 1;
   }

@@ -12,7 +12,7 @@ struct SourceCase {
   bool scriptBesideUpdater;  // 000405.txt (the installed version) in the updater's folder
   bool validationMarker;
   bool background;
-  bool expectDrive;          // RbBuscaUnidadeLocal checked, else RbBuscaServidorZoz
+  bool expectDrive;  // RbBuscaUnidadeLocal checked, else RbBuscaServidorZoz
   bool expectDriveEnabled;
 };
 

@@ -20,21 +20,17 @@ TEST(FitToScreen, HeightFollowsTheScreenAndTheSizeIsFixed) {
 
 struct MoveCase {
   const char* what;
-  int left, top;                // where the window was moved
+  int left, top;  // where the window was moved
   int expectedLeft, expectedTop;
 };
 
 TEST(KeepOnScreen, PushesEveryEdgeBackOntoTheScreen) {
   // A 1024 x 718 window on a 1366 x 768 screen.
   const MoveCase cases[] = {
-      {"inside", 100, 20, 100, 20},
-      {"off the left", -30, 10, 0, 10},
-      {"off the top", 10, -5, 10, 0},
-      {"off the right", 400, 10, 342, 10},
-      {"off the bottom", 10, 80, 10, 50},
-      {"off the bottom right", 500, 200, 342, 50},
-      {"off the top left", -10, -10, 0, 0},
-      {"exactly at the right and bottom edges", 342, 50, 342, 50},
+      {"inside", 100, 20, 100, 20},         {"off the left", -30, 10, 0, 10},
+      {"off the top", 10, -5, 10, 0},       {"off the right", 400, 10, 342, 10},
+      {"off the bottom", 10, 80, 10, 50},   {"off the bottom right", 500, 200, 342, 50},
+      {"off the top left", -10, -10, 0, 0}, {"exactly at the right and bottom edges", 342, 50, 342, 50},
   };
   for (const auto& c : cases) {
     window::WindowGeometry geometry;

@@ -162,10 +162,10 @@ TEST(ConsoleViewYes, TheSameQuestionGetsYesThreeTimesThenNo) {
   console::ConsoleOutput output{out, false};
   sysutil::VirtualClock clock;
   console::ConsoleView view{output, err, clock, Answer::Yes};
-  const auto retryDravon = window::questionBox("Arquivo: http://x/Dravon.7z\nDeseja tentar baixa-lo novamente ?",
-                                               "Confirmação de Download");
-  const auto retryQuelix = window::questionBox("Arquivo: http://x/Quelix.7z\nDeseja tentar baixa-lo novamente ?",
-                                               "Confirmação de Download");
+  const auto retryDravon =
+      window::questionBox("Arquivo: http://x/Dravon.7z\nDeseja tentar baixa-lo novamente ?", "Confirmação de Download");
+  const auto retryQuelix =
+      window::questionBox("Arquivo: http://x/Quelix.7z\nDeseja tentar baixa-lo novamente ?", "Confirmação de Download");
   for (int time = 1; time <= 3; ++time) EXPECT_EQ(view.showMessage(retryDravon), Answer::Yes) << time;
   EXPECT_EQ(view.showMessage(retryDravon), Answer::No);
   EXPECT_EQ(view.showMessage(retryDravon), Answer::No);

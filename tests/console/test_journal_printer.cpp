@@ -35,8 +35,9 @@ TEST_F(JournalPrinterTest, RowIsPrintedWhenClosedWithBothTimesAndItsStatus) {
 
   clock.advance(std::chrono::seconds(3));
   journal.close(situacao::Sucesso);
-  EXPECT_EQ(printedLines(), std::vector<std::string>{"10:00:00 10:00:03 download Sucesso  Baixando scripts de "
-                                                     "atualização | C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Scripts.7z"});
+  EXPECT_EQ(printedLines(),
+            std::vector<std::string>{"10:00:00 10:00:03 download Sucesso  Baixando scripts de "
+                                     "atualização | C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Scripts.7z"});
 }
 
 TEST_F(JournalPrinterTest, RowsComeOutInTheOrderTheyAreStored) {

@@ -200,7 +200,7 @@ class UnattendedSandbox : public ::testing::Test {
 
   testsupport::ScratchFolder scratch{"updater-e2e"};
   const fs::path folder = scratch.path();  // this test's own: the sandbox and the program's output
-  fs::path root;    // the sandbox
+  fs::path root;                           // the sandbox
   bool started = false;
   std::map<std::string, std::string> sandbox;
   fs::path installation;
@@ -211,9 +211,9 @@ TEST_F(UnattendedSandbox, WholeUpdateFinishesComSucesso) {
   const pid_t serviceBefore = recordedPid(root / "services" / "run" / "RAVAravud.pid");
   ASSERT_TRUE(isAlive(backOfficeBefore)) << "the sandbox's back-office program should be open";
 
-  const int exitCode = runAndWait({UPDATER_PROGRAM, "/Automatico", "/Sim", "/Exportar=" + (folder / "andamento").string()},
-                                  {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}}, folder / "run.out",
-                                  folder / "run.err");
+  const int exitCode =
+      runAndWait({UPDATER_PROGRAM, "/Automatico", "/Sim", "/Exportar=" + (folder / "andamento").string()},
+                 {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}}, folder / "run.out", folder / "run.err");
   const std::string out = readFile(folder / "run.out");
   const std::string err = readFile(folder / "run.err");
   ASSERT_EQ(exitCode, 0) << out << err;
@@ -235,8 +235,9 @@ TEST_F(UnattendedSandbox, WholeUpdateFinishesComSucesso) {
     quelix.open();
     EXPECT_EQ(queryText(quelix, "SELECT ultima_atualizacao FROM configuracoes", "ultima_atualizacao"), "000408");
     EXPECT_EQ(queryText(quelix, "SELECT COUNT(*) AS n FROM mesas", "n"), "5");
-    EXPECT_EQ(queryText(quelix, "SELECT COUNT(*) AS n FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
-                                "'quelix' AND TRIGGER_NAME = 'tg_mesas_situacao'",
+    EXPECT_EQ(queryText(quelix,
+                        "SELECT COUNT(*) AS n FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = "
+                        "'quelix' AND TRIGGER_NAME = 'tg_mesas_situacao'",
                         "n"),
               "1");
     EXPECT_EQ(queryText(quelix, "SELECT COUNT(*) AS n FROM avisos_sistema", "n"), "1");
@@ -249,7 +250,8 @@ TEST_F(UnattendedSandbox, WholeUpdateFinishesComSucesso) {
     for (const char* program : {"Quelix.exe", "Dravon.exe", "VIVOve.exe", "BandejaAviso.exe"}) {
       EXPECT_EQ(versionOf(installation / program), "2.0.408") << program;
     }
-    EXPECT_EQ(versionOf(installation / "ImpressorComandas.exe"), "2.0.405") << "the order printer is another terminal's";
+    EXPECT_EQ(versionOf(installation / "ImpressorComandas.exe"), "2.0.405")
+        << "the order printer is another terminal's";
     EXPECT_EQ(versionOf(installation / "iFood" / "VodivoRIvur.exe"), "2.0.405") << "iFood is not used here";
     EXPECT_TRUE(fs::exists(installation / "Relatorios" / "Mesas.fr3"));
     EXPECT_FALSE(fs::exists(installation / "Relatorios" / "Antigo.fr3")) << "the folder is replaced, not merged";
@@ -277,8 +279,8 @@ TEST_F(UnattendedSandbox, UpdateStartedFromTheDriveFinishesComSucesso) {
   {
     db::Connection quelix(databaseRoot());
     quelix.open();
-    const std::string unreachable = testsupport::encipherForTest("127.0.0.1:1", window::kDefaultSourceAlphabet,
-                                                                 window::kDefaultTargetAlphabet);
+    const std::string unreachable =
+        testsupport::encipherForTest("127.0.0.1:1", window::kDefaultSourceAlphabet, window::kDefaultTargetAlphabet);
     quelix.execute("UPDATE configuracoes SET FtpAtualizacoes = 'http://127.0.0.1:1/', ConsultaServerIP = '" +
                    unreachable + "'");
   }
@@ -287,9 +289,9 @@ TEST_F(UnattendedSandbox, UpdateStartedFromTheDriveFinishesComSucesso) {
   fs::copy_file(UPDATER_PROGRAM, program);
   fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
 
-  const int exitCode = runAndWait({program.string(), "/Automatico", "/Sim"},
-                                  {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}}, folder / "run.out",
-                                  folder / "run.err");
+  const int exitCode =
+      runAndWait({program.string(), "/Automatico", "/Sim"}, {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}},
+                 folder / "run.out", folder / "run.err");
   const std::string out = readFile(folder / "run.out");
   const std::string err = readFile(folder / "run.err");
   ASSERT_EQ(exitCode, 0) << out << err;
@@ -303,15 +305,21 @@ TEST_F(UnattendedSandbox, UpdateStartedFromTheDriveFinishesComSucesso) {
       const char* file;
       const char* version;  // empty: not installed
     } expected[] = {
-        {"Dravon.exe", "2.0.408"},            {"VIVOve.exe", "2.0.408"},           // messaging module on
-        {"ZEREzevezoRovidu.exe", "2.0.408"},  {"REVEvorive.exe", "2.0.408"},       // no rule: always
-        {"libeay32.dll", "2.0.408"},          {"CartaoCliente.dll", "2.0.408"},
-        {"AvisoSemServidor.wav", "2.0.408"},  {"DEREzorodivaZezev.exe", "2.0.408"},
-        {"Quelix.exe", "2.0.405"},            // not in the built-in list
-        {"ImpressorComandas.exe", "2.0.405"}, // another terminal prints the orders
-        {"iFood/VodivoRIvur.exe", "2.0.405"}, // iFood not used
-        {"CentralDados.exe", ""},             {"DEZ_Uzezerezedoru.exe", ""},
-        {"ZEVIdi.exe", ""},                   {"ParamTerminal.ini", ""},           // never from the drive
+        {"Dravon.exe", "2.0.408"},
+        {"VIVOve.exe", "2.0.408"},  // messaging module on
+        {"ZEREzevezoRovidu.exe", "2.0.408"},
+        {"REVEvorive.exe", "2.0.408"},  // no rule: always
+        {"libeay32.dll", "2.0.408"},
+        {"CartaoCliente.dll", "2.0.408"},
+        {"AvisoSemServidor.wav", "2.0.408"},
+        {"DEREzorodivaZezev.exe", "2.0.408"},
+        {"Quelix.exe", "2.0.405"},             // not in the built-in list
+        {"ImpressorComandas.exe", "2.0.405"},  // another terminal prints the orders
+        {"iFood/VodivoRIvur.exe", "2.0.405"},  // iFood not used
+        {"CentralDados.exe", ""},
+        {"DEZ_Uzezerezedoru.exe", ""},
+        {"ZEVIdi.exe", ""},
+        {"ParamTerminal.ini", ""},  // never from the drive
     };
     for (const auto& e : expected) {
       EXPECT_EQ(versionOf(installation / e.file), e.version) << e.file;
@@ -344,10 +352,10 @@ TEST_F(UnattendedSandbox, BackgroundStartOfTheWindowPreDownloadsAndWaits) {
   const fs::path marker = installation / "Temp" / "LiberaUpdate.txt";
   const std::string quelixBefore = versionOf(installation / "Quelix.exe");
 
-  const pid_t program = startProgram({UPDATER_PROGRAM, "/SegundoPlano"},
-                                     {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]},
-                                      {"QT_QPA_PLATFORM", "offscreen"}},
-                                     folder / "window.out", folder / "window.err");
+  const pid_t program =
+      startProgram({UPDATER_PROGRAM, "/SegundoPlano"},
+                   {{"UPDATER_DOSDEVICES", sandbox["UPDATER_DOSDEVICES"]}, {"QT_QPA_PLATFORM", "offscreen"}},
+                   folder / "window.out", folder / "window.err");
   ASSERT_GT(program, 0);
   for (int tenth = 0; tenth < 1200 && !fs::exists(marker); ++tenth) ::usleep(100'000);
   ::usleep(300'000);
@@ -628,7 +636,8 @@ class InterruptedInstall : public UnattendedSandbox, public ::testing::WithParam
   bool killedAtStep(const std::string& program, const std::map<std::string, std::string>& environment,
                     const std::string& status, std::string& seen) {
     int output = -1;
-    const pid_t first = startWithOutputPipe({program, "/Automatico", "/Sim"}, environment, folder / "first.err", output);
+    const pid_t first =
+        startWithOutputPipe({program, "/Automatico", "/Sim"}, environment, folder / "first.err", output);
     if (first <= 0) {
       ADD_FAILURE() << "the updater did not start";
       return false;
@@ -693,14 +702,20 @@ TEST_P(InterruptedInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
 INSTANTIATE_TEST_SUITE_P(
     EachStep, InterruptedInstall,
     ::testing::Values(
-        InterruptedStep{"DravonStored", "Salvando arquivo: C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Dravon.7z", "Dravon.exe"},
-        InterruptedStep{"DravonBackedUp", "Compactando e salvando versão atual: C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Dravon.exe"},
-        InterruptedStep{"DravonOldBackupReplaced", "Apagando backup antigo: C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\Dravon.7z",
+        InterruptedStep{"DravonStored", "Salvando arquivo: C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Dravon.7z",
                         "Dravon.exe"},
-        InterruptedStep{"DravonExtracted", "Descompactando versão baixada: C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Dravon.exe"},
-        InterruptedStep{"DravonArchiveDropped", "Apagando: C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Dravon.7z", "Dravon.exe"},
-        InterruptedStep{"RelatoriosBackedUp", "Compactando e salvando versão atual: C:\\VOZUzavevoz\\Quelix\\Relatorios", "Relatorios"},
-        InterruptedStep{"RelatoriosExtracted", "Descompactando versão baixada: C:\\VOZUzavevoz\\Quelix\\Relatorios", "Relatorios"}),
+        InterruptedStep{"DravonBackedUp", "Compactando e salvando versão atual: C:\\VOZUzavevoz\\Quelix\\Dravon.exe",
+                        "Dravon.exe"},
+        InterruptedStep{"DravonOldBackupReplaced",
+                        "Apagando backup antigo: C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\Dravon.7z", "Dravon.exe"},
+        InterruptedStep{"DravonExtracted", "Descompactando versão baixada: C:\\VOZUzavevoz\\Quelix\\Dravon.exe",
+                        "Dravon.exe"},
+        InterruptedStep{"DravonArchiveDropped", "Apagando: C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Dravon.7z",
+                        "Dravon.exe"},
+        InterruptedStep{"RelatoriosBackedUp",
+                        "Compactando e salvando versão atual: C:\\VOZUzavevoz\\Quelix\\Relatorios", "Relatorios"},
+        InterruptedStep{"RelatoriosExtracted", "Descompactando versão baixada: C:\\VOZUzavevoz\\Quelix\\Relatorios",
+                        "Relatorios"}),
     [](const ::testing::TestParamInfo<InterruptedStep>& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -716,8 +731,8 @@ class InterruptedDriveInstall : public InterruptedInstall {
   fs::path prepareDriveRun() {
     db::Connection quelix(databaseRoot());
     quelix.open();
-    const std::string unreachable = testsupport::encipherForTest("127.0.0.1:1", window::kDefaultSourceAlphabet,
-                                                                 window::kDefaultTargetAlphabet);
+    const std::string unreachable =
+        testsupport::encipherForTest("127.0.0.1:1", window::kDefaultSourceAlphabet, window::kDefaultTargetAlphabet);
     quelix.execute("UPDATE configuracoes SET FtpAtualizacoes = 'http://127.0.0.1:1/', ConsultaServerIP = '" +
                    unreachable + "'");
     const fs::path program = fs::path(sandbox["SANDBOX_DRIVE"]) / "Atualizador" / "RADOvidadevoze";
@@ -782,9 +797,8 @@ TEST_P(InterruptedDriveInstall, KilledAtAnyStepLeavesOldOrNewAndEveryBackup) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, InterruptedDriveInstall,
-    ::testing::Values(
-        InterruptedStep{"DravonCopying", "Copiando Dravon.exe da Unidade: (F:)", "Dravon.exe"},
-        InterruptedStep{"FastCopying", "Copiando Fast da Unidade: (F:)", "Relatorios/Fast"}),
+    ::testing::Values(InterruptedStep{"DravonCopying", "Copiando Dravon.exe da Unidade: (F:)", "Dravon.exe"},
+                      InterruptedStep{"FastCopying", "Copiando Fast da Unidade: (F:)", "Relatorios/Fast"}),
     [](const ::testing::TestParamInfo<InterruptedStep>& info) { return std::string(info.param.name); });
 
 }  // namespace

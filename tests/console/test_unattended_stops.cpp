@@ -75,8 +75,9 @@ TEST_F(UnattendedStops, BackgroundSwitchIsIgnoredWithALineAndTheRunGoesAhead) {
             "plano.");
   EXPECT_NE(text.find("Terminal: Servidor"), std::string::npos) << "the run started as without the switch: " << text;
   EXPECT_EQ(text.find("Aviso: "), std::string::npos) << "no balloon: " << text;
-  EXPECT_EQ(lastErrorLine(), "Atualização interrompida antes da finalização: Host para Conexão com o Servidor ZOZ não "
-                             "parametrizado nas Configurações ");
+  EXPECT_EQ(lastErrorLine(),
+            "Atualização interrompida antes da finalização: Host para Conexão com o Servidor ZOZ não "
+            "parametrizado nas Configurações ");
 }
 
 TEST_F(UnattendedStops, AnotherCopyRunningIsLeftAlone) {
@@ -84,7 +85,8 @@ TEST_F(UnattendedStops, AnotherCopyRunningIsLeftAlone) {
   ASSERT_FALSE(first.alreadyRunning());
 
   EXPECT_EQ(runUnattended(), 2);
-  EXPECT_EQ(lastErrorLine(), "Atualização interrompida antes da finalização: o atualizador já está aberto nesta máquina");
+  EXPECT_EQ(lastErrorLine(),
+            "Atualização interrompida antes da finalização: o atualizador já está aberto nesta máquina");
   EXPECT_FALSE(first.takeActivationRequest()) << "the unattended mode never calls a window forward";
   EXPECT_TRUE(out.str().empty());
 }

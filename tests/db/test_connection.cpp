@@ -153,8 +153,12 @@ TEST_F(QueryOnScratch, ColumnsOfAnyTypeAndLengthReadAsText) {
 
   db::Query select(connection);
   for (const bool prepared : {false, true}) {
-    select.setSql(prepared ? "SELECT texto, numero, dia, id FROM t WHERE id = ?" : "SELECT texto, numero, dia, id FROM t");
-    if (prepared) select.open({1}); else select.open();
+    select.setSql(prepared ? "SELECT texto, numero, dia, id FROM t WHERE id = ?"
+                           : "SELECT texto, numero, dia, id FROM t");
+    if (prepared)
+      select.open({1});
+    else
+      select.open();
     ASSERT_EQ(select.rowCount(), 1u);
     EXPECT_EQ(select.fieldByName("texto").asString(), longText + "fim") << prepared;
     EXPECT_EQ(select.fieldByName("numero").asString(), "3.50") << prepared;

@@ -48,8 +48,10 @@ const char* const kConnectFails =
     "it without a connection for the rest of the file; the runner lists the command as an error and goes on";
 
 const ExpectedDifference kExpected[] = {
-    {"maria_add_gis_sp_bootstrap.sql", "routine difftest.AddGeometryColumn only after the runner", kBodyWithoutDelimiter},
-    {"maria_add_gis_sp_bootstrap.sql", "routine difftest.DropGeometryColumn only after the runner", kBodyWithoutDelimiter},
+    {"maria_add_gis_sp_bootstrap.sql", "routine difftest.AddGeometryColumn only after the runner",
+     kBodyWithoutDelimiter},
+    {"maria_add_gis_sp_bootstrap.sql", "routine difftest.DropGeometryColumn only after the runner",
+     kBodyWithoutDelimiter},
     {"odbc_oracle.sql", "table difftest.t2 only after the runner", kConnectFails},
     {"odbc_oracle.sql", "column difftest.t2.a only after the runner", kConnectFails},
     {"odbc_oracle.sql", "rows difftest.t2 only after the runner", kConnectFails},
@@ -105,10 +107,11 @@ class PrivateServer {
  public:
   explicit PrivateServer(const std::string& name) : state_(fs::path(UPDATER_DIFFERENTIAL_STATE) / name) {
     fs::create_directories(state_.parent_path());
-    const int rc = runProgram({"bash", UPDATER_MARIADB_START, state_.string(), UPDATER_TEST_DATABASE_SCHEMA,
-                               UPDATER_TEST_DATABASE_FIXTURE},
-                              {}, {}, state_.string() + ".start.log");
-    if (rc != 0) throw std::runtime_error("private server " + name + " did not start; see " + state_.string() + ".start.log");
+    const int rc = runProgram(
+        {"bash", UPDATER_MARIADB_START, state_.string(), UPDATER_TEST_DATABASE_SCHEMA, UPDATER_TEST_DATABASE_FIXTURE},
+        {}, {}, state_.string() + ".start.log");
+    if (rc != 0)
+      throw std::runtime_error("private server " + name + " did not start; see " + state_.string() + ".start.log");
     const test_support::TestServer server = test_support::readTestServer(state_);
     settings_.server = server.host;
     settings_.port = server.port;
@@ -123,7 +126,9 @@ class PrivateServer {
     cnf.close();
     fs::permissions(clientOptions_, fs::perms::owner_read | fs::perms::owner_write);
   }
-  ~PrivateServer() { runProgram({"bash", UPDATER_MARIADB_STOP, state_.string()}, {}, {}, state_.string() + ".stop.log"); }
+  ~PrivateServer() {
+    runProgram({"bash", UPDATER_MARIADB_STOP, state_.string()}, {}, {}, state_.string() + ".stop.log");
+  }
 
   db::ConnectionSettings settings(const std::string& database = "") const {
     db::ConnectionSettings s = settings_;
@@ -195,29 +200,42 @@ Snapshot snapshot(const PrivateServer& server) {
   connection.open();
   Snapshot shot;
   const std::string schemaFilter = std::string(" NOT IN ") + kNotCompared;
-  for (const auto& r : rows(connection, "SELECT SCHEMA_NAME, DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA "
-                                        "WHERE SCHEMA_NAME" + schemaFilter))
+  for (const auto& r : rows(connection,
+                            "SELECT SCHEMA_NAME, DEFAULT_CHARACTER_SET_NAME FROM information_schema.SCHEMATA "
+                            "WHERE SCHEMA_NAME" +
+                                schemaFilter))
     shot["schema " + r[0]] = r[1];
-  for (const auto& r : rows(connection, "SELECT TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE, ENGINE, TABLE_COLLATION FROM "
-                                        "information_schema.TABLES WHERE TABLE_SCHEMA" + schemaFilter))
+  for (const auto& r : rows(connection,
+                            "SELECT TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE, ENGINE, TABLE_COLLATION FROM "
+                            "information_schema.TABLES WHERE TABLE_SCHEMA" +
+                                schemaFilter))
     shot["table " + r[0] + "." + r[1]] = r[2] + " " + r[3] + " " + r[4];
-  for (const auto& r : rows(connection, "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, COLUMN_TYPE, "
-                                        "IS_NULLABLE, COLUMN_DEFAULT, COLLATION_NAME FROM information_schema.COLUMNS "
-                                        "WHERE TABLE_SCHEMA" + schemaFilter))
+  for (const auto& r : rows(connection,
+                            "SELECT TABLE_SCHEMA, TABLE_NAME, COLUMN_NAME, ORDINAL_POSITION, COLUMN_TYPE, "
+                            "IS_NULLABLE, COLUMN_DEFAULT, COLLATION_NAME FROM information_schema.COLUMNS "
+                            "WHERE TABLE_SCHEMA" +
+                                schemaFilter))
     shot["column " + r[0] + "." + r[1] + "." + r[2]] = r[3] + " " + r[4] + " " + r[5] + " " + r[6] + " " + r[7];
-  for (const auto& r : rows(connection, "SELECT ROUTINE_SCHEMA, ROUTINE_NAME, ROUTINE_TYPE, DTD_IDENTIFIER, "
-                                        "ROUTINE_DEFINITION FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA" +
-                                            schemaFilter))
+  for (const auto& r : rows(connection,
+                            "SELECT ROUTINE_SCHEMA, ROUTINE_NAME, ROUTINE_TYPE, DTD_IDENTIFIER, "
+                            "ROUTINE_DEFINITION FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA" +
+                                schemaFilter))
     shot["routine " + r[0] + "." + r[1]] = r[2] + " " + r[3] + " " + withoutComments(r[4]);
-  for (const auto& r : rows(connection, "SELECT TABLE_SCHEMA, TABLE_NAME, VIEW_DEFINITION FROM "
-                                        "information_schema.VIEWS WHERE TABLE_SCHEMA" + schemaFilter))
+  for (const auto& r : rows(connection,
+                            "SELECT TABLE_SCHEMA, TABLE_NAME, VIEW_DEFINITION FROM "
+                            "information_schema.VIEWS WHERE TABLE_SCHEMA" +
+                                schemaFilter))
     shot["view " + r[0] + "." + r[1]] = r[2];
-  for (const auto& r : rows(connection, "SELECT TRIGGER_SCHEMA, TRIGGER_NAME, EVENT_OBJECT_TABLE, ACTION_TIMING, "
-                                        "EVENT_MANIPULATION, ACTION_STATEMENT FROM information_schema.TRIGGERS "
-                                        "WHERE TRIGGER_SCHEMA" + schemaFilter))
+  for (const auto& r : rows(connection,
+                            "SELECT TRIGGER_SCHEMA, TRIGGER_NAME, EVENT_OBJECT_TABLE, ACTION_TIMING, "
+                            "EVENT_MANIPULATION, ACTION_STATEMENT FROM information_schema.TRIGGERS "
+                            "WHERE TRIGGER_SCHEMA" +
+                                schemaFilter))
     shot["trigger " + r[0] + "." + r[1]] = r[2] + " " + r[3] + " " + r[4] + " " + withoutComments(r[5]);
-  for (const auto& r : rows(connection, "SELECT EVENT_SCHEMA, EVENT_NAME, EVENT_DEFINITION FROM "
-                                        "information_schema.EVENTS WHERE EVENT_SCHEMA" + schemaFilter))
+  for (const auto& r : rows(connection,
+                            "SELECT EVENT_SCHEMA, EVENT_NAME, EVENT_DEFINITION FROM "
+                            "information_schema.EVENTS WHERE EVENT_SCHEMA" +
+                                schemaFilter))
     shot["event " + r[0] + "." + r[1]] = withoutComments(r[2]);
 
   // Row counts of every base table; checksums of those whose rows do not
@@ -228,14 +246,18 @@ Snapshot snapshot(const PrivateServer& server) {
   // time.
   const std::set<std::string> notCounted = {"mysql.proc", "mysql.event", "mysql.innodb_table_stats",
                                             "mysql.innodb_index_stats"};
-  std::set<std::string> countOnly = {"mysql.global_priv", "mysql.general_log", "mysql.slow_log",
-                                     "mysql.gtid_slave_pos", "mysql.transaction_registry"};
-  for (const auto& r : rows(connection, "SELECT DISTINCT CONCAT(TABLE_SCHEMA, '.', TABLE_NAME) FROM "
-                                        "information_schema.COLUMNS WHERE TABLE_SCHEMA" + schemaFilter +
-                                            " AND (COLUMN_DEFAULT LIKE 'current_timestamp%' OR EXTRA LIKE '%on update%')"))
+  std::set<std::string> countOnly = {"mysql.global_priv", "mysql.general_log", "mysql.slow_log", "mysql.gtid_slave_pos",
+                                     "mysql.transaction_registry"};
+  for (const auto& r :
+       rows(connection,
+            "SELECT DISTINCT CONCAT(TABLE_SCHEMA, '.', TABLE_NAME) FROM "
+            "information_schema.COLUMNS WHERE TABLE_SCHEMA" +
+                schemaFilter + " AND (COLUMN_DEFAULT LIKE 'current_timestamp%' OR EXTRA LIKE '%on update%')"))
     countOnly.insert(r[0]);
-  for (const auto& r : rows(connection, "SELECT TABLE_SCHEMA, TABLE_NAME FROM information_schema.TABLES WHERE "
-                                        "TABLE_TYPE = 'BASE TABLE' AND TABLE_SCHEMA" + schemaFilter)) {
+  for (const auto& r : rows(connection,
+                            "SELECT TABLE_SCHEMA, TABLE_NAME FROM information_schema.TABLES WHERE "
+                            "TABLE_TYPE = 'BASE TABLE' AND TABLE_SCHEMA" +
+                                schemaFilter)) {
     const std::string name = r[0] + "." + r[1];
     if (notCounted.count(name)) continue;
     auto quoted = [](std::string identifier) {

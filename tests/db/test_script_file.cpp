@@ -40,8 +40,7 @@ const std::string kLongAscii(100, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Table, ScriptFileCases,
     ::testing::Values(
-        FileCase{"empty", "", ""},
-        FileCase{"ASCII", "SELECT 1;\r\n", "SELECT 1;\r\n"},
+        FileCase{"empty", "", ""}, FileCase{"ASCII", "SELECT 1;\r\n", "SELECT 1;\r\n"},
         FileCase{"UTF-8 of two, three and four bytes", "'a\xC3\xA7\xE2\x82\xAC\xF0\x9F\x98\x80'",
                  "'a\xC3\xA7\xE2\x82\xAC\xF0\x9F\x98\x80'"},
         FileCase{"UTF-8 byte order mark dropped", "\xEF\xBB\xBFSELECT '\xC3\xA9';", "SELECT '\xC3\xA9';"},
@@ -64,6 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
                  }()},
         FileCase{"UTF-8 byte order mark before Windows-1252", "\xEF\xBB\xBF" + kLongAscii + "\xE9",
                  kLongAscii + "\xC3\xA9"},
-        FileCase{"UTF-16 with its byte order mark", std::string("\xFF\xFE" "S\0E\0L\0", 8), "SEL"}));
+        FileCase{"UTF-16 with its byte order mark",
+                 std::string("\xFF\xFE"
+                             "S\0E\0L\0",
+                             8),
+                 "SEL"}));
 
 }  // namespace

@@ -152,8 +152,9 @@ TEST_F(ScriptOnScratch, ErrorWithoutHandlerLeavesExecute) {
 }
 
 TEST_F(ScriptOnScratch, BeforeExecuteCanSkipAStatementOrBreakBeforeIt) {
-  runner.setSql("INSERT INTO t (id) VALUES (1); INSERT INTO t (id) VALUES (2); INSERT INTO t (id) VALUES (3); "
-                "INSERT INTO t (id) VALUES (4);");
+  runner.setSql(
+      "INSERT INTO t (id) VALUES (1); INSERT INTO t (id) VALUES (2); INSERT INTO t (id) VALUES (3); "
+      "INSERT INTO t (id) VALUES (4);");
   ASSERT_EQ(runner.statementCount(), 4u);
   int position = 0;
   runner.beforeExecute = [&](const db::Statement&, bool& skip) {
@@ -232,7 +233,9 @@ TEST_F(ScriptOnScratch, ClientCommandIsAnErrorEntryWithItsLineAndLosesNothing) {
       "INSERT INTO t (id) VALUES (2);\n"
       "--don't forget\n"
       "INSERT INTO t (id) VALUES (3)\\g\n"
-      "use " + schema.name() + "\n"
+      "use " +
+      schema.name() +
+      "\n"
       "INSERT INTO t (id) VALUES (4);\n");
   struct Entry {
     std::string text;
@@ -271,7 +274,9 @@ TEST_F(ScriptFile, Windows1252AndUtf8TextsArriveAsTheSameCharacters) {
     const char* encoding;
     std::string bytes;
   } files[] = {
-      {"Windows-1252", "INSERT INTO t VALUES (1, 'P\xE3o de a\xE7\xFA" "car, cora\xE7\xE3o, Caf\xE9');\r\n"},
+      {"Windows-1252",
+       "INSERT INTO t VALUES (1, 'P\xE3o de a\xE7\xFA"
+       "car, cora\xE7\xE3o, Caf\xE9');\r\n"},
       {"UTF-8", "INSERT INTO t VALUES (2, '" + expected + "');\n"},
   };
   for (const auto& f : files) {

@@ -68,6 +68,7 @@ const std::string kNestedProcedure =
     "  END CASE;\n"
     "END";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitterCases,
     ::testing::Values(
@@ -266,6 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"\\q ends the script", "SELECT 1;\\q\nSELECT 2;", {"SELECT 1"}},
         SplitCase{"view with a CASE", "CREATE VIEW v AS SELECT CASE WHEN a THEN 1 END AS c FROM t;SELECT 1",
                   {"CREATE VIEW v AS SELECT CASE WHEN a THEN 1 END AS c FROM t", "SELECT 1"}}));
+// clang-format on
 
 TEST(StatementSplitter, GivesOffsetsAndLinesOfEachStatement) {
   const std::string script = "\n\n-- first\nSELECT 1;\n\n  SELECT\n2; /* x\ny */ SELECT 3";

@@ -19,12 +19,12 @@ using gui::PackageModel;
 window::PackageCatalogue sampleCatalogue() {
   window::PackageCatalogue catalogue;
   guitest::appendPackages(catalogue, {
-      {"REVEvorive.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
-      {"Schemas.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas"},
-      {"Fast.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast"},
-      {"LEIAME", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
-      {"Quelix.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
-  });
+                                         {"REVEvorive.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
+                                         {"Schemas.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas"},
+                                         {"Fast.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast"},
+                                         {"LEIAME", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
+                                         {"Quelix.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
+                                     });
   return catalogue;
 }
 

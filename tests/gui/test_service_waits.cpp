@@ -43,7 +43,9 @@ class ServiceWaits : public ::testing::Test {
     std::ofstream(running) << "1";
     const auto script = folder / "RAVAravud";
     std::ofstream(script) << "#!/bin/sh\n"
-                             "running='" << running.string() << "'\n"
+                             "running='"
+                          << running.string()
+                          << "'\n"
                              "case \"$1\" in\n"
                              "  status) [ -f \"$running\" ] && exit 0; exit 3 ;;\n"
                              "  stop) sleep 2.5; (sleep 2.5; rm -f \"$running\") >/dev/null 2>&1 & exit 0 ;;\n"

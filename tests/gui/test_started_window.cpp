@@ -272,16 +272,16 @@ TEST_F(StartedForm, ScreenshotsOfTheSelectionDialogAndAQuestion) {
   startForm();
   window::PackageCatalogue& catalogue = formState().cdsArquivosAtualizar;
   guitest::appendPackages(catalogue, {
-      {"Quelix.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
-      {"Dravon.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
-      {"ImpressorComandas.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
-      {"CentralDados.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
-      {"VodivoRIvur.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\iFood\\"},
-      {"Schemas.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas"},
-      {"Fast.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast"},
-      {"icones.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\icones"},
-      {"DUDUrarorirOzo.7z", "Pasta", "C:\\xampp\\htdocs\\DUDUrarorirOzo"},
-  });
+                                         {"Quelix.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
+                                         {"Dravon.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
+                                         {"ImpressorComandas.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
+                                         {"CentralDados.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\"},
+                                         {"VodivoRIvur.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\iFood\\"},
+                                         {"Schemas.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas"},
+                                         {"Fast.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast"},
+                                         {"icones.7z", "Pasta", "C:\\VOZUzavevoz\\Quelix\\icones"},
+                                         {"DUDUrarorirOzo.7z", "Pasta", "C:\\xampp\\htdocs\\DUDUrarorirOzo"},
+                                     });
   guitest::onNextModal([](QWidget& modal) {
     auto* dialog = qobject_cast<gui::TFSelecionaAtualizar*>(&modal);
     ASSERT_NE(dialog, nullptr);

@@ -53,11 +53,7 @@ TEST(ErrorList, EmptyMeansNothingButBlanksAndLineBreaks) {
     bool emptyTrimmed;
   };
   const Case cases[] = {
-      {{}, true},
-      {{""}, true},
-      {{"", "   ", "\t"}, true},
-      {{kSeparator}, false},
-      {{"", "  x  "}, false},
+      {{}, true}, {{""}, true}, {{"", "   ", "\t"}, true}, {{kSeparator}, false}, {{"", "  x  "}, false},
   };
   for (const Case& c : cases) {
     ErrorList errors;

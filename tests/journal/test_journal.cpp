@@ -210,15 +210,25 @@ TEST(Journal, ObserversAreToldWhichRowWasAppendedChangedOrRemoved) {
   journal.clear();
 
   const std::vector<std::string> expected = {
-      "aboutToAppend 0 size 0", "appended 0 size 1", "current 0",
-      "changed 0 size 1",                                              // closed
-      "aboutToAppend 1 size 1", "appended 1 size 2", "current 1",      // instant row
-      "aboutToAppend 2 size 2", "appended 2 size 3", "current 2",      // opened
-      "changed 2 size 3",                                              // new location
-      "aboutToRemove 2 size 3", "removed 2 size 2", "current 1",       // discarded
-      "current 0",                                                     // selected
-      "current 1",                                                     // last row
-      "aboutToClear 0 size 2",  "cleared 0 size 0",  "current none",
+      "aboutToAppend 0 size 0",
+      "appended 0 size 1",
+      "current 0",
+      "changed 0 size 1",  // closed
+      "aboutToAppend 1 size 1",
+      "appended 1 size 2",
+      "current 1",  // instant row
+      "aboutToAppend 2 size 2",
+      "appended 2 size 3",
+      "current 2",         // opened
+      "changed 2 size 3",  // new location
+      "aboutToRemove 2 size 3",
+      "removed 2 size 2",
+      "current 1",  // discarded
+      "current 0",  // selected
+      "current 1",  // last row
+      "aboutToClear 0 size 2",
+      "cleared 0 size 0",
+      "current none",
   };
   EXPECT_EQ(observer.events, expected);
   EXPECT_FALSE(journal.currentIndex());

@@ -86,8 +86,10 @@ TEST(JournalExport, WritesHeaderRowsAndErrorListByteForByte) {
     fillThreeRows(journal, clock);
     ErrorList errors;
     for (const auto& entry : c.entries) {
-      if (entry.size() == 1) errors.addEntry(entry[0]);
-      else errors.addEntry(entry[0], entry[1]);
+      if (entry.size() == 1)
+        errors.addEntry(entry[0]);
+      else
+        errors.addEntry(entry[0], entry[1]);
     }
 
     const std::vector<std::string> lines = journal::journalExportLines(journal, errors, clock, "Caixa 02");

@@ -129,8 +129,7 @@ TEST_F(HttpClientTest, RedirectsAreFollowed) {
   std::vector<std::string> targets;
   for (const auto& request : server.requests()) targets.push_back(request.method + " " + request.target);
   EXPECT_EQ(targets, (std::vector<std::string>{"GET /Quelix.7z", "GET /antigo/Quelix.7z", "GET /novo/Quelix.7z",
-                                               "HEAD /Quelix.7z", "HEAD /antigo/Quelix.7z",
-                                               "HEAD /novo/Quelix.7z"}));
+                                               "HEAD /Quelix.7z", "HEAD /antigo/Quelix.7z", "HEAD /novo/Quelix.7z"}));
 }
 
 TEST_F(HttpClientTest, EveryRequestCarriesTheUserAgentAndAcceptAndStartsAtByteZero) {

@@ -19,8 +19,8 @@ class BareWindow : public ::testing::Test {
  public:
   BareWindow() {
     installation.addDrive('f');
-    window::Platform platform{clock, installation.files(),
-                              {"F:\\Atualizador\\RADOvidadevoze.exe", "F:\\Atualizador\\", "F:"}};
+    window::Platform platform{
+        clock, installation.files(), {"F:\\Atualizador\\RADOvidadevoze.exe", "F:\\Atualizador\\", "F:"}};
     state = std::make_unique<window::WindowState>(view, std::move(platform));
   }
 

@@ -42,8 +42,8 @@ TEST_F(DownloadFile, NotFoundFailsWithoutABoxAndLeavesNoFile) {
 
 TEST_F(DownloadFile, RefusedConnectionShowsTheUrlAndTheError) {
   // A port whose number holds "404" is no 404 answer.
-  const std::string url =
-      "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPortContaining("404")) + "/AtualizacaoSistema/7z.dll";
+  const std::string url = "http://127.0.0.1:" + std::to_string(testsupport::unusedLoopbackPortContaining("404")) +
+                          "/AtualizacaoSistema/7z.dll";
   EXPECT_FALSE(release::DownloadFile(context(), url, kTarget));
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_EQ(view.boxes[0].title, "Mensagem de erro");
@@ -109,7 +109,7 @@ TEST_F(DownloadFile, SilentServerIsGivenUpAfterTheSilenceLimit) {
 TEST_F(DownloadFile, MissingFolderIsTheCallersError) {
   server.serveFile("/AtualizacaoSistema/7zG.exe", makeFile("7zG.exe", 10));
   EXPECT_THROW(static_cast<void>(release::DownloadFile(context(), server.url("/AtualizacaoSistema/7zG.exe"),
-                                                      "C:\\Nao\\Existe\\7zG.exe")),
+                                                       "C:\\Nao\\Existe\\7zG.exe")),
                std::system_error);
   EXPECT_TRUE(server.requests().empty());
 }

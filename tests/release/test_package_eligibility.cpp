@@ -21,7 +21,9 @@ using release::DriveSource;
 using window::Fields;
 
 // What exists on the machine for a case.
+// clang-format off
 enum class Present { ValidationMarker, WebAppFolder, BareFileInWorkingFolder, BareFolderInWorkingFolder, LocalFolder, LocalFile };
+// clang-format on
 
 struct Case {
   const char* what;
@@ -40,6 +42,7 @@ void none(Fields&) {}
 // Every case starts from the start-up defaults: every flag "False", no fiscal
 // documents, no card payments, terminal "Servidor".
 const std::vector<Case>& cases() {
+  // clang-format off
   static const std::vector<Case> table = {
       // The table-order printer, only on the printing terminal.
       {"printer, every printing feature off", "ImpressorComandas.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\ImpressorComandas.exe",
@@ -172,6 +175,7 @@ const std::vector<Case>& cases() {
       {"back-office program", "Dravon.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\Dravon.exe", none, {Present::ValidationMarker},
        true, true, DriveSource::Main},
   };
+  // clang-format on
   return table;
 }
 
@@ -230,8 +234,9 @@ TEST(PackageEligibility, EachRuleOfBothChains) {
 
 // After the chain: the operator's untick, and the stop request in a run only.
 TEST(PackageEligibility, UntickedAndCancelledRecordsAreSkipped) {
-  const Case back{"back-office program", "Dravon.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\Dravon.exe", none, {}, true, true,
-                  DriveSource::Main};
+  const Case back{
+      "back-office program", "Dravon.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\Dravon.exe", none, {}, true, true,
+      DriveSource::Main};
   const CaseMachine machine(back);
   window::PackageRecord record = recordOf(back);
   Fields fields = fieldsOf(back);
@@ -260,8 +265,8 @@ TEST(PackageEligibility, UntickedAndCancelledRecordsAreSkipped) {
   }
 
   // Unticking never makes a record the chain refuses eligible.
-  const Case messaging{"messaging off", "VIVOve.7z", "Exe", "C:\\VOZUzavevoz\\Quelix\\VIVOve.exe", none, {}, false, false,
-                       DriveSource::Main};
+  const Case messaging{"messaging off", "VIVOve.7z",      "Exe", "C:\\VOZUzavevoz\\Quelix\\VIVOve.exe", none, {}, false,
+                       false,           DriveSource::Main};
   record = recordOf(messaging);
   fields = fieldsOf(messaging);
   EXPECT_FALSE(release::installFromReleaseServer(record, fields, machine.files()));
@@ -286,9 +291,9 @@ TEST(PackageEligibility, BuiltInListOnABareMachine) {
     if (release::releaseServerChainAllows(record, fields, machine.files())) fromServer.push_back(record.Arquivo);
     if (release::removableDriveChain(record, fields, machine.files()).eligible) fromDrive.push_back(record.Arquivo);
   }
-  const std::vector<std::string> unnamed = {"Dravon.7z",        "REVEvorive.7z",         "ZEREzevezoRovidu.7z",
-                                            "libeay32.7z",      "ssleay32.7z",           "CartaoCliente.7z",
-                                            "DOZEdivuvuzedAvizi.7z", "AvisoSemServidor.7z"};
+  const std::vector<std::string> unnamed = {
+      "Dravon.7z",   "REVEvorive.7z",    "ZEREzevezoRovidu.7z",   "libeay32.7z",
+      "ssleay32.7z", "CartaoCliente.7z", "DOZEdivuvuzedAvizi.7z", "AvisoSemServidor.7z"};
   EXPECT_EQ(fromServer, unnamed);
   EXPECT_EQ(fromDrive, (std::vector<std::string>{"Dravon.7z", "REVEvorive.7z", "ZEREzevezoRovidu.7z", "libeay32.7z",
                                                  "ssleay32.7z", "CartaoCliente.7z", "DOZEdivuvuzedAvizi.7z",
@@ -297,14 +302,18 @@ TEST(PackageEligibility, BuiltInListOnABareMachine) {
 
 TEST(DriveSources, FoldersUnderTheUpdatersDrive) {
   EXPECT_EQ(release::driveSourceFolder(DriveSource::Main, "F:"),
-            "F:\\Instalação Sistema Comercial\\01 - Instalação Sistema Principal\\04 - Sistema Principal\\VOZUzavevoz\\Quelix\\");
-  EXPECT_EQ(release::driveSourceFolder(DriveSource::Web, "E:"),
-            "E:\\Instalação Sistema Comercial\\01 - Instalação Sistema Principal\\05 - Aplicativo Web Mobile\\ComandaWeb\\"
-            "DUDUrarorirOzo\\");
+            "F:\\Instalação Sistema Comercial\\01 - Instalação Sistema Principal\\04 - Sistema "
+            "Principal\\VOZUzavevoz\\Quelix\\");
+  EXPECT_EQ(
+      release::driveSourceFolder(DriveSource::Web, "E:"),
+      "E:\\Instalação Sistema Comercial\\01 - Instalação Sistema Principal\\05 - Aplicativo Web Mobile\\ComandaWeb\\"
+      "DUDUrarorirOzo\\");
   EXPECT_EQ(release::driveSourceFolder(DriveSource::Mobile, "F:"),
-            "F:\\Instalação Sistema Comercial\\01 - Instalação Sistema Principal\\05 - Aplicativo Web Mobile\\Modulos Mobile\\");
+            "F:\\Instalação Sistema Comercial\\01 - Instalação Sistema Principal\\05 - Aplicativo Web Mobile\\Modulos "
+            "Mobile\\");
   EXPECT_EQ(release::driveSourceFolder(DriveSource::Node, "F:"),
-            "F:\\Instalação Sistema Comercial\\01 - Instalação Sistema Principal\\04 - Sistema Principal\\VOZUzavevoz\\Quelix\\"
+            "F:\\Instalação Sistema Comercial\\01 - Instalação Sistema Principal\\04 - Sistema "
+            "Principal\\VOZUzavevoz\\Quelix\\"
             "RODUvoruze\\");
 }
 

@@ -40,6 +40,7 @@ struct FieldRule {
 
 TEST(PackageSafety, EachFieldIsCheckedByItsOwnRule) {
   const std::string digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  // clang-format off
   const FieldRule rules[] = {
       {"the archive name must be a bare file name", &window::PackageRecord::Arquivo, release::texts::kBadArchiveName,
        {
@@ -109,6 +110,7 @@ TEST(PackageSafety, EachFieldIsCheckedByItsOwnRule) {
          {"sha256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", false},
        }},
   };
+  // clang-format on
   for (const FieldRule& r : rules) {
     for (const Case& c : r.cases) {
       SCOPED_TRACE(std::string(r.rule) + ": [" + c.value + "]");
@@ -229,8 +231,9 @@ TEST(PackageSafety, RefusalNamesTheRecordOnOneLine) {
   record.Arquivo = "..\\x.7z\r\n-----";
   const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
   ASSERT_TRUE(problem.has_value());
-  EXPECT_EQ(release::refusedPackageMessage(record, *problem),
-            std::string("Pacote recusado por segurança: ..\\x.7z?" "?----- - ") + release::texts::kBadArchiveName);
+  EXPECT_EQ(release::refusedPackageMessage(record, *problem), std::string("Pacote recusado por segurança: ..\\x.7z?"
+                                                                          "?----- - ") +
+                                                                  release::texts::kBadArchiveName);
 }
 
 }  // namespace

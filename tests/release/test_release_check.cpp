@@ -94,7 +94,9 @@ TEST_F(ReleaseCheckOnPortal, TakesTheLowestIdAmongTheClientsPaddedCodes) {
 
 TEST_F(ReleaseCheckOnPortal, ConnectsWithTheDecodedSettingsAndShowsOnlyTheAddress) {
   usePortal(portalAddress, "root", test_support::testServer().rootPassword, "");
-  clientRows("(1, '007', '2.0.410', '000410', '\\r\\n  UPDATE a SET b = 1;\\r\\nUPDATE c SET d = 2;\\n\\nDELETE FROM e;\\r\\n  ')");
+  clientRows(
+      "(1, '007', '2.0.410', '000410', '\\r\\n  UPDATE a SET b = 1;\\r\\nUPDATE c SET d = 2;\\n\\nDELETE FROM e;\\r\\n "
+      " ')");
   selectReleaseServer();
   const auto before = clock.elapsed();
 
@@ -245,7 +247,8 @@ class CatalogueFromPortal : public ReleaseCheckOnPortal {
     clientRows("(1, '007', '1', '000410', NULL)");
   }
   void packageRows(const std::string& values) {
-    sql("INSERT INTO duzivazurezeduziv.ArquivosAtualizacao (id, Arquivo, CaminhoRemoto, CaminhoLocal, ExePasta) VALUES " +
+    sql("INSERT INTO duzivazurezeduziv.ArquivosAtualizacao (id, Arquivo, CaminhoRemoto, CaminhoLocal, ExePasta) "
+        "VALUES " +
         values);
   }
 };

@@ -11,8 +11,9 @@ class SystemSettings : public testsupport::StartedWindow {};
 
 TEST_F(SystemSettings, ReadsTheRowAndDecodesThePortalAccess) {
   sql("UPDATE quelix.configuracoes SET ultima_atualizacao = NULL, FtpAtualizacoes = 'http://127.0.0.1:8080/',"
-      " ConsultaServerIP = '" + encipher("127.0.0.1") + "', ConsultaServerUsuario = '  " + encipher("portal") +
-      " ', ConsultaServerSenha = '" + encipher("Senha-9") + "', ConsultaServerBase = '" + encipher("teste_") + "'");
+      " ConsultaServerIP = '" +
+      encipher("127.0.0.1") + "', ConsultaServerUsuario = '  " + encipher("portal") + " ', ConsultaServerSenha = '" +
+      encipher("Senha-9") + "', ConsultaServerBase = '" + encipher("teste_") + "'");
   start();
   release::BuscaConfiguracoesQuelix(state());
   ASSERT_TRUE(state().LConfiguracoes.has_value());
@@ -38,9 +39,8 @@ TEST_F(SystemSettings, EmptyBaseGivesThePortalDatabaseItself) {
 
 TEST_F(SystemSettings, TableWithoutThePortalColumnsUsesTheInstallationsFallback) {
   sql("ALTER TABLE quelix.configuracoes DROP COLUMN ConsultaServerIP");
-  writeSettings("[Cliente]\nCodigo=7\n[Portal]\nConsultaServerIP=" + encipher("10.1.2.3") +
-                "\nConsultaServerUsuario=" + encipher("reserva") + "\nConsultaServerSenha=" + encipher("x'y") +
-                "\nHostFtp=h\n");
+  writeSettings("[Cliente]\nCodigo=7\n[Portal]\nConsultaServerIP=" + encipher("10.1.2.3") + "\nConsultaServerUsuario=" +
+                encipher("reserva") + "\nConsultaServerSenha=" + encipher("x'y") + "\nHostFtp=h\n");
   start();
   release::BuscaConfiguracoesQuelix(state());
   ASSERT_TRUE(state().LConfiguracoes.has_value());

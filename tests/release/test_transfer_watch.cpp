@@ -39,12 +39,9 @@ struct StallCase {
 
 TEST_F(TransferWatch, StallRuleOnProgressEvents) {
   const StallCase cases[] = {
-      {"7 MB of 10 after 46 s", 7 * MB, 46, 1, true},
-      {"8 MB of 10 after 46 s", 8 * MB, 46, 1, false},
-      {"7 MB of 10 after 45 s", 7 * MB, 45, 1, false},
-      {"nothing yet after 46 s", 0, 46, 3, true},
-      {"pass 4 is still cut", 1 * MB, 61, 4, true},
-      {"pass 5 is never cut", 1 * MB, 61, 5, false},
+      {"7 MB of 10 after 46 s", 7 * MB, 46, 1, true},  {"8 MB of 10 after 46 s", 8 * MB, 46, 1, false},
+      {"7 MB of 10 after 45 s", 7 * MB, 45, 1, false}, {"nothing yet after 46 s", 0, 46, 3, true},
+      {"pass 4 is still cut", 1 * MB, 61, 4, true},    {"pass 5 is never cut", 1 * MB, 61, 5, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,7 +200,7 @@ TEST_F(TransferWatch, RestartKeyOnlyWithCtrlAloneAndOnlyDuringATransfer) {
   int pumps = 0;
   duringTransfer = [&] {
     ++pumps;
-    if (pumps == 10) window.FormKeyDown('R', true, true, false);  // Ctrl+Shift+R
+    if (pumps == 10) window.FormKeyDown('R', true, true, false);   // Ctrl+Shift+R
     if (pumps == 11) window.FormKeyDown('R', false, false, true);  // Alt+R
     if (pumps == 12) EXPECT_TRUE(state.IdHTTP1.connected());
     if (pumps == 13) window.FormKeyDown('R', true, false, false);

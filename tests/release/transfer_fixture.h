@@ -53,7 +53,7 @@ class TransferFixture : public ::testing::Test {
                                  "Atualizador de Sistemas (transferência " + std::to_string(::getpid()) + ")"};
   window::WindowState& state = window.state();
   testhttp::TestHttpServer server;
-  std::chrono::milliseconds step{10};     // virtual time each message processing takes
+  std::chrono::milliseconds step{10};    // virtual time each message processing takes
   std::function<void()> duringTransfer;  // runs at every message processing
 };
 

@@ -32,7 +32,8 @@ void run7zz(const std::filesystem::path& folder, std::vector<std::string> argume
   ::close(pipe[1]);
   std::string text;
   char buffer[4096];
-  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(got));
   ::close(pipe[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -51,7 +52,8 @@ void make7z(const std::filesystem::path& archive, const std::filesystem::path& f
   run7zz(folder, arguments, nullptr);
 }
 
-void make7zOfTexts(const std::filesystem::path& archive, const std::vector<std::pair<std::string, std::string>>& files) {
+void make7zOfTexts(const std::filesystem::path& archive,
+                   const std::vector<std::pair<std::string, std::string>>& files) {
   const ScratchFolder folder("archive");
   std::vector<std::string> entries;
   for (const auto& [name, content] : files) {

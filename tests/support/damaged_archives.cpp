@@ -56,7 +56,8 @@ void truncateFile(const std::filesystem::path& file, std::size_t size) { std::fi
 void damagePackedData(const std::filesystem::path& archive) {
   std::string bytes = readFile(archive);
   constexpr std::size_t kSignatureHeader = 32;
-  if (bytes.size() < kSignatureHeader + 64) throw std::runtime_error("archive too small to damage: " + archive.string());
+  if (bytes.size() < kSignatureHeader + 64)
+    throw std::runtime_error("archive too small to damage: " + archive.string());
   const std::size_t middle = kSignatureHeader + (bytes.size() - kSignatureHeader) / 3;
   for (std::size_t i = 0; i < 16; ++i) bytes[middle + i] = static_cast<char>(bytes[middle + i] ^ 0x5a);
   writeAll(archive, bytes);

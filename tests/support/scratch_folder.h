@@ -25,7 +25,8 @@ class ScratchFolder {
     // Tests leave read-only files and closed folders behind; open the folders again so
     // that everything can go. Links are not followed: one may lead to "/".
     std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(path_, error), end; !error && it != end; it.increment(error)) {
+    for (std::filesystem::recursive_directory_iterator it(path_, error), end; !error && it != end;
+         it.increment(error)) {
       struct stat info {};
       if (::lstat(it->path().c_str(), &info) == 0 && S_ISDIR(info.st_mode)) ::chmod(it->path().c_str(), 0755);
     }

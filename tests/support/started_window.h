@@ -46,9 +46,9 @@ class StartedWindow : public ::testing::Test {
   }
   void writeServerFile(unsigned port, const std::string& account, const std::string& password,
                        const std::string& database = "quelix") {
-    installation.writeFile("C:\\VOZUzavevoz\\Quelix\\servidor.txt",
-                           "127.0.0.1:" + std::to_string(port) + "\r\n" + account + "\r\n" + encipher(password) +
-                               "\r\n" + database + "\r\n");
+    installation.writeFile("C:\\VOZUzavevoz\\Quelix\\servidor.txt", "127.0.0.1:" + std::to_string(port) + "\r\n" +
+                                                                        account + "\r\n" + encipher(password) + "\r\n" +
+                                                                        database + "\r\n");
   }
 
   // Runs a statement on the test server as root.
@@ -60,8 +60,8 @@ class StartedWindow : public ::testing::Test {
 
   app::TF_AtualizadorBase& start(const std::vector<std::string>& arguments = {},
                                  const std::string& programFolder = "F:\\Atualizador\\") {
-    window::Platform platform{clock, installation.files(),
-                              {programFolder + "RADOvidadevoze.exe", programFolder, programFolder.substr(0, 2)}};
+    window::Platform platform{
+        clock, installation.files(), {programFolder + "RADOvidadevoze.exe", programFolder, programFolder.substr(0, 2)}};
     window = std::make_unique<app::TF_AtualizadorBase>(view, std::move(platform), title);
     window->FormCreate(arguments, {1366, 768});
     return *window;

@@ -38,8 +38,12 @@ void SuiteServices::writeInitScript(const std::string& service) const {
   {
     std::ofstream out(script, std::ios::binary | std::ios::trunc);
     out << "#!/bin/sh\n"
-           "folder='" << folder_.path().string() << "'\n"
-           "name='" << service << "'\n"
+           "folder='"
+        << folder_.path().string()
+        << "'\n"
+           "name='"
+        << service
+        << "'\n"
            "pidfile=\"$folder/$name.pid\"\n"
            "alive() { [ -r \"/proc/$1/stat\" ] && ! sed 's/.*) //' \"/proc/$1/stat\" | grep -q '^[ZXx]'; }\n"
            "running() { [ -f \"$pidfile\" ] && alive \"$(cat \"$pidfile\")\"; }\n"

@@ -15,10 +15,9 @@ struct Cp1252Case {
 
 class Utf8ToCp1252 : public testing::TestWithParam<Cp1252Case> {};
 
-TEST_P(Utf8ToCp1252, GivesTheCodePageBytes) {
-  EXPECT_EQ(sysutil::utf8ToCp1252(GetParam().utf8), GetParam().cp1252);
-}
+TEST_P(Utf8ToCp1252, GivesTheCodePageBytes) { EXPECT_EQ(sysutil::utf8ToCp1252(GetParam().utf8), GetParam().cp1252); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, Utf8ToCp1252,
     testing::Values(
@@ -33,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cp1252Case{"UnassignedSlotsRoundTripAsC1Controls", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", "\x81\x8D\x8F\x90\x9D"},
         Cp1252Case{"InvalidBytesBecomeQuestionMarks", "a\xFF" "b\xC3", "a?b?"},
         Cp1252Case{"EmbeddedNulKept", std::string("a\0b", 3), std::string("a\0b", 3)}),
+    // clang-format on
     [](const testing::TestParamInfo<Cp1252Case>& info) { return std::string(info.param.name); });
 
 TEST(Cp1252ToUtf8, EveryByteDecodesAndRoundTrips) {
@@ -50,8 +50,14 @@ TEST(Cp1252ToUtf8, DecodesTheCharactersOfTheCodePage) {
 }
 
 TEST(IsValidUtf8, AcceptsWellFormedAndRejectsEveryMalformedShape) {
-  const char* valid[] = {"", "abc", "Hist\xC3\xB3rico", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF",
-                         "\xED\x9F\xBF", "\xEE\x80\x80"};
+  const char* valid[] = {"",
+                         "abc",
+                         "Hist\xC3\xB3rico",
+                         "\xE2\x82\xAC",
+                         "\xF0\x9F\x98\x80",
+                         "\xF4\x8F\xBF\xBF",
+                         "\xED\x9F\xBF",
+                         "\xEE\x80\x80"};
   for (const char* text : valid) EXPECT_TRUE(sysutil::isValidUtf8(text)) << testing::PrintToString(text);
 
   const char* invalid[] = {
@@ -84,7 +90,9 @@ TEST(Utf8Length, CountsCharactersNotBytes) {
   EXPECT_EQ(sysutil::utf8Length("abc"), 3u);
   EXPECT_EQ(sysutil::utf8Length("Hist\xC3\xB3rico"), 9u);
   EXPECT_EQ(sysutil::utf8Length("\xE2\x82\xAC\xF0\x9F\x98\x80"), 2u);
-  EXPECT_EQ(sysutil::utf8Length("a\xFF\xFE" "b"), 4u);  // each stray byte counts as one
+  EXPECT_EQ(sysutil::utf8Length("a\xFF\xFE"
+                                "b"),
+            4u);  // each stray byte counts as one
 }
 
 TEST(Utf8Left, CutsBetweenCharacters) {

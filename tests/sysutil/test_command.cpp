@@ -21,8 +21,8 @@ using sysutil::CommandError;
 using sysutil::ExecutarComand;
 using sysutil::runProgram;
 using sysutil::splitWindowsCommandLine;
-using testsupport::isRunning;
 using sysutil_test::readPid;
+using testsupport::isRunning;
 using testsupport::readFile;
 using Arguments = std::vector<std::string>;
 
@@ -84,8 +84,9 @@ TEST(ExecutarComand, CommandLineTextReachesTheProgramAsItsArguments) {
 TEST(ExecutarComand, ProgramOutlivingTheBoundIsEndedWithWhatItStarted) {
   testsupport::ScratchFolder scratch;
   const std::string folder = scratch.path().string();
-  const Arguments arguments{"sh", "-c", "echo $$ > '" + folder + "/shell'; sleep 60 >/dev/null 2>&1 & echo $! > '" +
-                                            folder + "/child'; wait"};
+  const Arguments arguments{
+      "sh", "-c",
+      "echo $$ > '" + folder + "/shell'; sleep 60 >/dev/null 2>&1 & echo $! > '" + folder + "/child'; wait"};
   // The window's turn holds the wait until the shell has started its child, so the bound
   // runs out on both however slow the machine is.
   int messagesProcessed = 0;
@@ -175,11 +176,11 @@ TEST(ProgramAvailable, FoundAsRunProgramWouldStartIt) {
     std::string program;
     bool available;
   } cases[] = {
-      {"sh", true},                          // a name found on PATH
-      {"/bin/sh", true},                     // a path
-      {"nao-existe-7zz", false},             // a name on no folder of PATH
-      {notExecutable.string(), false},       // a file that cannot run
-      {folder.string(), false},              // a folder
+      {"sh", true},                     // a name found on PATH
+      {"/bin/sh", true},                // a path
+      {"nao-existe-7zz", false},        // a name on no folder of PATH
+      {notExecutable.string(), false},  // a file that cannot run
+      {folder.string(), false},         // a folder
       {(scratch.path() / "x").string(), false},
       {"", false},
   };

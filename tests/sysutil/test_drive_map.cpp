@@ -119,8 +119,10 @@ TEST_F(DriveMapTest, ADriveWithoutEntryLeadsNowhere) {
 TEST_F(DriveMapTest, SharesMapUnderUncAndDotsStopAtTheShare) {
   EXPECT_EQ(map_.toHost("\\\\Servidor\\Quelix\\terminal.txt"),
             installation_.dosdevices() / "unc" / "Servidor" / "Quelix" / "terminal.txt");
-  EXPECT_EQ(map_.toHost("//Servidor/Quelix/../../../x"), installation_.dosdevices() / "unc" / "Servidor" / "Quelix" / "x");
-  EXPECT_EQ(map_.toHost("\\\\?\\UNC\\Servidor\\Quelix\\a"), installation_.dosdevices() / "unc" / "Servidor" / "Quelix" / "a");
+  EXPECT_EQ(map_.toHost("//Servidor/Quelix/../../../x"),
+            installation_.dosdevices() / "unc" / "Servidor" / "Quelix" / "x");
+  EXPECT_EQ(map_.toHost("\\\\?\\UNC\\Servidor\\Quelix\\a"),
+            installation_.dosdevices() / "unc" / "Servidor" / "Quelix" / "a");
   EXPECT_FALSE(map_.rootExists("\\\\Servidor\\Quelix\\a"));
 }
 
@@ -139,7 +141,8 @@ TEST_F(DriveMapTest, IsRootOnlyForTheDriveItself) {
 
 TEST_F(DriveMapTest, HostPathsMapBackToWindowsTexts) {
   const fs::path driveC = installation_.driveFolder('c');
-  EXPECT_EQ(map_.toWindows(driveC / "VOZUzavevoz" / "Quelix" / "terminal.txt"), "C:\\VOZUzavevoz\\Quelix\\terminal.txt");
+  EXPECT_EQ(map_.toWindows(driveC / "VOZUzavevoz" / "Quelix" / "terminal.txt"),
+            "C:\\VOZUzavevoz\\Quelix\\terminal.txt");
   // through the drive's link, and for a file that does not exist yet
   EXPECT_EQ(map_.toWindows(onC("VOZUzavevoz/Quelix/logs/novo.txt")), "C:\\VOZUzavevoz\\Quelix\\logs\\novo.txt");
   EXPECT_EQ(map_.toWindows(driveC), "C:\\");

@@ -60,7 +60,8 @@ class HoldingProcess {
   HoldingProcess() = default;
 
   static bool sameFile(const fs::path& a, const fs::path& b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
   }
@@ -127,9 +128,9 @@ TEST_F(FilesTest, ExistenceTestsTellFilesFromFolders) {
     bool file, folder;
   };
   const Case cases[] = {
-      {"terminal.txt", true, false}, {"TERMINAL.TXT", true, false},  {"logs", false, true},
-      {"LOGS\\", false, true},       {"atalho.txt", true, false},    {"quebrado.txt", false, false},
-      {"logs-atalho", false, true},  {"sumiu.txt", false, false},    {"logs\\sumiu", false, false},
+      {"terminal.txt", true, false},     {"TERMINAL.TXT", true, false}, {"logs", false, true},
+      {"LOGS\\", false, true},           {"atalho.txt", true, false},   {"quebrado.txt", false, false},
+      {"logs-atalho", false, true},      {"sumiu.txt", false, false},   {"logs\\sumiu", false, false},
       {"terminal.txt\\x", false, false},
   };
   for (const Case& c : cases) {
@@ -143,7 +144,8 @@ TEST_F(FilesTest, ExistenceTestsTellFilesFromFolders) {
 
 TEST_F(FilesTest, ForceDirectoriesCreatesMissingParentsUnderTheExistingSpelling) {
   EXPECT_TRUE(files_.forceDirectories("c:\\vozuzavevoz\\quelix\\Logs\\2024\\Dezembro"));
-  EXPECT_TRUE(fs::is_directory(installation_.driveFolder('c') / "VOZUzavevoz" / "Quelix" / "Logs" / "2024" / "Dezembro"));
+  EXPECT_TRUE(
+      fs::is_directory(installation_.driveFolder('c') / "VOZUzavevoz" / "Quelix" / "Logs" / "2024" / "Dezembro"));
   EXPECT_FALSE(fs::exists(installation_.driveFolder('c') / "vozuzavevoz"));
   EXPECT_TRUE(files_.forceDirectories(at("LOGS\\2024")));  // already there
   EXPECT_TRUE(files_.directoryExists(at("logs\\2024\\dezembro")));
@@ -267,21 +269,15 @@ TEST_F(FilesTest, MoveFileRefusesWhatIsHeldAndMovesWhatIsFree) {
     if (!c.folder && c.targetExists) write(target, "antiga");
     std::optional<HoldingProcess> holder;
     switch (c.holder) {
-      case Holder::None:
-        break;
+      case Holder::None: break;
       case Holder::OpenFile:
-      case Holder::OpenInFolder:
-        holder.emplace(HoldingProcess::holdingOpen(held));
-        break;
+      case Holder::OpenInFolder: holder.emplace(HoldingProcess::holdingOpen(held)); break;
       case Holder::RunningProgram:
-      case Holder::RunningInFolder:
-        holder.emplace(HoldingProcess::running(held));
-        break;
-      case Holder::OpenTarget:
-        holder.emplace(HoldingProcess::holdingOpen(host(target)));
-        break;
+      case Holder::RunningInFolder: holder.emplace(HoldingProcess::running(held)); break;
+      case Holder::OpenTarget: holder.emplace(HoldingProcess::holdingOpen(host(target))); break;
     }
-    const std::string sourceBefore = c.folder ? installation_.readFile(at(source + "\\a.txt")) : installation_.readFile(at(source));
+    const std::string sourceBefore =
+        c.folder ? installation_.readFile(at(source + "\\a.txt")) : installation_.readFile(at(source));
 
     EXPECT_EQ(files_.moveFile(at(source), at(target), c.replaceExisting), c.moved);
 

@@ -100,18 +100,9 @@ TEST_F(RunningPrograms, NamesCompareWithAsciiLettersUpperCased) {
     const char* request;
     bool found;
   } cases[] = {
-      {"Quelix.exe", true},
-      {"QUELIX.EXE", true},
-      {"quelix.exe", true},
-      {"Quelix", false},
-      {"Quelix.ex", false},
-      {"uelix.exe", false},
-      {"Configuração.exe", true},
-      {"CONFIGURAçãO.EXE", true},
-      {"configuração.exe", true},
-      {"CONFIGURAÇÃO.EXE", false},
-      {"Configuracao.exe", false},
-      {"", false},
+      {"Quelix.exe", true},       {"QUELIX.EXE", true},        {"quelix.exe", true},        {"Quelix", false},
+      {"Quelix.ex", false},       {"uelix.exe", false},        {"Configuração.exe", true},  {"CONFIGURAçãO.EXE", true},
+      {"configuração.exe", true}, {"CONFIGURAÇÃO.EXE", false}, {"Configuracao.exe", false}, {"", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(VerificaAppAberto(c.request), c.found) << c.request;

@@ -18,9 +18,9 @@ namespace {
 
 using sysutil::IniciarServico;
 using sysutil::PararServico;
-using testsupport::isRunning;
 using sysutil_test::readPid;
 using sysutil_test::writeExecutable;
+using testsupport::isRunning;
 
 class InitScriptServices : public ::testing::Test {
  protected:
@@ -58,20 +58,23 @@ class InitScriptServices : public ::testing::Test {
                     "sleep 0.3\n"
                     ": > \"$1\"\n"
                     "while :; do sleep 0.05; done\n");
-    writeExecutable(initFolder() / "RAVAravud",
-                    "#!/bin/sh\n"
-                    "folder='" + folder().string() + "'\n"
-                    "pidfile=\"$folder/RAVAravud.pid\"\n"
-                    "alive() { [ -r \"/proc/$1/stat\" ] && ! sed 's/.*) //' \"/proc/$1/stat\" | grep -q '^[ZXx]'; }\n"
-                    "case \"$1\" in\n"
-                    "  start) \"$folder/daemon.sh\" \"$folder/RAVAravud.ready\" & echo $! > \"$pidfile\"; exit 0 ;;\n"
-                    "  stop) [ -f \"$pidfile\" ] && kill -TERM \"$(cat \"$pidfile\")\"; exit 0 ;;\n"
-                    "  status)\n"
-                    "    [ -f \"$pidfile\" ] && alive \"$(cat \"$pidfile\")\" || exit 3\n"
-                    "    [ -f \"$folder/RAVAravud.ready\" ] && exit 0\n"
-                    "    exit 4 ;;\n"
-                    "  *) exit 2 ;;\n"
-                    "esac\n");
+    writeExecutable(
+        initFolder() / "RAVAravud",
+        "#!/bin/sh\n"
+        "folder='" +
+            folder().string() +
+            "'\n"
+            "pidfile=\"$folder/RAVAravud.pid\"\n"
+            "alive() { [ -r \"/proc/$1/stat\" ] && ! sed 's/.*) //' \"/proc/$1/stat\" | grep -q '^[ZXx]'; }\n"
+            "case \"$1\" in\n"
+            "  start) \"$folder/daemon.sh\" \"$folder/RAVAravud.ready\" & echo $! > \"$pidfile\"; exit 0 ;;\n"
+            "  stop) [ -f \"$pidfile\" ] && kill -TERM \"$(cat \"$pidfile\")\"; exit 0 ;;\n"
+            "  status)\n"
+            "    [ -f \"$pidfile\" ] && alive \"$(cat \"$pidfile\")\" || exit 3\n"
+            "    [ -f \"$folder/RAVAravud.ready\" ] && exit 0\n"
+            "    exit 4 ;;\n"
+            "  *) exit 2 ;;\n"
+            "esac\n");
   }
 
   sysutil::ServiceSettings settings_;
@@ -106,12 +109,9 @@ TEST_F(InitScriptServices, MissingServiceOtherMachineOrPathIsRefused) {
     const char* machine;
     const char* service;
   } cases[] = {
-      {"127.0.0.1", "Inexistente"},
-      {"127.0.0.1", ""},
-      {"127.0.0.1", "../init.d/RAVAravud"},
-      {"127.0.0.1", "RAVAravud/"},
-      {"192.168.0.10", "RAVAravud"},
-      {"\\\\SERVIDOR-REMOTO", "RAVAravud"},
+      {"127.0.0.1", "Inexistente"},         {"127.0.0.1", ""},
+      {"127.0.0.1", "../init.d/RAVAravud"}, {"127.0.0.1", "RAVAravud/"},
+      {"192.168.0.10", "RAVAravud"},        {"\\\\SERVIDOR-REMOTO", "RAVAravud"},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(IniciarServico(c.machine, c.service, settings_)) << c.machine << " " << c.service;
@@ -126,12 +126,17 @@ TEST_F(InitScriptServices, DeadServiceGetsNoStopRequestAndNoWait) {
   for (const int deadStatus : {1, 2}) {
     const auto actions = folder() / "actions";
     std::filesystem::remove(actions);
-    writeExecutable(initFolder() / "RODUvoruze", "#!/bin/sh\n"
-                                                 "echo \"$1\" >> '" + actions.string() + "'\n"
-                                                 "case \"$1\" in\n"
-                                                 "  status) exit " + std::to_string(deadStatus) + " ;;\n"
-                                                 "  *) exit 0 ;;\n"
-                                                 "esac\n");
+    writeExecutable(initFolder() / "RODUvoruze",
+                    "#!/bin/sh\n"
+                    "echo \"$1\" >> '" +
+                        actions.string() +
+                        "'\n"
+                        "case \"$1\" in\n"
+                        "  status) exit " +
+                        std::to_string(deadStatus) +
+                        " ;;\n"
+                        "  *) exit 0 ;;\n"
+                        "esac\n");
     EXPECT_FALSE(PararServico("127.0.0.1", "RODUvoruze", settings_)) << deadStatus;
     // One status question, no stop, and no polling for a state it already has.
     EXPECT_EQ(testsupport::readFile(actions), "status\n") << deadStatus;
@@ -160,12 +165,19 @@ TEST_F(InitScriptServices, ServiceThatNeverGetsThereIsBounded) {
     const auto pids = folder() / "pids";
     std::filesystem::remove(pids);
     const char* verb = c.request == Request::stop ? "stop" : "start";
-    writeExecutable(initFolder() / "RODUvoruze", "#!/bin/sh\n"
-                                                 "echo $$ >> '" + pids.string() + "'\n"
-                                                 "case \"$1\" in\n"
-                                                 "  status) " + std::string(c.status) + " ;;\n"
-                                                 "  " + verb + ") " + c.action + " ;;\n"
-                                                 "esac\n");
+    writeExecutable(initFolder() / "RODUvoruze",
+                    "#!/bin/sh\n"
+                    "echo $$ >> '" +
+                        pids.string() +
+                        "'\n"
+                        "case \"$1\" in\n"
+                        "  status) " +
+                        std::string(c.status) +
+                        " ;;\n"
+                        "  " +
+                        verb + ") " + c.action +
+                        " ;;\n"
+                        "esac\n");
     const bool result = c.request == Request::stop ? PararServico("127.0.0.1", "RODUvoruze", settings_)
                                                    : IniciarServico("127.0.0.1", "RODUvoruze", settings_);
     EXPECT_FALSE(result) << c.what;

@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 
 class TextFileTest : public testing::Test {
  protected:
-  void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-  }
+  void writeBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
   testsupport::ScratchFolder dir_{"text_file"};
 };
@@ -88,21 +86,17 @@ TEST_P(ReadTextLines, SplitsAndDecodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadTextLines,
-    testing::Values(
-        SplitCase{"Empty", "", {}},
-        SplitCase{"NoLineEnd", "Servidor", {"Servidor"}},
-        SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}},
-        SplitCase{"Lf", "a\nb", {"a", "b"}},
-        SplitCase{"Cr", "a\rb\r", {"a", "b"}},
-        SplitCase{"Mixed", "a\r\n\nb\r\rc", {"a", "", "b", "", "c"}},
-        SplitCase{"LfCrIsTwoLineEnds", "a\n\rb", {"a", "", "b"}},
-        SplitCase{"OnlyALineEnd", "\r\n", {""}},
-        SplitCase{"Utf8Kept", "Hist\xC3\xB3rico\r\n", {"Hist\xC3\xB3rico"}},
-        SplitCase{"InvalidUtf8IsCp1252", "Hist\xF3rico\r\n\x80\r\n", {"Hist\xC3\xB3rico", "\xE2\x82\xAC"}},
-        SplitCase{"Utf8Bom", "\xEF\xBB\xBFServidor\r\n", {"Servidor"}},
-        SplitCase{"Utf16LittleEndianBom", std::string("\xFF\xFEO\0l\0\xE1\0\r\0\n\0=\xD8\0\xDE", 16),
-                  {"Ol\xC3\xA1", "\xF0\x9F\x98\x80"}},
-        SplitCase{"Utf16BigEndianBom", std::string("\xFE\xFF\0O\0l\x20\xAC", 8), {"Ol\xE2\x82\xAC"}}),
+    testing::Values(SplitCase{"Empty", "", {}}, SplitCase{"NoLineEnd", "Servidor", {"Servidor"}},
+                    SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b"}}, SplitCase{"Lf", "a\nb", {"a", "b"}},
+                    SplitCase{"Cr", "a\rb\r", {"a", "b"}}, SplitCase{"Mixed", "a\r\n\nb\r\rc", {"a", "", "b", "", "c"}},
+                    SplitCase{"LfCrIsTwoLineEnds", "a\n\rb", {"a", "", "b"}}, SplitCase{"OnlyALineEnd", "\r\n", {""}},
+                    SplitCase{"Utf8Kept", "Hist\xC3\xB3rico\r\n", {"Hist\xC3\xB3rico"}},
+                    SplitCase{"InvalidUtf8IsCp1252", "Hist\xF3rico\r\n\x80\r\n", {"Hist\xC3\xB3rico", "\xE2\x82\xAC"}},
+                    SplitCase{"Utf8Bom", "\xEF\xBB\xBFServidor\r\n", {"Servidor"}},
+                    SplitCase{"Utf16LittleEndianBom",
+                              std::string("\xFF\xFEO\0l\0\xE1\0\r\0\n\0=\xD8\0\xDE", 16),
+                              {"Ol\xC3\xA1", "\xF0\x9F\x98\x80"}},
+                    SplitCase{"Utf16BigEndianBom", std::string("\xFE\xFF\0O\0l\x20\xAC", 8), {"Ol\xE2\x82\xAC"}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextFileTest, ReadTextKeepsLineEnds) {

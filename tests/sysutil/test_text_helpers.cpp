@@ -25,9 +25,9 @@ struct PadCase {
 
 TEST(CompletaStringsEsquerda, FillsOnTheLeftAndNeverCuts) {
   const PadCase cases[] = {
-      {"7", "0", 3, "007"},      {"7", "0", 4, "0007"},   {"12345", "0", 3, "12345"},
-      {"12", "0", 0, "12"},      {"12", "0", -5, "12"},   {"", "0", 2, "00"},
-      {"7", "ab", 4, "abab7"},   {"7", "", 3, "7"},       {"ção", "0", 5, "00ção"},
+      {"7", "0", 3, "007"},    {"7", "0", 4, "0007"}, {"12345", "0", 3, "12345"},
+      {"12", "0", 0, "12"},    {"12", "0", -5, "12"}, {"", "0", 2, "00"},
+      {"7", "ab", 4, "abab7"}, {"7", "", 3, "7"},     {"ção", "0", 5, "00ção"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sysutil::CompletaStringsEsquerda(c.text, c.filler, c.size), c.expected)
@@ -64,9 +64,15 @@ struct SameTextCase {
 
 TEST(AsciiCase, EqualityIgnoresOnlyTheCaseOfAsciiLetters) {
   const SameTextCase cases[] = {
-      {"/Automatico", "/automatico", true}, {"Location:", "location:", true}, {"", "", true},
-      {"Dravon.exe", "DRAVON.EXE", true},   {"ação", "AÇÃO", false},         {"@", "`", false},
-      {"[", "{", false},                    {"abc", "abcd", false},          {"abcd", "abc", false},
+      {"/Automatico", "/automatico", true},
+      {"Location:", "location:", true},
+      {"", "", true},
+      {"Dravon.exe", "DRAVON.EXE", true},
+      {"ação", "AÇÃO", false},
+      {"@", "`", false},
+      {"[", "{", false},
+      {"abc", "abcd", false},
+      {"abcd", "abc", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(sysutil::equalsIgnoringAsciiCase(c.left, c.right), c.same) << c.left << " / " << c.right;

@@ -103,8 +103,8 @@ class DriveInstallSetup {
   sysutil::VirtualClock clock;
   testsupport::ScriptedView view{clock};
   std::unique_ptr<window::WindowState> state = std::make_unique<window::WindowState>(
-      view, window::Platform{clock, installation.files(),
-                             {"F:\\Atualizador\\RADOvidadevoze.exe", "F:\\Atualizador\\", "F:"}});
+      view, window::Platform{
+                clock, installation.files(), {"F:\\Atualizador\\RADOvidadevoze.exe", "F:\\Atualizador\\", "F:"}});
   std::function<void()> duringRun;  // runs at every message processing
 };
 

@@ -60,8 +60,9 @@ class ClosingPhaseTest : public ::testing::Test {
   testsupport::TempInstallation installation;
   sysutil::VirtualClock clock;
   HourglassView view{clock};
-  window::WindowState state{view, window::Platform{clock, installation.files(),
-                                                   {"F:\\Atualizador\\RADOvidadevoze.exe", "F:\\Atualizador\\", "F:"}}};
+  window::WindowState state{
+      view, window::Platform{
+                clock, installation.files(), {"F:\\Atualizador\\RADOvidadevoze.exe", "F:\\Atualizador\\", "F:"}}};
   SuitePrograms programs{installation};
   testsupport::SuiteServices services;
 };
@@ -98,9 +99,18 @@ TEST_F(ClosingPhaseTest, WithNothingRunningTheServicesStopInOrderAndTheRowSuccee
 
 TEST_F(ClosingPhaseTest, EverySuiteProgramEndsAndIsRememberedInTheOrderOfTheList) {
   const std::vector<std::string> suite = {
-      "Quelix.exe",   "Dravon.exe",           "ZEREzevezoRovidu.exe", "REVEvorive.exe",
-      "VOViZida.exe", "ImpressorComandas.exe", "BandejaAviso.exe",     "VodivoRIvur.exe",
-      "VIVOve.exe",   "ZEVIdi.exe",           "DOZEdivuvuzedAvizi.exe", "DEREzorodivaZezev.exe",
+      "Quelix.exe",
+      "Dravon.exe",
+      "ZEREzevezoRovidu.exe",
+      "REVEvorive.exe",
+      "VOViZida.exe",
+      "ImpressorComandas.exe",
+      "BandejaAviso.exe",
+      "VodivoRIvur.exe",
+      "VIVOve.exe",
+      "ZEVIdi.exe",
+      "DOZEdivuvuzedAvizi.exe",
+      "DEREzorodivaZezev.exe",
   };
   // Started in reverse, so that only the closing order can put the list in order.
   std::vector<pid_t> started;

@@ -55,24 +55,23 @@ TEST_F(DriveInstall, FileAndFolderAreBackedUpDeletedAndCopiedFromTheDrive) {
   const std::string Q = kQuelix, B = kBackups, W = kWebRoot + "DUDUrarorirOzo", F = kQuelix + "Relatorios\\Fast";
   EXPECT_THAT(
       rows(),
-      ElementsAre(
-          "processo | ** ATUALIZANDO: Dravon.exe ** | ** INICIANDO ** | Sucesso",
-          // The new backup is written first and takes the old one's name only when complete.
-          "rar | Compactando e salvando versão atual: " + Q + "Dravon.exe | (Zip) " + B + "Dravon.7z | Sucesso",
-          "lixeira | Apagando backup antigo: " + B + "Dravon.7z | (Del) " + B + "Dravon.7z | Sucesso",
-          "lixeira | Apagando versão atual " + Q + "Dravon.exe | (Del) Apagando " + Q + "Dravon.exe | Sucesso",
-          "copiando | Copiando Dravon.exe da Unidade: (F:) | (Copy) Copiando Dravon.exe de (F:) para " + Q +
-              "Dravon.exe | Sucesso",
+      ElementsAre("processo | ** ATUALIZANDO: Dravon.exe ** | ** INICIANDO ** | Sucesso",
+                  // The new backup is written first and takes the old one's name only when complete.
+                  "rar | Compactando e salvando versão atual: " + Q + "Dravon.exe | (Zip) " + B + "Dravon.7z | Sucesso",
+                  "lixeira | Apagando backup antigo: " + B + "Dravon.7z | (Del) " + B + "Dravon.7z | Sucesso",
+                  "lixeira | Apagando versão atual " + Q + "Dravon.exe | (Del) Apagando " + Q + "Dravon.exe | Sucesso",
+                  "copiando | Copiando Dravon.exe da Unidade: (F:) | (Copy) Copiando Dravon.exe de (F:) para " + Q +
+                      "Dravon.exe | Sucesso",
 
-          "processo | ** ATUALIZANDO: " + W + " ** | ** INICIANDO ** | Sucesso",
-          "rar | Compactando e salvando versão atual: " + W + " | (Zip) " + B + "DUDUrarorirOzo.7z | Sucesso",
-          "lixeira | Apagando versão atual " + W + " | (Del) Apagando " + W + " | Sucesso",
-          "copiando | Copiando DUDUrarorirOzo da Unidade: (F:) | (Copy) Copiando DUDUrarorirOzo de (F:) para " + W +
-              " | Sucesso",
+                  "processo | ** ATUALIZANDO: " + W + " ** | ** INICIANDO ** | Sucesso",
+                  "rar | Compactando e salvando versão atual: " + W + " | (Zip) " + B + "DUDUrarorirOzo.7z | Sucesso",
+                  "lixeira | Apagando versão atual " + W + " | (Del) Apagando " + W + " | Sucesso",
+                  "copiando | Copiando DUDUrarorirOzo da Unidade: (F:) | (Copy) Copiando DUDUrarorirOzo de (F:) para " +
+                      W + " | Sucesso",
 
-          "processo | ** ATUALIZANDO: " + F + " ** | ** INICIANDO ** | Sucesso",
-          "lixeira | Apagando versão atual " + F + " | (Del) Apagando " + F + " | Sucesso",
-          "copiando | Copiando Fast da Unidade: (F:) | (Copy) Copiando Fast de (F:) para " + F + " | Sucesso"));
+                  "processo | ** ATUALIZANDO: " + F + " ** | ** INICIANDO ** | Sucesso",
+                  "lixeira | Apagando versão atual " + F + " | (Del) Apagando " + F + " | Sucesso",
+                  "copiando | Copiando Fast da Unidade: (F:) | (Copy) Copiando Fast de (F:) para " + F + " | Sucesso"));
   EXPECT_THAT(errorEntries(), IsEmpty());
   EXPECT_EQ(state->controls.LbGeral.caption, "Fast.7z Atualizado com sucesso");
   EXPECT_TRUE(state->controls.BtnCancelar.enabled);
@@ -102,20 +101,20 @@ TEST(DriveInstallSources, EveryRuleCopiesFromItsFolder) {
   DriveInstallSetup t;
   const std::string Q = kQuelix;
   const SourceCase cases[] = {
-      {"ImpressorComandas.7z", Q + "ImpressorComandas.exe", "Exe", layout::kMain},       // 1
-      {"VIVOve.7z", Q + "VIVOve.exe", "Exe", layout::kMain},                             // 2
-      {"VodivoRIvur.7z", Q + "iFood\\VodivoRIvur.exe", "Exe", layout::kIFood},           // 3
-      {"Microterminal.7z", Q + "Microterminal.exe", "Exe", layout::kMain},               // 4
-      {"VIVEroveriZID.7z", Q + "VIVEroveriZID.exe", "Exe", layout::kMain},               // 5
-      {"CentralDados.7z", Q + "CentralDados.exe", "Exe", layout::kMain},                 // 5
-      {"DUDUrarorirOzo.7z", kWebRoot + "DUDUrarorirOzo", "Pasta", layout::kWeb},         // 6
-      {"RODUvoruze.7z", kWebRoot + "RODUvoruze.apk", "Exe", layout::kMobile},            // 7
-      {"DEDIvedeViriro.7z", kWebRoot + "DEDIvedeViriro.apk", "Exe", layout::kMobile},    // 8
-      {"Schemas.7z", Q + "NFE\\Schemas", "Pasta", layout::kSchemas},                     // 9
-      {"icones.7z", Q + "icones", "Pasta", layout::kIcons},                              // 10
-      {"Fast.7z", Q + "Relatorios\\Fast", "Pasta", layout::kReports},                    // 11
-      {"RODUvoruzeNode.7z", Q + "RODUvoruze", "Pasta", layout::kNode},                   // 12
-      {"Dravon.7z", Q + "Dravon.exe", "Exe", layout::kMain},                             // no rule
+      {"ImpressorComandas.7z", Q + "ImpressorComandas.exe", "Exe", layout::kMain},     // 1
+      {"VIVOve.7z", Q + "VIVOve.exe", "Exe", layout::kMain},                           // 2
+      {"VodivoRIvur.7z", Q + "iFood\\VodivoRIvur.exe", "Exe", layout::kIFood},         // 3
+      {"Microterminal.7z", Q + "Microterminal.exe", "Exe", layout::kMain},             // 4
+      {"VIVEroveriZID.7z", Q + "VIVEroveriZID.exe", "Exe", layout::kMain},             // 5
+      {"CentralDados.7z", Q + "CentralDados.exe", "Exe", layout::kMain},               // 5
+      {"DUDUrarorirOzo.7z", kWebRoot + "DUDUrarorirOzo", "Pasta", layout::kWeb},       // 6
+      {"RODUvoruze.7z", kWebRoot + "RODUvoruze.apk", "Exe", layout::kMobile},          // 7
+      {"DEDIvedeViriro.7z", kWebRoot + "DEDIvedeViriro.apk", "Exe", layout::kMobile},  // 8
+      {"Schemas.7z", Q + "NFE\\Schemas", "Pasta", layout::kSchemas},                   // 9
+      {"icones.7z", Q + "icones", "Pasta", layout::kIcons},                            // 10
+      {"Fast.7z", Q + "Relatorios\\Fast", "Pasta", layout::kReports},                  // 11
+      {"RODUvoruzeNode.7z", Q + "RODUvoruze", "Pasta", layout::kNode},                 // 12
+      {"Dravon.7z", Q + "Dravon.exe", "Exe", layout::kMain},                           // no rule
       // A folder no rule names: its own folder in the main one, not the whole main folder.
       {"Relatorios.7z", Q + "Relatorios", "Pasta", layout::kMain + "Relatorios/"},
   };
@@ -165,14 +164,14 @@ TEST_F(DriveInstall, RecordsThatAreNotCopiedLeaveNoRowAndTouchNothing) {
   onDrive(layout::kMain + "Desmarcado.exe", "nova");
   onDrive(layout::kMain + "Fora.exe", "nova");
   onDrive(layout::kMain + "Estranho.exe", "nova");
-  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe");  // not on the drive
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe");       // not on the drive
   addPackage("Schemas.7z", kQuelix + "NFE\\Schemas", "Pasta");  // not on the drive
   // The card-payment rule wants an installed folder, which a file target never is.
   addPackage("ZEVIdi.7z", kQuelix + "ZEVIdi.exe", "Exe");
   addPackage("ParamTerminal.7z", kQuelix + "ParamTerminal.ini", "Exe");
   addPackage("Desmarcado.7z", kQuelix + "Desmarcado.exe", "Exe").marcado = "False";
   addPackage("Estranho.7z", kQuelix + "Estranho.exe", "Arquivo");  // neither file nor folder
-  addPackage("Fora.7z", "C:\\Windows\\Fora.exe", "Exe");  // a portal record pointing outside
+  addPackage("Fora.7z", "C:\\Windows\\Fora.exe", "Exe");           // a portal record pointing outside
 
   runPhase();
 
@@ -180,7 +179,8 @@ TEST_F(DriveInstall, RecordsThatAreNotCopiedLeaveNoRowAndTouchNothing) {
   const auto entries = errorEntries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].rfind("Pacote recusado por segurança: Fora.7z - ", 0), 0u) << entries[0];
-  for (const char* name : {"Quelix.exe", "NFE\\Schemas\\nfe.xsd", "ZEVIdi.exe", "ParamTerminal.ini", "Desmarcado.exe"}) {
+  for (const char* name :
+       {"Quelix.exe", "NFE\\Schemas\\nfe.xsd", "ZEVIdi.exe", "ParamTerminal.ini", "Desmarcado.exe"}) {
     EXPECT_EQ(file(kQuelix + name), "antiga") << name;
   }
   EXPECT_FALSE(exists(kQuelix + "Estranho.exe"));
@@ -190,8 +190,8 @@ TEST_F(DriveInstall, RecordsThatAreNotCopiedLeaveNoRowAndTouchNothing) {
 
 TEST_F(DriveInstall, InstalledVersionThatCannotBeDeletedIsAnErrorAndStays) {
   testsupport::SuitePrograms programs{installation};
-  programs.start(kQuelix + "Quelix.exe");                       // the program runs from its file
-  programs.start(kQuelix + "RODUvoruze\\node.exe");             // and one from inside a folder package
+  programs.start(kQuelix + "Quelix.exe");            // the program runs from its file
+  programs.start(kQuelix + "RODUvoruze\\node.exe");  // and one from inside a folder package
   installation.writeFile(kQuelix + "RODUvoruze\\server.js", "antiga");
   const std::string program = file(kQuelix + "Quelix.exe");
   onDrive(layout::kMain + "Quelix.exe", "nova");
@@ -213,10 +213,10 @@ TEST_F(DriveInstall, InstalledVersionThatCannotBeDeletedIsAnErrorAndStays) {
           "rar | Compactando e salvando versão atual: " + N + " | (Zip) " + kBackups + "RODUvoruzeNode.7z | Sucesso",
           // The folder is set aside whole or not at all: nothing to put back.
           "lixeira | Apagando versão atual " + N + " | (Del) Apagando " + N + " | Falha"));
-  EXPECT_THAT(errorEntries(),
-              ElementsAre(StartsWith("Não foi possível APAGAR o arquivo: " + Q +
-                                     "Quelix.exe - arquivo em uso por Quelix.exe"),
-                          StartsWith("Não foi possível APAGAR a pasta: " + N + " - node.exe em uso por node.exe")));
+  EXPECT_THAT(
+      errorEntries(),
+      ElementsAre(StartsWith("Não foi possível APAGAR o arquivo: " + Q + "Quelix.exe - arquivo em uso por Quelix.exe"),
+                  StartsWith("Não foi possível APAGAR a pasta: " + N + " - node.exe em uso por node.exe")));
   EXPECT_FALSE(exists(N + ".anterior"));
   EXPECT_FALSE(exists(N + ".atualizando"));
   EXPECT_EQ(file(Q + "Quelix.exe"), program);

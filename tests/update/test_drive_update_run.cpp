@@ -105,8 +105,7 @@ TEST_F(DriveUpdateRun, WithoutAnyArchiverTheRunStopsAtTheArchiver) {
   window->BtnAtualizarClick();
 
   ASSERT_EQ(view.boxes.size(), 2u);  // the download's notice, then the stop
-  EXPECT_EQ(view.boxes[1].text,
-            "Não foi possivel fazer o download (7zG.exe), verifique sua internet para continuar ");
+  EXPECT_EQ(view.boxes[1].text, "Não foi possivel fazer o download (7zG.exe), verifique sua internet para continuar ");
   EXPECT_EQ(lastRow(), "rar | Baixando descompactador de arquivos (7zG.exe) | " + kQuelix + "7zG.exe | Falha");
   EXPECT_EQ(installation.readFile(kQuelix + "Dravon.exe"), "antiga");
 }

@@ -34,8 +34,8 @@ class OperatorStop : public ::testing::Test {
  protected:
   // A window halfway through a package transfer of a run.
   std::unique_ptr<window::WindowState> runningWindow() {
-    window::Platform platform{clock, installation.files(),
-                              {"C:\\Atualizador\\RADOvidadevoze.exe", "C:\\Atualizador\\", "C:"}};
+    window::Platform platform{
+        clock, installation.files(), {"C:\\Atualizador\\RADOvidadevoze.exe", "C:\\Atualizador\\", "C:"}};
     auto state = std::make_unique<window::WindowState>(view, std::move(platform));
     auto& c = state->controls;
     c.BtnAtualizar.enabled = false;
@@ -66,7 +66,8 @@ struct StopCase {
 
 TEST_F(OperatorStop, EveryStopZeroesTheProgressAndGivesTheRunsButtonsBack) {
   const StopCase cases[] = {
-      {"cancel stop before a step", [](testsupport::ScriptedView&, window::WindowState& state) { update::cancelStop(state); }},
+      {"cancel stop before a step",
+       [](testsupport::ScriptedView&, window::WindowState& state) { update::cancelStop(state); }},
       {"stop button, confirmed",
        [](testsupport::ScriptedView& view, window::WindowState& state) {
          view.answerNext(window::Answer::Yes);

@@ -466,7 +466,8 @@ const DamagedPackage kDamagedPackages[] = {
     {"truncated", [](const auto& served, const auto&) { testsupport::truncateFile(served, 5000); }, "7-Zip: ERROR"},
     {"data error behind intact headers", [](const auto& served, const auto&) { testsupport::damagePackedData(served); },
      "7-Zip: ERROR"},
-    {"absolute path", hostile({"/fora.exe", Kind::File, "hostil", ""}), "Entrada recusada: /fora.exe (caminho absoluto)"},
+    {"absolute path", hostile({"/fora.exe", Kind::File, "hostil", ""}),
+     "Entrada recusada: /fora.exe (caminho absoluto)"},
     {"parent folder", hostile({"../../fora.exe", Kind::File, "hostil", ""}),
      "Entrada recusada: ../../fora.exe (componente ..)"},
     {"parent folder with a blank Windows drops", hostile({"Web/.. /.. /fora.exe", Kind::File, "hostil", ""}),
@@ -522,10 +523,10 @@ TEST_F(PackageInstall, DamagedArchiveLeavesTheInstalledVersionAndItsBackup) {
                                0),
               0u)
         << entries[0];
-    EXPECT_EQ(entries[1].rfind("Não foi possível EXTRAIR o arquivo: " + kDownloads + "Web.7z PARA " + kWebRoot +
-                                   "Web - " + c.says,
-                               0),
-              0u)
+    EXPECT_EQ(
+        entries[1].rfind(
+            "Não foi possível EXTRAIR o arquivo: " + kDownloads + "Web.7z PARA " + kWebRoot + "Web - " + c.says, 0),
+        0u)
         << entries[1];
     const auto journal = t.rows();
     const auto extractionRows = std::count_if(journal.begin(), journal.end(), [](const std::string& row) {
@@ -572,17 +573,31 @@ struct CutOffReplace {
 
 TEST_F(PackageInstall, StartUpFinishesOrUndoesAReplaceThatWasCutOff) {
   const CutOffReplace cases[] = {
-      {"only the version aside", "Exe", {{"Dravon.exe.anterior", "antiga"}, {"Dravon.exe.atualizando\\Dravon.exe", "nova"}},
-       "antiga", "Versão anterior recolocada"},
-      {"new in place, old aside", "Exe", {{"Dravon.exe", "nova"}, {"Dravon.exe.anterior", "antiga"}}, "nova",
-       "Versão nova mantida"},
-      {"extraction cut off", "Exe", {{"Dravon.exe", "antiga"}, {"Dravon.exe.atualizando\\Dravon.exe", "meia"}},
-       "antiga", "Versão instalada mantida"},
-      {"folder aside", "Pasta",
-       {{"Dravon.exe.anterior\\a.txt", "antiga"}, {"Dravon.exe.atualizando\\Dravon.exe\\a.txt", "nova"}}, "antiga",
+      {"only the version aside",
+       "Exe",
+       {{"Dravon.exe.anterior", "antiga"}, {"Dravon.exe.atualizando\\Dravon.exe", "nova"}},
+       "antiga",
        "Versão anterior recolocada"},
-      {"folder deleted halfway aside", "Pasta",
-       {{"Dravon.exe\\a.txt", "nova"}, {"Dravon.exe.anterior\\b.txt", "antiga"}}, "nova", "Versão nova mantida"},
+      {"new in place, old aside",
+       "Exe",
+       {{"Dravon.exe", "nova"}, {"Dravon.exe.anterior", "antiga"}},
+       "nova",
+       "Versão nova mantida"},
+      {"extraction cut off",
+       "Exe",
+       {{"Dravon.exe", "antiga"}, {"Dravon.exe.atualizando\\Dravon.exe", "meia"}},
+       "antiga",
+       "Versão instalada mantida"},
+      {"folder aside",
+       "Pasta",
+       {{"Dravon.exe.anterior\\a.txt", "antiga"}, {"Dravon.exe.atualizando\\Dravon.exe\\a.txt", "nova"}},
+       "antiga",
+       "Versão anterior recolocada"},
+      {"folder deleted halfway aside",
+       "Pasta",
+       {{"Dravon.exe\\a.txt", "nova"}, {"Dravon.exe.anterior\\b.txt", "antiga"}},
+       "nova",
+       "Versão nova mantida"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -596,7 +611,8 @@ TEST_F(PackageInstall, StartUpFinishesOrUndoesAReplaceThatWasCutOff) {
 
     update::recoverInterruptedReplace(t.state->files, t.state->rowsForNextRun);
 
-    const std::string installed = std::string(c.ExePasta) == "Exe" ? kQuelix + "Dravon.exe" : kQuelix + "Dravon.exe\\a.txt";
+    const std::string installed =
+        std::string(c.ExePasta) == "Exe" ? kQuelix + "Dravon.exe" : kQuelix + "Dravon.exe\\a.txt";
     EXPECT_EQ(t.file(installed), c.installedAfter);
     EXPECT_FALSE(t.exists(kQuelix + "Dravon.exe.anterior"));
     EXPECT_FALSE(t.exists(kQuelix + "Dravon.exe.atualizando"));

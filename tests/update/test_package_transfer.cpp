@@ -172,8 +172,8 @@ TEST_F(PackageTransfer, BodyGrowsInAPartFileAndTakesTheStoredNameOnlyWhole) {
   EXPECT_TRUE(partFollowedTheBody);
   EXPECT_FALSE(storedAppearedDuringTransfer);
   EXPECT_FALSE(partLeftBetweenAttempts);
-  EXPECT_THAT(errorEntries(),
-              ElementsAre("02) Não foi possível copiar o arquivo: " + url + " - Exceção: Connection Closed Gracefully."));
+  EXPECT_THAT(errorEntries(), ElementsAre("02) Não foi possível copiar o arquivo: " + url +
+                                          " - Exceção: Connection Closed Gracefully."));
   EXPECT_EQ(file(kQuelix + "Quelix.exe").size(), kSize);
   EXPECT_TRUE(std::filesystem::is_empty(installation.hostPath(kDownloads)));
 }
@@ -186,9 +186,9 @@ TEST_F(PackageTransfer, MissingDownloadFolderEndsThePackageBeforeAnyRequest) {
 
   runPhase();
 
-  EXPECT_THAT(errorEntries(), ElementsAre("02) Não foi possível copiar o arquivo: " + url +
-                                          " - Exceção: Cannot create file " + kDownloads +
-                                          "Quelix.7z.part: No such file or directory"));
+  EXPECT_THAT(errorEntries(),
+              ElementsAre("02) Não foi possível copiar o arquivo: " + url + " - Exceção: Cannot create file " +
+                          kDownloads + "Quelix.7z.part: No such file or directory"));
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(view.boxes.empty());
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
@@ -249,12 +249,24 @@ TEST(PackageTransferOutcomes, SilentAndUnreachableServers) {
   const TransferOutcome cases[] = {
       // Passes 1 to 4 cut by the watchdog, pass 5 ended by the silence limit: three attempts, then the question.
       {"no answer at all", Fault::noResponse(), false, 15, 0, {notObtained, notObtained, notObtained}, true, false},
-      {"headers, then silence on each pass", Fault::stall(), false, 15, 15,
-       {notObtained, notObtained, notObtained}, true, false},
+      {"headers, then silence on each pass",
+       Fault::stall(),
+       false,
+       15,
+       15,
+       {notObtained, notObtained, notObtained},
+       true,
+       false},
       // The first attempt's fifth pass ends by the silence limit; the second attempt gets the file.
       {"silence on pass 5", Fault::stall().onlyFor(5), false, 6, 6, {notObtained}, false, true},
-      {"refused connection on a port with 404 in it", std::nullopt, true, 0, 0,
-       {"02) Não foi possível copiar o arquivo: "}, false, false},
+      {"refused connection on a port with 404 in it",
+       std::nullopt,
+       true,
+       0,
+       0,
+       {"02) Não foi possível copiar o arquivo: "},
+       false,
+       false},
   };
   for (const TransferOutcome& c : cases) {
     SCOPED_TRACE(c.what);

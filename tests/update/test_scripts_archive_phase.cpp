@@ -213,8 +213,8 @@ TEST_F(ScriptsArchive, ArchiverThatCannotStartStopsTheRun) {
   EXPECT_EQ(rows()[1].LocalSalvamento, "Erro: No such file or directory");
   EXPECT_EQ(rows()[1].Situacao, "Falha");
   ASSERT_EQ(errorLines().size(), 2u);
-  EXPECT_EQ(errorLines()[1], std::string("Não foi possível EXTRAIR o arquivo: ") + kArchive +
-                                 " - 7-Zip: No such file or directory");
+  EXPECT_EQ(errorLines()[1],
+            std::string("Não foi possível EXTRAIR o arquivo: ") + kArchive + " - 7-Zip: No such file or directory");
   EXPECT_FALSE(exists(std::string(kDownloadFolder) + "000405.txt"));
   EXPECT_FALSE(exists(kArchive));
 }

@@ -31,12 +31,14 @@ class UpdateRun : public updatetest::UpdateRunFixture {
  protected:
   void standardScripts() {
     releaseScripts({{"000405.txt", "ALTER TABLE cest ADD COLUMN demo405 INT NULL;\n"},
-                    {"000406.txt", "CREATE TABLE novidades (id INT PRIMARY KEY, nome VARCHAR(40));\n"
-                                   "INSERT INTO novidades VALUES (1, 'Cardápio; novo');\n"},
+                    {"000406.txt",
+                     "CREATE TABLE novidades (id INT PRIMARY KEY, nome VARCHAR(40));\n"
+                     "INSERT INTO novidades VALUES (1, 'Cardápio; novo');\n"},
                     {"000407.txt", "UPDATE configuracoes SET ultima_atualizacao = '000407';\n"},
-                    {"TriggersProcedures.sql", "DROP PROCEDURE IF EXISTS contaTerminais;\n"
-                                               "CREATE PROCEDURE contaTerminais()\nBEGIN\n"
-                                               "  SELECT COUNT(*) FROM terminais;\nEND;\n"}});
+                    {"TriggersProcedures.sql",
+                     "DROP PROCEDURE IF EXISTS contaTerminais;\n"
+                     "CREATE PROCEDURE contaTerminais()\nBEGIN\n"
+                     "  SELECT COUNT(*) FROM terminais;\nEND;\n"}});
   }
   std::size_t count(const std::vector<std::string>& texts, const std::string& text) const {
     return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), text));
@@ -61,9 +63,10 @@ TEST_F(UpdateRun, HappyPathInstallsEverythingAndEndsTheProgram) {
   EXPECT_TRUE(state().mErros.isEmptyTrimmed()) << state().mErros.text();
   EXPECT_EQ(view.endRequests, 1);
   ASSERT_EQ(view.boxes.size(), 1u);
-  EXPECT_EQ(view.boxes[0].text,
-            "O Sistema Principal (Retaguarda) está aberto e deve ser fechado pelo usuário para continuar a atualização, "
-            "deseja fechar agora ?");
+  EXPECT_EQ(
+      view.boxes[0].text,
+      "O Sistema Principal (Retaguarda) está aberto e deve ser fechado pelo usuário para continuar a atualização, "
+      "deseja fechar agora ?");
 
   // The database: scripts 405 to 407, the triggers file, the portal's SQL, the terminal's flags.
   EXPECT_EQ(controls().LbVersaoAtual.caption, "000407");
@@ -107,18 +110,20 @@ TEST_F(UpdateRun, HappyPathInstallsEverythingAndEndsTheProgram) {
   auto requests = services.requests();
   ASSERT_GE(requests.size(), 4u);
   requests.erase(requests.begin(), requests.end() - 4);
-  EXPECT_EQ(requests, (std::vector<std::string>{"stop RAVAravud", "stop RODUvoruze", "start RAVAravud",
-                                                "start RODUvoruze"}));
+  EXPECT_EQ(requests,
+            (std::vector<std::string>{"stop RAVAravud", "stop RODUvoruze", "start RAVAravud", "start RODUvoruze"}));
   EXPECT_TRUE(services.isRunning("RAVAravud"));
 
   // The journal, section by section.
   EXPECT_TRUE(journalHas("fechando | Fechando aplicações e serviços abertos | Processamento ... | Sucesso"));
   EXPECT_TRUE(journalHas("script | Compilando scripts: (000405) | Atualizando Banco de Dados | Sucesso"));
-  EXPECT_TRUE(journalHas("script | Compilando scripts: (Triggers E Procedures.sql) | Atualizando Banco de Dados | "
-                         "Sucesso"));
+  EXPECT_TRUE(
+      journalHas("script | Compilando scripts: (Triggers E Procedures.sql) | Atualizando Banco de Dados | "
+                 "Sucesso"));
   EXPECT_TRUE(journalHas("processo | ** ATUALIZANDO: Dravon.exe ** | ** INICIANDO ** | Sucesso"));
-  EXPECT_TRUE(journalHas("processo | ** ATUALIZANDO: C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas ** | ** INICIANDO ** | "
-                         "Sucesso"));
+  EXPECT_TRUE(
+      journalHas("processo | ** ATUALIZANDO: C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas ** | ** INICIANDO ** | "
+                 "Sucesso"));
   EXPECT_EQ(controls().LbGeral.caption, "Atualização Finalizada");
 }
 
@@ -195,10 +200,11 @@ TEST_F(UpdateRun, PackageFailuresAreListedAndRetriedAsTheOperatorSays) {
   const auto texts = view.boxTexts();
   const std::string cutQuestion =
       "02) A Conexão para baixar o arquivo abaixo falhou. Foram realizadas (3) tentativas de download.\n\n"
-      "Arquivo: " + server.url("/pacotes/ZEREzevezoRovidu.7z") + "\n\nDeseja tentar baixa-lo novamente ?";
+      "Arquivo: " +
+      server.url("/pacotes/ZEREzevezoRovidu.7z") + "\n\nDeseja tentar baixa-lo novamente ?";
   EXPECT_EQ(count(texts, cutQuestion), 2u) << testing::PrintToString(texts);
   EXPECT_EQ(view.unusedAnswers(), 0u);
-  EXPECT_EQ(server.requestsFor("/pacotes/REVEvorive.7z").size(), 1u);  // the HEAD fails already: no retry
+  EXPECT_EQ(server.requestsFor("/pacotes/REVEvorive.7z").size(), 1u);        // the HEAD fails already: no retry
   EXPECT_EQ(server.requestsFor("/pacotes/ZEREzevezoRovidu.7z").size(), 8u);  // four attempts
 
   const std::string errors = state().mErros.text();
@@ -225,8 +231,9 @@ TEST_F(UpdateRun, InstalledAboveReleasedAsksAndNoEndsTheProgramWithNothingClosed
   view.answerNext(Answer::No);
   window->BtnAtualizarClick();
 
-  EXPECT_EQ(view.boxTexts(),
-            std::vector<std::string>{"Versão do sistema nesse terminal já está atualizada, deseja continuar mesmo assim ? "});
+  EXPECT_EQ(
+      view.boxTexts(),
+      std::vector<std::string>{"Versão do sistema nesse terminal já está atualizada, deseja continuar mesmo assim ? "});
   EXPECT_EQ(view.endRequests, 1);
   EXPECT_FALSE(programs.runningFrom(programs.installed("ZEVIdi.exe")).empty());
   EXPECT_TRUE(services.isRunning("RAVAravud"));
@@ -473,17 +480,17 @@ TEST_F(UpdateRun, ArchiveWhoseSha256DiffersIsAFailedTransferAndNothingIsTouched)
 
   const std::string url = server.url("/pacotes/ZEREzevezoRovidu.7z");
   EXPECT_EQ(server.requestsFor("/pacotes/ZEREzevezoRovidu.7z").size(), 6u) << "three attempts of HEAD and GET";
-  const std::string question = "01) O Arquivo abaixo não foi baixado corretamente. Foram realizadas (3) tentativas "
-                               "de download.\n\nArquivo: " + url + "\n\nDeseja tentar baixa-lo novamente ?";
+  const std::string question =
+      "01) O Arquivo abaixo não foi baixado corretamente. Foram realizadas (3) tentativas "
+      "de download.\n\nArquivo: " +
+      url + "\n\nDeseja tentar baixa-lo novamente ?";
   EXPECT_EQ(count(view.boxTexts(), question), 1u) << testing::PrintToString(view.boxTexts());
   const std::string errors = state().mErros.text();
   EXPECT_NE(errors.find("01) O arquivo: " + url + " - SHA-256 diferente do informado pelo portal (esperado: " +
                         expected + ", recebido: " + digestOf("ZEREzevezoRovidu.7z") + ")"),
             std::string::npos)
       << errors;
-  EXPECT_EQ(count(journal(), "download | Baixando (" + url +
-                                 ") | SHA-256 do arquivo não confere | Falha"),
-            3u)
+  EXPECT_EQ(count(journal(), "download | Baixando (" + url + ") | SHA-256 do arquivo não confere | Falha"), 3u)
       << testing::PrintToString(journal());
 }
 

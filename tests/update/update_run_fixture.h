@@ -74,8 +74,9 @@ class UpdateRunFixture : public testsupport::StartedWindow {
     testsupport::make7zOfTexts(archive, entries);
     server.serveFile("/pacotes/" + package.Arquivo, archive);
     sql("INSERT INTO duzivazurezeduziv.ArquivosAtualizacao (id, Arquivo, CaminhoRemoto, CaminhoLocal, ExePasta) "
-        "VALUES (" + std::to_string(id) + ", '" + package.Arquivo + "', '" + server.url("/pacotes/" + package.Arquivo) +
-        "', '" + escaped(package.CaminhoLocal) + "', '" + package.ExePasta + "')");
+        "VALUES (" +
+        std::to_string(id) + ", '" + package.Arquivo + "', '" + server.url("/pacotes/" + package.Arquivo) + "', '" +
+        escaped(package.CaminhoLocal) + "', '" + package.ExePasta + "')");
   }
 
   // A file package whose new version is the suite's stand-in program, so it can be reopened.
@@ -89,8 +90,9 @@ class UpdateRunFixture : public testsupport::StartedWindow {
     testsupport::make7z(archive, folder, {name});
     server.serveFile("/pacotes/" + package.Arquivo, archive);
     sql("INSERT INTO duzivazurezeduziv.ArquivosAtualizacao (id, Arquivo, CaminhoRemoto, CaminhoLocal, ExePasta) "
-        "VALUES (" + std::to_string(id) + ", '" + package.Arquivo + "', '" + server.url("/pacotes/" + package.Arquivo) +
-        "', '" + escaped(package.CaminhoLocal) + "', '" + package.ExePasta + "')");
+        "VALUES (" +
+        std::to_string(id) + ", '" + package.Arquivo + "', '" + server.url("/pacotes/" + package.Arquivo) + "', '" +
+        escaped(package.CaminhoLocal) + "', '" + package.ExePasta + "')");
   }
 
   static std::string escaped(const std::string& text) {

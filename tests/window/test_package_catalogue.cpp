@@ -15,8 +15,8 @@ TEST(NomeTratadoArquivo, FileAndFolderPackages) {
       {"REVEvorive.7z", "Exe", "REVEvorive.exe"},
       {"Fast.7z", "Pasta", "Fast/"},
       {"Schemas.7z", "Pasta", "Schemas/"},
-      {"Dravon.7z", "exe", ""},     // the kind is compared exactly
-      {"Dravon.7Z", "Exe", ""},     // so is the extension
+      {"Dravon.7z", "exe", ""},  // the kind is compared exactly
+      {"Dravon.7Z", "Exe", ""},  // so is the extension
       {"Dravon.zip", "Exe", ""},
       {"a.7z.7z", "Exe", "a.exe.exe"},
       {"Dravon.7z", "", ""},

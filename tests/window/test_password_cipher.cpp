@@ -9,9 +9,9 @@
 
 namespace {
 
+using testing::HasSubstr;
 using window::InvalidCipherAlphabet;
 using window::PasswordCipher;
-using testing::HasSubstr;
 
 const std::string kLettersAndDigits = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
@@ -22,8 +22,8 @@ TEST(PasswordCipher, DecodesWhatTheDefaultPairEnciphered) {
   const PasswordCipher cipher = PasswordCipher::withDefaultAlphabets();
   const std::string plainTexts[] = {"192.168.0.10", "portal_usuario", "S3nh@-F0rte!", "zZ9aA0", kLettersAndDigits};
   for (const std::string& plain : plainTexts) {
-    const std::string stored = testsupport::encipherForTest(plain, window::kDefaultSourceAlphabet,
-                                                            window::kDefaultTargetAlphabet);
+    const std::string stored =
+        testsupport::encipherForTest(plain, window::kDefaultSourceAlphabet, window::kDefaultTargetAlphabet);
     EXPECT_EQ(cipher.DescriptografaSenha(stored), plain) << "stored " << stored;
   }
 }

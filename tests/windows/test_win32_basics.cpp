@@ -89,8 +89,8 @@ TEST(Win32InternetCache, EntriesOfTheCurrentUserAreDeleted) {
     ::CloseHandle(file);
   }
   FILETIME never{};
-  ASSERT_TRUE(::CommitUrlCacheEntryW(url.c_str(), cacheFile, never, never, NORMAL_CACHE_ENTRY, nullptr, 0, nullptr,
-                                     nullptr));
+  ASSERT_TRUE(
+      ::CommitUrlCacheEntryW(url.c_str(), cacheFile, never, never, NORMAL_CACHE_ENTRY, nullptr, 0, nullptr, nullptr));
   DWORD size = 0;
   ::GetUrlCacheEntryInfoW(url.c_str(), nullptr, &size);
   EXPECT_GT(size, 0u) << "the entry is in the cache";

@@ -23,9 +23,8 @@ std::string fileText(const fs::path& file) {
 TEST(Win32Command, ArgumentsArriveAsGivenThroughWindowsQuoting) {
   ScratchFolder folder;
   const fs::path output = folder.path() / L"arguments.txt";
-  const std::vector<std::string> given = {
-      "plain", "with blank", "", "quote\"inside", "trailing\\", "C:\\a b\\", "\\\\server\\share", "açúcar",
-      "back\\\\\"slash"};
+  const std::vector<std::string> given = {"plain",     "with blank",        "",       "quote\"inside",  "trailing\\",
+                                          "C:\\a b\\", "\\\\server\\share", "açúcar", "back\\\\\"slash"};
   std::vector<std::string> arguments = {utf8(helperProgram()), "arguments", utf8(output)};
   arguments.insert(arguments.end(), given.begin(), given.end());
   sysutil::ProgramRun run;
@@ -44,9 +43,9 @@ TEST(Win32Command, CommandLineTextRunsToItsEndWhileMessagesAreProcessed) {
   ScratchFolder folder;
   const fs::path output = folder.path() / L"line.txt";
   int pumped = 0;
-  sysutil::ExecutarComand("  " + utf8(quoted(helperProgram())) + " arguments \"" + utf8(output) +
-                              "\" \"a b\" c\\\"d  \r\n",
-                          [&] { ++pumped; });
+  sysutil::ExecutarComand(
+      "  " + utf8(quoted(helperProgram())) + " arguments \"" + utf8(output) + "\" \"a b\" c\\\"d  \r\n",
+      [&] { ++pumped; });
   EXPECT_EQ(fileText(output), "a b\nc\"d\n");
 
   pumped = 0;
@@ -109,7 +108,7 @@ TEST(Win32Command, StandardOutputAndErrorAreCollectedWhileTheProgramRuns) {
   EXPECT_EQ(sysutil::runProgram({utf8(helperProgram()), "print", line, line, "200"}, run), 3);
   EXPECT_EQ(output.size(), 200u * 1000u);
   EXPECT_EQ(errors.size(), 64u * 1024u);  // standard error keeps its first 64 KiB
-  EXPECT_TRUE(complete);                   // output is kept up to 64 MiB
+  EXPECT_TRUE(complete);                  // output is kept up to 64 MiB
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(Win32Files, TreesAreCopiedAndDeletedWithReadOnlyFilesInside) {
   EXPECT_TRUE(files().isReadOnly(target + "\\a.txt"));
   EXPECT_FALSE(files().copyTree(source, source + "\\sub"));  // into itself
 
-  EXPECT_FALSE(files().copyFile(source + "\\a.txt", target + "\\a.txt", true));  // exists
+  EXPECT_FALSE(files().copyFile(source + "\\a.txt", target + "\\a.txt", true));   // exists
   EXPECT_FALSE(files().copyFile(source + "\\a.txt", target + "\\a.txt", false));  // read-only target
   EXPECT_TRUE(files().copyFile(source + "\\a.txt", target + "\\b.txt", false));
 

@@ -23,7 +23,8 @@ class RegisteredService {
     service_ = ::CreateServiceW(manager_, name.c_str(), name.c_str(), SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
                                 SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, command.c_str(), nullptr, nullptr, nullptr,
                                 nullptr, nullptr);
-    if (service_ == nullptr) throw std::runtime_error("cannot register the service: " + std::to_string(::GetLastError()));
+    if (service_ == nullptr)
+      throw std::runtime_error("cannot register the service: " + std::to_string(::GetLastError()));
   }
   ~RegisteredService() {
     endService();

@@ -26,8 +26,8 @@ inline fs::path helperService() { return programFolder() / L"helper_service.exe"
 
 inline std::string utf8(const std::wstring& text) {
   if (text.empty()) return {};
-  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
+  const int length =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string result(static_cast<std::size_t>(length), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), length, nullptr,
                         nullptr);
@@ -42,8 +42,8 @@ class ScratchFolder {
   ScratchFolder() {
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
-    path_ = fs::path(temp) / (L"updater-win32-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(++counter()));
+    path_ = fs::path(temp) /
+            (L"updater-win32-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter()));
     fs::create_directories(path_);
   }
   ~ScratchFolder() {
@@ -90,7 +90,9 @@ class StartedProcess {
 
   bool running() const { return ::WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT; }
   // True when it ended within the time.
-  bool waitForEnd(DWORD milliseconds) const { return ::WaitForSingleObject(info_.hProcess, milliseconds) == WAIT_OBJECT_0; }
+  bool waitForEnd(DWORD milliseconds) const {
+    return ::WaitForSingleObject(info_.hProcess, milliseconds) == WAIT_OBJECT_0;
+  }
   DWORD exitCode() const {
     DWORD code = 0;
     ::GetExitCodeProcess(info_.hProcess, &code);

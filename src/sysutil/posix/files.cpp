@@ -36,12 +36,9 @@ class HeldFiles {
  public:
   bool holds(const fs::path& file, const struct stat& info) const {
     switch (leaseTest(file)) {
-      case Lease::Granted:
-        return false;
-      case Lease::Refused:
-        return true;
-      case Lease::Unavailable:
-        break;
+      case Lease::Granted: return false;
+      case Lease::Refused: return true;
+      case Lease::Unavailable: break;
     }
     if (!scanned_) scan();
     return identities_.count({info.st_dev, info.st_ino}) != 0;
@@ -274,7 +271,8 @@ bool Files::moveFile(std::string_view source, std::string_view target, bool repl
     if (S_ISREG(info.st_mode) && held.holds(from, info)) return false;
     if (S_ISDIR(info.st_mode) && holdsAnythingIn(from, held)) return false;
     struct stat targetInfo {};
-    if (!lstatOf(to, targetInfo)) return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    if (!lstatOf(to, targetInfo))
+      return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
     if (!replaceExisting || !S_ISREG(info.st_mode) || !S_ISREG(targetInfo.st_mode)) return false;
     if (isReadOnlyMode(targetInfo.st_mode) || held.holds(to, targetInfo)) return false;
     return ::rename(from.c_str(), to.c_str()) == 0;

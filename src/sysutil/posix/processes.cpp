@@ -23,7 +23,7 @@ namespace {
 // A process as the walk of /proc sees it.
 struct ProcessEntry {
   pid_t pid = 0;
-  std::string executable;  // path of /proc/PID/exe, or comm when that cannot be read
+  std::string executable;     // path of /proc/PID/exe, or comm when that cannot be read
   std::string firstArgument;  // argv[0]: under Wine it holds the Windows path of the program
 };
 
@@ -102,7 +102,8 @@ std::vector<ProcessEntry> runningProcesses() {
     process.firstArgument = commandLine.substr(0, commandLine.find('\0'));
     processes.push_back(std::move(process));
   }
-  std::sort(processes.begin(), processes.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
+  std::sort(processes.begin(), processes.end(),
+            [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
   return processes;
 }
 
@@ -111,8 +112,7 @@ bool nameMatches(std::string_view name, std::string_view wanted) {
 }
 
 bool isProgram(const ProcessEntry& process, std::string_view wanted) {
-  return !wanted.empty() &&
-         (nameMatches(process.executable, wanted) || nameMatches(process.firstArgument, wanted));
+  return !wanted.empty() && (nameMatches(process.executable, wanted) || nameMatches(process.firstArgument, wanted));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ ServiceManager managerInUse(const ServiceSettings& settings) {
   if (settings.manager != ServiceManager::automatic) return settings.manager;
   std::error_code error;
   return std::filesystem::is_directory("/run/systemd/system", error) ? ServiceManager::systemd
-                                                                      : ServiceManager::initScripts;
+                                                                     : ServiceManager::initScripts;
 }
 
 // One service of this machine, asked through its manager; every command it runs ends by the deadline.
@@ -61,17 +61,14 @@ class ServiceControl {
   ServiceState state() const {
     if (manager_ == ServiceManager::initScripts && !isExecutableFile(initScript_)) return ServiceState::missing;
     switch (run("status")) {
-      case 0:
-        return ServiceState::running;
+      case 0: return ServiceState::running;
       case 1:
       case 2:
-      case 3:
-        return ServiceState::stopped;
+      case 3: return ServiceState::stopped;
       case 4:
         // systemctl's "no such unit"; an init script that cannot tell.
         return manager_ == ServiceManager::systemd ? ServiceState::missing : ServiceState::other;
-      default:
-        return ServiceState::other;
+      default: return ServiceState::other;
     }
   }
 
@@ -103,7 +100,8 @@ class ServiceControl {
 
   // The action's exit status; -1 when it could not run or did not end by the deadline.
   int run(const char* action) const {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
     if (left.count() <= 0) return -1;
     std::vector<std::string> arguments;
     if (manager_ == ServiceManager::systemd) {

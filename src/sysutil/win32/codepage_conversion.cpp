@@ -16,8 +16,8 @@ std::string utf8ToCp1252(std::string_view utf8) {
   std::wstring units;
   units.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                      text[i + 1] <= 0xDFFF;
+    const bool pair =
+        text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
     units += pair ? L'?' : text[i];
     if (pair) ++i;
   }

@@ -108,16 +108,15 @@ PROCESS_INFORMATION startProcess(std::wstring commandLine, const StandardHandles
     startup.dwFlags |= STARTF_USESTDHANDLES;
     startup.hStdInput = handles.silent ? nullDevice.get() : input.get();
     startup.hStdOutput = handles.outputPipe != nullptr ? handles.outputPipe
-                         : handles.silent             ? nullDevice.get()
-                                                      : output.get();
+                         : handles.silent              ? nullDevice.get()
+                                                       : output.get();
     startup.hStdError = handles.errorPipe != nullptr ? handles.errorPipe
-                        : handles.silent            ? nullDevice.get()
-                                                    : error.get();
+                        : handles.silent             ? nullDevice.get()
+                                                     : error.get();
   }
   PROCESS_INFORMATION process{};
-  if (commandLine.empty() ||
-      !::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &process)) {
+  if (commandLine.empty() || !::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                               nullptr, nullptr, &startup, &process)) {
     const DWORD failure = commandLine.empty() ? ERROR_FILE_NOT_FOUND : ::GetLastError();
     throw CommandError(win32::systemMessage(failure), static_cast<int>(failure));
   }
@@ -126,9 +125,9 @@ PROCESS_INFORMATION startProcess(std::wstring commandLine, const StandardHandles
 
 // Waits in slices of the poll interval, letting the window process its messages after
 // each slice the process has not ended in; ends the process when the bound runs out.
-int waitForProcess(const PROCESS_INFORMATION& started, const std::string& program, const ProcessMessages& processMessages,
-                   std::chrono::milliseconds bound, std::chrono::milliseconds pollInterval,
-                   const std::function<void()>& afterSlice = {}) {
+int waitForProcess(const PROCESS_INFORMATION& started, const std::string& program,
+                   const ProcessMessages& processMessages, std::chrono::milliseconds bound,
+                   std::chrono::milliseconds pollInterval, const std::function<void()>& afterSlice = {}) {
   win32::Handle process(started.hProcess);
   win32::Handle thread(started.hThread);
   const auto deadline = std::chrono::steady_clock::now() + bound;

@@ -240,8 +240,8 @@ bool Files::setReadOnly(std::string_view path, bool readOnly) const {
     const fs::path file = hostPath(path);
     const DWORD attributes = attributesOf(file);
     if (attributes == kNoAttributes) return false;
-    const DWORD changed = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY)
-                                   : (attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    const DWORD changed =
+        readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
     return ::SetFileAttributesW(file.c_str(), changed) != FALSE;
   } catch (const std::exception&) {
     return false;

@@ -71,7 +71,8 @@ std::string reasonForFile(const fs::path& file, DWORD attributes, bool inFolder)
   const std::string prefix = inFolder ? win32::narrow(file.filename().wstring()) + " " : std::string();
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
     const std::string holder = holderOf(file);
-    return prefix + (holder.empty() ? std::string("arquivo em uso") : (inFolder ? "em uso por " : "arquivo em uso por ") + holder);
+    return prefix + (holder.empty() ? std::string("arquivo em uso")
+                                    : (inFolder ? "em uso por " : "arquivo em uso por ") + holder);
   }
   if (error == ERROR_ACCESS_DENIED && (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
     return inFolder ? prefix.substr(0, prefix.size() - 1) + ": sem permissão" : "sem permissão";

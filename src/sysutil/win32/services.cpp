@@ -73,11 +73,14 @@ bool controlService(std::string_view sMachine, std::string_view sService, DWORD 
   SERVICE_STATUS status{};
   status.dwCurrentState = 0;  // a status never received is neither stopped nor running
   const std::wstring machine = machineName(sMachine);
-  const ServiceHandle manager(::OpenSCManagerW(machine.empty() ? nullptr : machine.c_str(), nullptr, SC_MANAGER_CONNECT));
+  const ServiceHandle manager(
+      ::OpenSCManagerW(machine.empty() ? nullptr : machine.c_str(), nullptr, SC_MANAGER_CONNECT));
   if (!manager) return false;
-  const ServiceHandle service(::OpenServiceW(manager.get(), win32::wide(sService).c_str(), access | SERVICE_QUERY_STATUS));
+  const ServiceHandle service(
+      ::OpenServiceW(manager.get(), win32::wide(sService).c_str(), access | SERVICE_QUERY_STATUS));
   if (!service) return false;
-  if (!request(service.get(), status)) return false;  // refused: a stopped service asked to stop, or a running one to start
+  if (!request(service.get(), status))
+    return false;  // refused: a stopped service asked to stop, or a running one to start
   if (::QueryServiceStatus(service.get(), &status)) waitWhileNot(service.get(), wanted, status, settings, deadline);
   return status.dwCurrentState == wanted;
 }
@@ -92,8 +95,9 @@ bool PararServico(std::string_view sMachine, std::string_view sService, const Se
 }
 
 bool IniciarServico(std::string_view sMachine, std::string_view sService, const ServiceSettings& settings) {
-  return controlService(sMachine, sService, SERVICE_START, SERVICE_RUNNING, settings,
-                        [](SC_HANDLE service, SERVICE_STATUS&) { return ::StartServiceW(service, 0, nullptr) != FALSE; });
+  return controlService(
+      sMachine, sService, SERVICE_START, SERVICE_RUNNING, settings,
+      [](SC_HANDLE service, SERVICE_STATUS&) { return ::StartServiceW(service, 0, nullptr) != FALSE; });
 }
 
 }  // namespace sysutil

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto newlinesBefore = static_cast<std::size_t>(
         std::count(script.begin(), script.begin() + static_cast<std::ptrdiff_t>(s.offset), '\n'));
     if (s.line != newlinesBefore + 1) fail("wrong line number", script);
-    if (s.kind == db::StatementKind::ClientCommand && s.problem.empty()) fail("client command without a reason", script);
+    if (s.kind == db::StatementKind::ClientCommand && s.problem.empty())
+      fail("client command without a reason", script);
   }
 
   // A statement cut out of a script is cut the same way on its own (after a

@@ -58,21 +58,11 @@ ResponsePlan FaultPlan::next(bool isGet) {
     if (fault.remaining_ == 0) continue;
     if (isGet && fault.remaining_ > 0) --fault.remaining_;
     switch (fault.kind_) {
-      case Fault::Kind::NoResponse:
-        plan.answer = false;
-        break;
-      case Fault::Kind::CloseBeforeResponse:
-        plan.closeBeforeHeaders = true;
-        break;
-      case Fault::Kind::StallAfter:
-        plan.stallAfter = static_cast<std::size_t>(fault.number_);
-        break;
-      case Fault::Kind::CutAfter:
-        plan.cutAfter = static_cast<std::size_t>(fault.number_);
-        break;
-      case Fault::Kind::AnnounceLength:
-        plan.announcedLength = fault.number_;
-        break;
+      case Fault::Kind::NoResponse: plan.answer = false; break;
+      case Fault::Kind::CloseBeforeResponse: plan.closeBeforeHeaders = true; break;
+      case Fault::Kind::StallAfter: plan.stallAfter = static_cast<std::size_t>(fault.number_); break;
+      case Fault::Kind::CutAfter: plan.cutAfter = static_cast<std::size_t>(fault.number_); break;
+      case Fault::Kind::AnnounceLength: plan.announcedLength = fault.number_; break;
       case Fault::Kind::Status:
         plan.status = static_cast<int>(fault.number_);
         plan.reason = fault.text_;
@@ -81,12 +71,8 @@ ResponsePlan FaultPlan::next(bool isGet) {
         plan.status = static_cast<int>(fault.number_);
         plan.location = fault.text_.value_or("/");
         break;
-      case Fault::Kind::Drip:
-        plan.dripRate = static_cast<std::size_t>(fault.number_);
-        break;
-      case Fault::Kind::Framing:
-        plan.framing = fault.framing_;
-        break;
+      case Fault::Kind::Drip: plan.dripRate = static_cast<std::size_t>(fault.number_); break;
+      case Fault::Kind::Framing: plan.framing = fault.framing_; break;
     }
   }
   return plan;

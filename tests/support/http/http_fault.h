@@ -45,7 +45,17 @@ class Fault {
 
  private:
   friend class FaultPlan;
-  enum class Kind { NoResponse, CloseBeforeResponse, StallAfter, CutAfter, AnnounceLength, Status, Redirect, Drip, Framing };
+  enum class Kind {
+    NoResponse,
+    CloseBeforeResponse,
+    StallAfter,
+    CutAfter,
+    AnnounceLength,
+    Status,
+    Redirect,
+    Drip,
+    Framing
+  };
   explicit Fault(Kind kind) : kind_(kind) {}
 
   Kind kind_;

@@ -44,7 +44,7 @@ class TestHttpServer {
   void clearFaults(const std::string& path);
 
   std::uint16_t port() const { return port_; }
-  std::string baseUrl() const;              // "http://127.0.0.1:PORT"
+  std::string baseUrl() const;                     // "http://127.0.0.1:PORT"
   std::string url(const std::string& path) const;  // baseUrl() + path
 
   std::vector<RecordedRequest> requests() const;
@@ -79,7 +79,7 @@ class TestHttpServer {
   std::list<Connection> connections_;
 
   int listenSocket_ = -1;
-  int wakeRead_ = -1;   // readable once the server stops
+  int wakeRead_ = -1;  // readable once the server stops
   int wakeWrite_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
