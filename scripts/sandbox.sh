@@ -393,8 +393,24 @@ SCRIPT
   done
 }
 
+# Version 2.0.405 of every package at its place in the installation.
+write_installed_packages() {
+  local entry arquivo local kind name target
+  for entry in "${packages[@]}"; do
+    IFS='|' read -r arquivo local kind <<<"$entry"
+    target=$(host_path "$local")
+    name=${local##*\\}
+    mkdir -p "$(dirname "$target")"
+    if [ "$kind" = Exe ]; then
+      cp "$root/programs/old" "$target"
+    else
+      write_folder "$target" "$name" 2.0.405
+    fi
+  done
+}
+
 write_installation() {
-  local quelix entry arquivo local kind name target
+  local quelix
   mkdir -p "$root/dosdevices" "$root/drive_c/VOZUzavevoz/Quelix"
   ln -s ../drive_c "$root/dosdevices/c:"
   quelix="$root/drive_c/VOZUzavevoz/Quelix"
@@ -420,17 +436,7 @@ INI
   )
   chmod 600 "$quelix/RADOvidadevoze.ini"
 
-  for entry in "${packages[@]}"; do
-    IFS='|' read -r arquivo local kind <<<"$entry"
-    target=$(host_path "$local")
-    name=${local##*\\}
-    mkdir -p "$(dirname "$target")"
-    if [ "$kind" = Exe ]; then
-      cp "$root/programs/old" "$target"
-    else
-      write_folder "$target" "$name" 2.0.405
-    fi
-  done
+  write_installed_packages
 }
 
 # Drive F: with the layout above; an updater copied into "F:\Atualizador\"

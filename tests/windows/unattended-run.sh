@@ -69,7 +69,6 @@ host_path() {
 }
 
 write_installation() {
-  local entry arquivo local kind name target
   rm -rf "$drive_c/VOZUzavevoz"
   mkdir -p "$quelix/atualizacoes" "$quelix/logs" "$quelix/Temp"
   printf 'Servidor\r\n' >"$quelix/terminal.txt"
@@ -87,17 +86,7 @@ SilencioDownloadSegundos=30
 [Servicos]
 EsperaSegundos=$service_wait_seconds
 INI
-  for entry in "${packages[@]}"; do
-    IFS='|' read -r arquivo local kind <<<"$entry"
-    target=$(host_path "$local")
-    name=${local##*\\}
-    mkdir -p "$(dirname "$target")"
-    if [ "$kind" = Exe ]; then
-      cp "$root/programs/old" "$target"
-    else
-      write_folder "$target" "$name" 2.0.405
-    fi
-  done
+  write_installed_packages
 }
 
 # The Linux processes of the prefix's Windows programs whose command line starts with this text.
