@@ -1,17 +1,25 @@
-// Program entry of `RADOvidadevoze.exe` on Windows. The window is not part of
-// this build yet: the program runs the unattended mode ("/Automatico", "/?")
-// and says so for any other start.
+// Program entry of `RADOvidadevoze.exe` on Windows: "/Automatico" and "/?" run
+// the unattended mode on the console; any other start opens the window, runs
+// its start-up and then the message loop until the program is told to end.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "console/command_line.h"
 #include "console/console_output.h"
+#include "console/run_outcome.h"
 #include "console/unattended.h"
+#include "sysutil/clock.h"
+#include "sysutil/drive_map.h"
+#include "sysutil/files.h"
+#include "sysutil/program_name.h"
 #include "window/application_title.h"
+#include "wingui/main_window.h"
 
 namespace {
 
@@ -32,17 +40,53 @@ std::vector<std::string> commandLineArguments() {
   return arguments;
 }
 
+// The program is a window program: started from a console without its output
+// redirected, the unattended mode writes to that console.
+void reachConsole() {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out != nullptr && out != INVALID_HANDLE_VALUE) return;
+  if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  std::FILE* ignored = nullptr;
+  (void)freopen_s(&ignored, "CONOUT$", "w", stdout);
+  (void)freopen_s(&ignored, "CONOUT$", "w", stderr);
+  std::cout.clear();
+  std::cerr.clear();
+}
+
+int runUnattended(const std::vector<std::string>& arguments) {
+  reachConsole();
+  // The console shows UTF-8 as it is written.
+  ::SetConsoleOutputCP(CP_UTF8);
+  return console::runUnattended(arguments, {std::cout, std::cerr, console::isTerminal(1), console::terminalWidth(1)},
+                                std::string(window::kApplicationTitle));
+}
+
+int runWindow(const std::vector<std::string>& arguments) {
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                      ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
+                                          ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&controls);
+
+  sysutil::SystemClock clock;
+  const sysutil::DriveMap drives = sysutil::DriveMap::fromEnvironment();
+  window::Platform platform{clock, sysutil::Files(drives), drives.programLocation(sysutil::runningExecutable())};
+  wingui::MainWindow form(std::move(platform), window::kApplicationTitle);
+
+  form.updater().FormCreate(arguments, form.screenSize());
+  form.syncFromModel();
+  // In background mode the start-up's timer hides the window in the notification area at once.
+  if (!form.endRequested()) form.show();
+  form.runMessageLoop();
+  // As in the unattended mode, the exit code is the result of the run: 0 when it
+  // ended "COM SUCESSO", 1 "COM ERROS", 2 when none finished (start-up failed,
+  // a run stopped early, or the window was closed without one).
+  return console::exitCodeOf(console::outcomeOf(form.updater().state().TbAndamento));
+}
+
 }  // namespace
 
 int main() {
-  // The console shows UTF-8 as it is written.
-  ::SetConsoleOutputCP(CP_UTF8);
   const std::vector<std::string> arguments = commandLineArguments();
-  if (!console::wantsConsole(arguments)) {
-    std::cerr << "Esta versão para Windows executa apenas o modo automático: RADOvidadevoze.exe /Automatico "
-                 "(/? mostra as opções).\n";
-    return 2;
-  }
-  return console::runUnattended(arguments, {std::cout, std::cerr, console::isTerminal(1), console::terminalWidth(1)},
-                                std::string(window::kApplicationTitle));
+  if (console::wantsConsole(arguments)) return runUnattended(arguments);
+  return runWindow(arguments);
 }
