@@ -349,6 +349,11 @@ http {
   server {
     listen 127.0.0.1:$http_port;
     root $root/www;
+    # With sandbox_package_rate set (bytes a second, e.g. 8k), the packages
+    # come slowly, as over a poor line; the archiver and the scripts do not.
+    location ~ "^/AtualizacaoSistema/(?!Scripts\.7z$|7zG\.exe$|7z\.dll$)" {
+      limit_rate ${sandbox_package_rate:-0};
+    }
   }
 }
 CONF
