@@ -19,8 +19,8 @@ int clampToInt(std::int64_t value) {
 
 }  // namespace
 
-void ControlBinding::bind(HWND control, const window::Control& model, Kind kind) {
-  Binding binding{control, &model, kind, std::nullopt};
+void ControlBinding::bind(HWND control, const window::Control& model, Kind kind, const window::Control* container) {
+  Binding binding{control, &model, kind, container, std::nullopt};
   apply(binding);
   bindings_.push_back(std::move(binding));
 }
@@ -43,7 +43,8 @@ COLORREF ControlBinding::textColor(HWND control, COLORREF standard) const {
 
 void ControlBinding::apply(Binding& binding) {
   HWND control = binding.control;
-  const window::Control& now = *binding.model;
+  window::Control now = *binding.model;
+  if (binding.container != nullptr) now.visible = now.visible && binding.container->visible;
   const window::Control* before = binding.applied ? &*binding.applied : nullptr;
   auto changed = [before, &now](auto member) { return !before || before->*member != now.*member; };
 

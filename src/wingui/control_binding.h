@@ -27,7 +27,9 @@ class ControlBinding {
   explicit ControlBinding(HWND tooltip = nullptr) : tooltip_(tooltip) {}
   void setTooltip(HWND tooltip) { tooltip_ = tooltip; }
 
-  void bind(HWND control, const window::Control& model, Kind kind);
+  // `container` is the model of the group box the control lies in, when it has
+  // one: the control shows only while its container does, as a child would.
+  void bind(HWND control, const window::Control& model, Kind kind, const window::Control* container = nullptr);
   void sync();
 
   // The colour the control's caption is drawn in now; `standard` when the model says Standard.
@@ -42,6 +44,7 @@ class ControlBinding {
     HWND control;
     const window::Control* model;
     Kind kind;
+    const window::Control* container;
     std::optional<window::Control> applied;
   };
 

@@ -18,13 +18,13 @@ struct ColumnDesign {
   int width;  // design pixels; the last column takes what is left
   int format;
 };
-// The picture columns are a little wider than their 16-pixel pictures: the list keeps a margin before them.
+// A little wider than the design's grid: the list keeps margins around its pictures and titles.
 constexpr std::array<ColumnDesign, 6> kColumns = {{
-    {L"Sit", 22, LVCFMT_CENTER},
-    {L"Inicio", 55, LVCFMT_CENTER},
-    {L"Término", 55, LVCFMT_CENTER},
-    {L"Tp", 22, LVCFMT_CENTER},
-    {L"Ação Executada", 490, LVCFMT_LEFT},
+    {L"Sit", 28, LVCFMT_CENTER},
+    {L"Inicio", 58, LVCFMT_CENTER},
+    {L"Término", 62, LVCFMT_CENTER},
+    {L"Tp", 28, LVCFMT_CENTER},
+    {L"Ação Executada", 470, LVCFMT_LEFT},
     {L"Local Salvamento", 340, LVCFMT_LEFT},
 }};
 

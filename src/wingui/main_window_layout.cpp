@@ -46,6 +46,18 @@ void registerPageClass() {
   (void)registered;
 }
 
+// A group box draws its frame and title only; under the window's clipping of
+// its children nobody would paint the ground inside it.
+LRESULT CALLBACK groupBoxGround(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_ERASEBKGND) {
+    RECT area{};
+    ::GetClientRect(box, &area);
+    ::FillRect(reinterpret_cast<HDC>(wParam), &area, ::GetSysColorBrush(COLOR_BTNFACE));
+    return TRUE;
+  }
+  return ::DefSubclassProc(box, message, wParam, lParam);
+}
+
 constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE | SS_ENDELLIPSIS;
 constexpr DWORD kCentredLabel = SS_CENTER | SS_NOPREFIX | SS_CENTERIMAGE;
 constexpr DWORD kGroup = BS_GROUPBOX;
@@ -74,7 +86,6 @@ void MainWindow::createControls() {
   tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
                                0, 0, window_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   controls_.setTooltip(tooltip_);
-  // Made first, so it lies under everything it overlaps: the notice panel and its arrow come last.
   createPages();
   createStatusLine();
   createTopPanel();
@@ -122,6 +133,14 @@ void MainWindow::createTopPanel() {
   BtnAtualizar = place(w, L"BUTTON", L"", kPictureButton | WS_GROUP, IdBtnAtualizar, at(755, 3, 250, 36), FontRole::Status);
   BtnCancelar = place(w, L"BUTTON", L"", kPictureButton, IdBtnCancelar, at(755, 42, 250, 36), FontRole::Status);
   BtnFechar = place(w, L"BUTTON", L"", kPictureButton, IdBtnFechar, at(755, 81, 250, 36), FontRole::Status);
+
+  // A group box is a frame only: it lies under the controls inside it (a child
+  // made later lies under those made before it).
+  for (HWND box : {GbNomeEmpresa, GbTerminal, GbCliente, GbComoAtualizar, GbVersaoAtual, GbVersaoLiberada,
+                   GbTipoDownload, GbAtualizaBD, GbTempo, GbSelecao}) {
+    ::SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowSubclass(box, &groupBoxGround, 1, 0);
+  }
 
   // The notice after a background download lies over the group boxes, its arrow just left of the update button.
   PnAvisoClique = place(w, L"STATIC", L"", kCentredLabel, IdPnAvisoClique, at(3, 4, 746, 113), FontRole::Notice);
@@ -245,15 +264,15 @@ void MainWindow::bindControls() {
   controls_.bind(RbBuscaServidorZoz, c.RbBuscaServidorZoz, Kind::Button);
   controls_.bind(RbBuscaUnidadeLocal, c.RbBuscaUnidadeLocal, Kind::Button);
   controls_.bind(GbTipoDownload, c.GbTipoDownload, Kind::GroupBox);
-  controls_.bind(RbHttp, c.RbHttp, Kind::Button);
-  controls_.bind(RbFtp, c.RbFtp, Kind::Button);
+  controls_.bind(RbHttp, c.RbHttp, Kind::Button, &c.GbTipoDownload);
+  controls_.bind(RbFtp, c.RbFtp, Kind::Button, &c.GbTipoDownload);
   controls_.bind(GbAtualizaBD, c.GbAtualizaBD, Kind::GroupBox);
-  controls_.bind(CbRodaScripts, c.CbRodaScripts, Kind::Button);
+  controls_.bind(CbRodaScripts, c.CbRodaScripts, Kind::Button, &c.GbAtualizaBD);
   controls_.bind(GbTempo, c.GbTempo, Kind::GroupBox);
-  controls_.bind(LbTempo, c.LbTempo, Kind::Label);
+  controls_.bind(LbTempo, c.LbTempo, Kind::Label, &c.GbTempo);
   controls_.bind(GbSelecao, c.GbSelecao, Kind::GroupBox);
-  controls_.bind(RbTodos, c.RbTodos, Kind::Button);
-  controls_.bind(RbSelecionar, c.RbSelecionar, Kind::Button);
+  controls_.bind(RbTodos, c.RbTodos, Kind::Button, &c.GbSelecao);
+  controls_.bind(RbSelecionar, c.RbSelecionar, Kind::Button, &c.GbSelecao);
   controls_.bind(LbGeral, c.LbGeral, Kind::Label);
   controls_.bind(LbSize, c.LbSize, Kind::Label);
   controls_.bind(BarraAtual, c.BarraAtual, Kind::ProgressBar);
