@@ -48,9 +48,10 @@ windows: windows-deps
 test-windows: windows
 	$(MAKE) --no-print-directory windows-tests
 
-# The prefix's wineserver is ended also when CTest was cut short.
+# The prefixes' wineservers are ended also when CTest was cut short.
 windows-tests:
 	status=0; \
 	ctest --test-dir $(WINDOWS_BUILD) -L windows --output-on-failure --timeout 600 -j2 || status=1; \
 	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k 2>/dev/null; \
+	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix-window wineserver -k 2>/dev/null; \
 	exit $$status

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "console/run_outcome.h"
 #include "sysutil/win32/win32_support.h"
 #include "window/installation_paths.h"
 #include "wingui/button_face.h"
@@ -175,7 +176,7 @@ void MainWindow::repaintOnly() {
   // wait. Looking into the queue also answers messages other programs send (the
   // system's "is it alive" probes), so the window never reads as hung.
   MSG message{};
-  ::PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE | PM_QS_PAINT);
+  ::PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE | PM_QS_PAINT | PM_QS_SENDMESSAGE);
   ::RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
@@ -565,10 +566,11 @@ void MainWindow::requestEnd() {
 }
 
 void MainWindow::endAtOnce() {
-  // Nothing of the window is saved or closed; the process simply ends. The
+  // Nothing of the window is saved or closed; the process simply ends, with the
+  // result of the run as any other end gives it (2 when none finished). The
   // notification area would keep a dead icon until the mouse passed over it.
   tray_->remove();
-  std::_Exit(0);
+  std::_Exit(console::exitCodeOf(console::outcomeOf(state_.TbAndamento)));
 }
 
 }  // namespace wingui
