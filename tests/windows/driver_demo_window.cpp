@@ -1,6 +1,13 @@
 // A small window with the updater's window classes and control numbers, to try
 // window_driver.exe on something known under Wine: every control answers in a
-// label, so a driver command that did not reach the window shows.
+// label, so a driver command that did not reach the window shows. A check by
+// hand, inside a session of window-session.sh:
+//   wine driver_demo_window.exe </dev/null >/dev/null 2>&1 &
+//   drive wait-window TF_AtualizadorBase 60000 -- tray-icon-present 10000
+//   drive click TF_AtualizadorBase 1021 -- answer Confirma Yes 10000 \
+//     -- wait-row TF_AtualizadorBase 1027 confirmada 5000
+//   drive click TF_AtualizadorBase 1017 -- wait-window TFSelecionaAtualizar 5000 \
+//     -- click-cell TFSelecionaAtualizar 2001 0 0 -- wait-row TFSelecionaAtualizar 2001 "[x] Quelix" 5000
 //   main window (TF_AtualizadorBase):
 //     "Atualizar Sistema" asks Sim/Não in a message box; Sim adds a journal row
 //       and enables "Cancelar"; the label IdLbGeral tells the answer
@@ -45,7 +52,8 @@ void set_text(HWND window, int id, const std::wstring& text) { SetWindowTextW(Ge
 
 HWND add_list(HWND parent, int id, DWORD ex_style, int x, int y, int width, int height,
               std::initializer_list<const wchar_t*> columns) {
-  HWND list = add_control(parent, WC_LISTVIEWW, L"", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, x, y, width, height, id);
+  HWND list =
+      add_control(parent, WC_LISTVIEWW, L"", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER, x, y, width, height, id);
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | ex_style);
   int index = 0;
   for (const wchar_t* title : columns) {
@@ -98,7 +106,8 @@ LRESULT CALLBACK error_list_procedure(HWND window, UINT message, WPARAM wparam, 
 }
 
 void ask_to_update(HWND window) {
-  const int answer = MessageBoxW(window, L"Deseja atualizar o sistema agora?", L"Confirmação", MB_YESNO | MB_ICONQUESTION);
+  const int answer =
+      MessageBoxW(window, L"Deseja atualizar o sistema agora?", L"Confirmação", MB_YESNO | MB_ICONQUESTION);
   set_text(window, IdLbGeral, answer == IDYES ? L"Resposta: Sim" : L"Resposta: Não");
   if (answer == IDYES) {
     add_row(journal, {L"10:00:03", L"Atualização confirmada", L"C:\\VOZUzavevoz\\Quelix"});
@@ -125,14 +134,16 @@ void save_log(HWND window) {
 
 void open_selection() {
   if (selection_window) return;
-  selection_window = CreateWindowExW(0, kSelectionDialogClass, L"Selecione os Pacotes", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                                     120, 120, 420, 300, main_window, nullptr, instance, nullptr);
+  selection_window =
+      CreateWindowExW(0, kSelectionDialogClass, L"Selecione os Pacotes", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 120,
+                      120, 420, 300, main_window, nullptr, instance, nullptr);
   HWND list = add_list(selection_window, IdSelectionGrid, LVS_EX_CHECKBOXES, 10, 10, 390, 180, {L"Pacote", L"Versão"});
   add_row(list, {L"Quelix.exe", L"2.0.408"});
   add_row(list, {L"VIVOve.exe", L"2.0.408"});
   add_row(list, {L"Relatórios", L"2.0.408"});
   ListView_SetCheckState(list, 1, TRUE);
-  add_control(selection_window, WC_BUTTONW, L"Confirmar Selecionados", BS_PUSHBUTTON, 10, 200, 200, 30, IdSelectionConfirm);
+  add_control(selection_window, WC_BUTTONW, L"Confirmar Selecionados", BS_PUSHBUTTON, 10, 200, 200, 30,
+              IdSelectionConfirm);
   ShowWindow(selection_window, SW_SHOW);
 }
 
@@ -217,11 +228,10 @@ LRESULT CALLBACK main_procedure(HWND window, UINT message, WPARAM wparam, LPARAM
       main_window = window;
       build_main_window(window);
       return 0;
-    case WM_COMMAND:
-      on_command(window, LOWORD(wparam));
-      return 0;
+    case WM_COMMAND: on_command(window, LOWORD(wparam)); return 0;
     case kTrayCallbackMessage:
-      if (wparam == kTrayIconNumber && LOWORD(lparam) == WM_LBUTTONDBLCLK) set_text(window, IdDBText2, L"tray: dblclick");
+      if (wparam == kTrayIconNumber && LOWORD(lparam) == WM_LBUTTONDBLCLK)
+        set_text(window, IdDBText2, L"tray: dblclick");
       if (wparam == kTrayIconNumber && LOWORD(lparam) == NIN_BALLOONUSERCLICK) {
         set_text(window, IdDBText2, L"tray: balloon-click");
       }

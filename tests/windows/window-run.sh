@@ -149,6 +149,9 @@ case "$installation_case" in
     # The journal as the window shows it, then saved by the operator.
     drive rows "$W" "$(control_id BsSkinDBGrid1)" >"$root/journal-rows.txt"
     drive text "$W" "$(control_id MErros)" >"$root/error-list.txt"
+    # The save button lies on the journal's page.
+    drive click-tab "$W" "$(control_id PageControl1)" 0 >/dev/null
+    check "the journal's page comes back" visible "$W" BtnSalvar
     drive click "$W" "$(control_id BtnSalvar)" >/dev/null
     check "the save dialog opens" drive box "Selecione onde deseja salvar o Log da Atualização" 30000
     shot save-dialog

@@ -25,7 +25,10 @@ unset WAYLAND_DISPLAY
 
 session_dir=""
 xvfb_pid=""
+# `wine explorer` runs start.exe, which starts the desktop's explorer as a
+# process of its own and waits for it: both are ended at the close.
 desktop_pid=""
+explorer_pid=""
 desktop_name=""
 readonly session_screen=1280x1024x24
 readonly session_desktop_size=1200x850
@@ -75,7 +78,9 @@ start_display() {
 }
 
 session_registry() {
-  wine reg "$@" </dev/null >>"$session_dir/registry.log" 2>&1
+  local log=/dev/null
+  [ -z "$session_dir" ] || log=$session_dir/registry.log
+  wine reg "$@" </dev/null >>"$log" 2>&1
 }
 
 # A Wine desktop of its own in the X server, with the taskbar (Wine shows it
@@ -91,6 +96,16 @@ start_desktop() {
   session_registry add "HKCU\\Software\\Wine\\Explorer\\Desktops\\$name" /v EnableShell /t REG_DWORD /d 1 /f
   wine explorer "/desktop=$name,$session_desktop_size" </dev/null >"$session_dir/desktop.log" 2>&1 &
   desktop_pid=$!
+  # Its X window first: a Wine program that came to the desktop before its
+  # explorer would start an explorer of its own, which this session would not end.
+  local start
+  start=$(session_now)
+  until explorer_pid=$(xdotool search --name "^$name - Wine desktop\$" getwindowpid 2>/dev/null) &&
+    [ -n "$explorer_pid" ]; do
+    session_time_left "$start" || { session_fail "the desktop $name did not open"; return 1; }
+    kill -0 "$desktop_pid" 2>/dev/null || { cat "$session_dir/desktop.log" >&2; session_fail "explorer ended"; return 1; }
+    sleep 0.1
+  done
   # The taskbar is there once the desktop's explorer has made it; the driver,
   # itself on that desktop, looks for it.
   local milliseconds=$((session_start_seconds * 1000))
@@ -120,6 +135,10 @@ drive() {
 }
 
 end_session() {
+  if [ -n "$explorer_pid" ]; then
+    kill "$explorer_pid" 2>/dev/null || true
+    explorer_pid=""
+  fi
   if [ -n "$desktop_pid" ]; then
     kill "$desktop_pid" 2>/dev/null || true
     wait "$desktop_pid" 2>/dev/null || true
@@ -136,6 +155,8 @@ end_session() {
     wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
   fi
-  [ -n "$session_dir" ] && rm -rf "$session_dir"
-  session_dir=""
+  if [ -n "$session_dir" ]; then
+    rm -rf "$session_dir"
+    session_dir=""
+  fi
 }

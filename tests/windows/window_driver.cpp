@@ -9,10 +9,13 @@
 // anything runs. Every wait polls every 50 ms until its own timeout.
 //
 // Clicks and keys are posted, never sent: the window may be busy, and an
-// operator's click does not wait for it either. A posted key does not change
-// the keyboard state the target reads with GetKeyState, so modifiers travel
-// as messages of their own (see post_key): the window must take Ctrl, Shift
-// and Alt from the key messages it received.
+// operator's click does not wait for it either. So a command after a click may
+// run before the window has seen it (sent messages, as the driver's reads are,
+// pass posted ones in the window's queue): a test waits for what the click
+// does (wait-text, wait-row, wait-enabled, box) rather than reading once.
+// A posted key does not change the keyboard state the target reads with
+// GetKeyState, so modifiers travel as messages of their own (see post_key):
+// the window must take Ctrl, Shift and Alt from the key messages it received.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -49,8 +52,8 @@ constexpr int kSaveNameEdit = 0x480;   // edt1
 
 std::string to_utf8(std::wstring_view text) {
   if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
   return out;
@@ -77,13 +80,9 @@ struct CommandFailed : std::runtime_error {
 void append(std::string& out, const std::string& part) { out += part; }
 void append(std::string& out, const char* part) { out += part; }
 void append(std::string& out, std::wstring_view part) { out += to_utf8(part); }
-void append(std::string& out, const std::wstring& part) { out += to_utf8(part); }
-void append(std::string& out, const wchar_t* part) { out += to_utf8(part); }
 template <typename Number>
-  requires std::is_arithmetic_v<Number>
-void append(std::string& out, Number part) {
-  out += std::to_string(part);
-}
+requires std::is_arithmetic_v<Number>
+void append(std::string& out, Number part) { out += std::to_string(part); }
 
 template <typename... Parts>
 [[noreturn]] void fail(const Parts&... parts) {
@@ -168,10 +167,19 @@ void post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 std::wstring window_text(HWND window, UINT timeout_ms = kReplyMs) {
   const auto length = static_cast<size_t>(send(window, WM_GETTEXTLENGTH, 0, 0, timeout_ms));
   std::wstring text(length + 1, L'\0');
-  const auto copied = static_cast<size_t>(
-      send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), timeout_ms));
+  const auto copied =
+      static_cast<size_t>(send(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), timeout_ms));
   text.resize(std::min(copied, length));
   return with_lf(std::move(text));
+}
+
+// A window that does not answer has no text to match, rather than failing the search.
+std::wstring text_if_answered(HWND window, UINT timeout_ms) {
+  try {
+    return window_text(window, timeout_ms);
+  } catch (const CommandFailed&) {
+    return L"?";
+  }
 }
 
 HWND first_visible_window(const std::wstring& window_class) {
@@ -188,11 +196,12 @@ HWND require_window(const std::wstring& window_class) {
   return window;
 }
 
-// The main window also counts when hidden: in the notification area it is.
-HWND require_main_window() {
-  HWND window = first_visible_window(wingui::kMainWindowClass);
-  if (!window) window = FindWindowW(wingui::kMainWindowClass, nullptr);
-  if (!window) fail("no window of class ", wingui::kMainWindowClass);
+// A hidden window counts too, after the visible ones: the main window is
+// hidden while it sits in the notification area, and still pumps messages.
+HWND require_any_window(const std::wstring& window_class) {
+  HWND window = first_visible_window(window_class);
+  if (!window) window = FindWindowW(window_class.c_str(), nullptr);
+  if (!window) fail("no window of class ", window_class);
   return window;
 }
 
@@ -205,8 +214,8 @@ std::vector<HWND> descendants(HWND parent, Match match) {
   EnumChildWindows(
       parent,
       [](HWND child, LPARAM data) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(data);
-        if (search.match(child)) search.found.push_back(child);
+        auto& own = *reinterpret_cast<Search*>(data);
+        if (own.match(child)) own.found.push_back(child);
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&search));
@@ -234,36 +243,17 @@ void require_operable(HWND control, std::wstring_view what) {
   if (top && !IsWindowEnabled(top)) fail(what, ": its window is disabled (a modal box is open?)");
 }
 
-template <typename Match>
-std::vector<HWND> top_level_windows(Match match) {
-  struct Search {
-    Match& match;
-    std::vector<HWND> found;
-  } search{match, {}};
-  EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(data);
-        if (search.match(window)) search.found.push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // A dialog of the system (message box, save dialog) whose title contains the
 // text. A box on top of a dialog disables it and may carry the same title (the
 // save dialog's "replace it?"), so the one the operator can use comes first.
 HWND find_dialog(std::wstring_view title_part, UINT timeout_ms) {
-  const auto found = top_level_windows([&](HWND window) {
-    if (!IsWindowVisible(window) || !has_class(window, kDialogClass)) return false;
-    try {
-      return contains(window_text(window, timeout_ms), title_part);
-    } catch (const CommandFailed&) {
-      return false;
-    }
-  });
-  const auto usable = std::find_if(found.begin(), found.end(), [](HWND window) { return IsWindowEnabled(window); });
-  return usable != found.end() ? *usable : found.empty() ? nullptr : found.front();
+  HWND first = nullptr;
+  for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, kDialogClass, nullptr));) {
+    if (!IsWindowVisible(window) || !contains(text_if_answered(window, timeout_ms), title_part)) continue;
+    if (IsWindowEnabled(window)) return window;
+    if (!first) first = window;
+  }
+  return first;
 }
 
 std::wstring without_ampersands(std::wstring text) {
@@ -274,12 +264,7 @@ std::wstring without_ampersands(std::wstring text) {
 std::wstring describe(HWND window) {
   wchar_t handle[32];
   std::swprintf(handle, 32, L"%p", static_cast<void*>(window));
-  std::wstring text;
-  try {
-    text = window_text(window, 2000);
-  } catch (const CommandFailed&) {
-    text = L"?";
-  }
+  const std::wstring text = text_if_answered(window, 2000);
   // Indented one step for each control it sits in.
   size_t depth = 0;
   HWND root = GetAncestor(window, GA_ROOT);
@@ -290,8 +275,8 @@ std::wstring describe(HWND window) {
   std::wstring one_line;
   for (wchar_t c : text) one_line += c == L'\n' ? std::wstring(L"\\n") : std::wstring(1, c);
   return std::wstring(2 * depth, L' ') + handle + L" class=" + class_name(window) + L" id=" +
-         std::to_wstring(GetDlgCtrlID(window)) + L" visible=" + (IsWindowVisible(window) ? L"1" : L"0") +
-         L" enabled=" + (IsWindowEnabled(window) ? L"1" : L"0") + L" text=" + quoted(one_line);
+         std::to_wstring(GetDlgCtrlID(window)) + L" visible=" + (IsWindowVisible(window) ? L"1" : L"0") + L" enabled=" +
+         (IsWindowEnabled(window) ? L"1" : L"0") + L" text=" + quoted(one_line);
 }
 
 // ---------------------------------------------------------------- memory of the target
@@ -303,8 +288,8 @@ class RemoteBlock {
   RemoteBlock(HWND window, size_t size) : size_(size) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
-                           FALSE, pid);
+    process_ =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION, FALSE, pid);
     if (!process_) fail("cannot open the window's process ", pid, " (error ", GetLastError(), ")");
     BOOL target_wow64 = FALSE, own_wow64 = FALSE;
     IsWow64Process(process_, &target_wow64);
@@ -363,7 +348,8 @@ class ListView {
  public:
   explicit ListView(HWND list, UINT timeout_ms = kReplyMs)
       : list_(list), timeout_ms_(timeout_ms), block_(list, kStructBytes + kTextChars * sizeof(wchar_t)) {
-    if (!has_class(list, WC_LISTVIEWW)) fail("control ", GetDlgCtrlID(list), " is a ", class_name(list), ", not a list view");
+    if (!has_class(list, WC_LISTVIEWW))
+      fail("control ", GetDlgCtrlID(list), " is a ", class_name(list), ", not a list view");
   }
 
   int rows() { return static_cast<int>(send(list_, LVM_GETITEMCOUNT, 0, 0, timeout_ms_)); }
@@ -396,7 +382,25 @@ class ListView {
     block_.exchange(0, item, list_, LVM_GETITEMTEXTW, row, timeout_ms_, &length);
     std::wstring text(static_cast<size_t>(std::clamp<LRESULT>(length, 0, kTextChars - 1)), L'\0');
     if (!text.empty()) block_.read(kStructBytes, text.data(), text.size() * sizeof(wchar_t));
+    if (text.empty()) {
+      // A cell that shows a picture instead of a text (the journal's status and
+      // kind) reads as "#" and the picture's number in the list's pictures.
+      if (const int picture = picture_of(row, column); picture >= 0) return L"#" + std::to_wstring(picture);
+    }
     return with_lf(std::move(text));
+  }
+
+  // The number of the picture a cell shows, -1 for none.
+  int picture_of(int row, int column) {
+    if (!send(list_, LVM_GETIMAGELIST, LVSIL_SMALL, 0, timeout_ms_)) return -1;
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    item.iSubItem = column;
+    item.iImage = -1;
+    LRESULT ok = 0;
+    item = block_.exchange(0, item, list_, LVM_GETITEMW, 0, timeout_ms_, &ok);
+    return ok && item.iImage >= 0 ? item.iImage : -1;
   }
 
   // The row as the tests compare it: "[x] " or "[ ] " when the list has check
@@ -497,12 +501,25 @@ POINT check_box_point(ListView& list, int row) {
 
 bool is_extended_key(UINT vk) {
   switch (vk) {
-    case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_NUMLOCK: case VK_DIVIDE:
-    case VK_RCONTROL: case VK_RMENU: case VK_SNAPSHOT: case VK_LWIN: case VK_RWIN: case VK_APPS:
-      return true;
-    default:
-      return false;
+    case VK_INSERT:
+    case VK_DELETE:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_NUMLOCK:
+    case VK_DIVIDE:
+    case VK_RCONTROL:
+    case VK_RMENU:
+    case VK_SNAPSHOT:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS: return true;
+    default: return false;
   }
 }
 
@@ -564,10 +581,12 @@ struct Command {
   void (*run)(const Args&);
 };
 
+// Decimal, or hexadecimal after "0x"; a leading zero does not mean octal.
 long long parse_number(const std::wstring& text, int base, const Command& command) {
   wchar_t* end = nullptr;
   errno = 0;
-  const long long value = std::wcstoll(text.c_str(), &end, base);
+  const bool hex_prefix = text.size() > 2 && text[0] == L'0' && (text[1] == L'x' || text[1] == L'X');
+  const long long value = std::wcstoll(text.c_str(), &end, hex_prefix ? 16 : base);
   if (text.empty() || *end || errno || value < 0) {
     throw UsageError(to_utf8(command.name) + ": \"" + to_utf8(text) + "\" is not a number; usage: " + command.usage);
   }
@@ -576,13 +595,10 @@ long long parse_number(const std::wstring& text, int base, const Command& comman
 
 long long parse_argument(Kind kind, const std::wstring& text, const Command& command) {
   switch (kind) {
-    case Kind::Text:
-      return 0;
+    case Kind::Text: return 0;
     case Kind::Number:
-    case Kind::Ms:
-      return parse_number(text, 0, command);
-    case Kind::Hex:
-      return parse_number(text, 16, command);
+    case Kind::Ms: return parse_number(text, 10, command);
+    case Kind::Hex: return parse_number(text, 16, command);
     case Kind::Bit:
       if (text == L"0" || text == L"1") return text == L"1";
       break;
@@ -629,23 +645,38 @@ void wait_text(const Args& a) {
 void state(const Args& a) {
   HWND control = require_control(a.s(0), a.n(1));
   const bool checked = has_class(control, WC_BUTTONW) && send(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
-  print_line(std::wstring(L"enabled=") + (IsWindowEnabled(control) ? L"1" : L"0") +
-             L" visible=" + (IsWindowVisible(control) ? L"1" : L"0") + L" checked=" + (checked ? L"1" : L"0"));
+  print_line(std::wstring(L"enabled=") + (IsWindowEnabled(control) ? L"1" : L"0") + L" visible=" +
+             (IsWindowVisible(control) ? L"1" : L"0") + L" checked=" + (checked ? L"1" : L"0"));
 }
 
 void wait_enabled(const Args& a) {
   std::string last;
   const bool wanted = a.n(2) == 1;
-  const bool reached = poll_until(a.ms(3), last, [&](Deadline&) {
-    return (IsWindowEnabled(require_control(a.s(0), a.n(1))) != FALSE) == wanted;
-  });
-  if (!reached) fail("control ", a.n(1), " of ", a.s(0), " is not enabled=", a.n(2), " after ", a.ms(3), " ms", because(last));
+  const bool reached = poll_until(
+      a.ms(3), last, [&](Deadline&) { return (IsWindowEnabled(require_control(a.s(0), a.n(1))) != FALSE) == wanted; });
+  if (!reached)
+    fail("control ", a.n(1), " of ", a.s(0), " is not enabled=", a.n(2), " after ", a.ms(3), " ms", because(last));
 }
 
 void click(const Args& a) {
   HWND control = require_control(a.s(0), a.n(1));
   require_operable(control, L"control " + std::to_wstring(a.n(1)));
   post(control, BM_CLICK, 0, 0);
+}
+
+// A click on a page's tab, where the operator clicks it: the tab control tells
+// its parent the page changed as it does for a real click.
+void click_tab(const Args& a) {
+  HWND control = require_control(a.s(0), a.n(1));
+  require_operable(control, L"tab control " + std::to_wstring(a.n(1)));
+  const int tab = a.n(2);
+  const int count = static_cast<int>(send(control, TCM_GETITEMCOUNT, 0, 0, 10000));
+  if (tab >= count) fail("the tab control has ", count, " tabs; there is no tab ", tab);
+  RemoteBlock block(control, sizeof(RECT));
+  LRESULT ok = 0;
+  const RECT rect = block.exchange(0, RECT{}, control, TCM_GETITEMRECT, tab, 10000, &ok);
+  if (!ok) fail("the tab control gives no rectangle for tab ", tab);
+  post_click(control, POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
 void key(const Args& a) {
@@ -686,9 +717,11 @@ void click_cell(const Args& a) {
   if (row >= list.rows()) fail("the list has ", list.rows(), " rows; there is no row ", row);
   if (column >= list.columns()) fail("the list has ", list.columns(), " columns; there is no column ", column);
   list.ensure_visible(row);
-  const POINT point = column == 0 && list.has_check_boxes() ? check_box_point(list, row)
-                                                            : cell_point(list, control, row, column);
+  const POINT point =
+      column == 0 && list.has_check_boxes() ? check_box_point(list, row) : cell_point(list, control, row, column);
   post_click(control, point);
+  print_line(L"clicked row " + std::to_wstring(row) + L" column " + std::to_wstring(column) + L" at " +
+             std::to_wstring(point.x) + L"," + std::to_wstring(point.y));
 }
 
 HWND wait_dialog(const std::wstring& title_part, long long ms) {
@@ -776,7 +809,8 @@ void save_as(const Args& a) {
   send(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(a.s(0).c_str()));
   if (window_text(field) != a.s(0)) fail("the file name field reads ", quoted(window_text(field)), " after typing");
   // The folder view inside the dialog has children numbered 1 as well.
-  const auto oks = descendants(dialog, [](HWND child) { return GetDlgCtrlID(child) == IDOK && has_class(child, WC_BUTTONW); });
+  const auto oks =
+      descendants(dialog, [](HWND child) { return GetDlgCtrlID(child) == IDOK && has_class(child, WC_BUTTONW); });
   if (oks.empty()) fail("the save dialog has no OK button");
   HWND ok = oks.front();
   require_operable(ok, L"the save dialog's OK button");
@@ -792,7 +826,8 @@ void save_as(const Args& a) {
 }
 
 void tray(const Args& a) {
-  post(require_main_window(), wingui::kTrayCallbackMessage, wingui::kTrayIconNumber, static_cast<LPARAM>(a.number.at(0)));
+  post(require_any_window(wingui::kMainWindowClass), wingui::kTrayCallbackMessage, wingui::kTrayIconNumber,
+       static_cast<LPARAM>(a.number.at(0)));
 }
 
 // The shell answers a change of nothing (NIM_MODIFY without flags) for an icon
@@ -809,7 +844,8 @@ bool tray_holds_icon(HWND owner) {
 
 void tray_icon_present(const Args& a) {
   std::string last;
-  if (!poll_until(a.ms(0), last, [&](Deadline&) { return tray_holds_icon(require_main_window()); })) {
+  if (!poll_until(a.ms(0), last,
+                  [&](Deadline&) { return tray_holds_icon(require_any_window(wingui::kMainWindowClass)); })) {
     fail("the notification area shows no icon ", wingui::kTrayIconNumber, " of the main window after ", a.ms(0), " ms",
          because(last));
   }
@@ -820,7 +856,7 @@ void tray_icon_present(const Args& a) {
 // the window is gone; the longest time between two answers is what an operator
 // would have seen frozen.
 void responsiveness(const Args& a) {
-  HWND window = require_window(a.s(0));
+  HWND window = require_any_window(a.s(0));
   long long longest = 0, samples = 0;
   auto previous = Clock::now();
   while (IsWindow(window)) {
@@ -828,8 +864,8 @@ void responsiveness(const Args& a) {
     const bool answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored) != 0;
     const auto now = Clock::now();
     if (answered || IsWindow(window)) {
-      longest = std::max<long long>(longest,
-                                    std::chrono::duration_cast<std::chrono::milliseconds>(now - previous).count());
+      longest =
+          std::max<long long>(longest, std::chrono::duration_cast<std::chrono::milliseconds>(now - previous).count());
       ++samples;
     }
     previous = now;
@@ -864,6 +900,7 @@ const std::vector<Command>& commands() {
       {L"key", "key <class> <id> <vk-hex> [ctrl] [alt] [shift]", {Text, Number, Hex}, true, key},
       {L"rows", "rows <class> <id>", {Text, Number}, false, rows},
       {L"wait-row", "wait-row <class> <id> <substring> <ms>", {Text, Number, Text, Ms}, false, wait_row},
+      {L"click-tab", "click-tab <class> <id> <tab>", {Text, Number, Number}, false, click_tab},
       {L"click-cell", "click-cell <class> <id> <row> <column>", {Text, Number, Number, Number}, false, click_cell},
       {L"box", "box <title-substring> <ms>", {Text, Ms}, false, box},
       {L"answer", "answer <title-substring> <button-text> <ms>", {Text, Text, Ms}, false, answer},
@@ -897,11 +934,12 @@ Call parse_call(const std::vector<std::wstring>& words) {
   }
   for (size_t i = command.kinds.size() + 1; i < words.size(); ++i) {
     const std::wstring& word = words[i];
-    bool* flag = word == L"ctrl" ? &call.args.modifiers.ctrl
-               : word == L"alt"  ? &call.args.modifiers.alt
-               : word == L"shift" ? &call.args.modifiers.shift
-                                  : nullptr;
-    if (!flag) throw UsageError(to_utf8(command.name) + ": unexpected \"" + to_utf8(word) + "\"; usage: " + command.usage);
+    bool* flag = word == L"ctrl"    ? &call.args.modifiers.ctrl
+                 : word == L"alt"   ? &call.args.modifiers.alt
+                 : word == L"shift" ? &call.args.modifiers.shift
+                                    : nullptr;
+    if (!flag)
+      throw UsageError(to_utf8(command.name) + ": unexpected \"" + to_utf8(word) + "\"; usage: " + command.usage);
     *flag = true;
   }
   return call;
