@@ -23,13 +23,20 @@ void writeFile(const fs::path& file, const std::string& text) {
 sysutil::Files files() { return sysutil::Files(sysutil::DriveMap::fromEnvironment()); }
 
 // True once another process holds the file open sharing nothing (within ten seconds).
-bool heldByAnother(const fs::path& file) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
+// True once the holder has the file open sharing nothing (a probe meets the
+// sharing violation); false when the holder ended without holding it. A loaded
+// machine may take its time to start a program under Wine: the wait ends on the
+// holder's sign or its end, and only a holder that neither holds nor ends in two
+// minutes counts as failed.
+bool heldByAnother(const StartedProcess& holder, const fs::path& file) {
+  const ULONGLONG giveUp = ::GetTickCount64() + 120000;
+  while (::GetTickCount64() < giveUp) {
     HANDLE probe = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, 0, nullptr);
     if (probe == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION) return true;
     if (probe != INVALID_HANDLE_VALUE) ::CloseHandle(probe);
-    ::Sleep(50);
+    if (!holder.running()) return false;
+    ::Sleep(20);
   }
   return false;
 }
@@ -41,7 +48,7 @@ TEST(Win32Files, FileHeldOpenByAnotherProcessCannotBeDeletedUntilReleased) {
   const std::string path = utf8(file);
   {
     StartedProcess holder(quoted(helperProgram()) + L" hold " + quoted(file) + L" 60000");
-    ASSERT_TRUE(heldByAnother(file));
+    ASSERT_TRUE(heldByAnother(holder, file));
     EXPECT_FALSE(files().ForceDeleteFile(path));
     EXPECT_FALSE(files().deleteFile(path));
     EXPECT_TRUE(files().fileExists(path));
@@ -124,7 +131,7 @@ TEST(Win32Files, MoveFileRefusesWhatWindowsRefuses) {
   ASSERT_TRUE(::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL));
   {
     StartedProcess holder(quoted(helperProgram()) + L" hold " + quoted(target) + L" 60000");
-    ASSERT_TRUE(heldByAnother(target));
+    ASSERT_TRUE(heldByAnother(holder, target));
     EXPECT_FALSE(files().moveFile(utf8(source), utf8(target), true));
     EXPECT_FALSE(files().moveFile(utf8(target), utf8(folder.path() / L"aside.exe"), false));
   }
@@ -147,7 +154,7 @@ TEST(Win32Files, RefusalReasonNamesTheHolderOrTheFileState) {
   EXPECT_EQ(sysutil::refusalReason(files(), utf8(file)), "");
   {
     StartedProcess holder(quoted(helperProgram()) + L" hold " + quoted(file) + L" 60000");
-    ASSERT_TRUE(heldByAnother(file));
+    ASSERT_TRUE(heldByAnother(holder, file));
     const std::string reason = sysutil::refusalReason(files(), utf8(file));
     EXPECT_EQ(reason.rfind("arquivo em uso", 0), 0u) << reason;
     const std::string inside = sysutil::refusalReason(files(), utf8(inner));
