@@ -29,10 +29,10 @@ struct ColumnDesign {
 // The tick column is a little wider than the box it holds: the list keeps a margin before it.
 constexpr std::array<ColumnDesign, 5> kColumns = {{
     {L".", 24, LVCFMT_LEFT},
-    {L"Seq.", 35, LVCFMT_CENTER},
+    {L"Seq.", 44, LVCFMT_CENTER},
     {L"Nome do Arquivo ou Pasta", 284, LVCFMT_LEFT},
     {L"Tipo", 53, LVCFMT_CENTER},
-    {L"Caminho Local", 576, LVCFMT_LEFT},
+    {L"Caminho Local", 567, LVCFMT_LEFT},
 }};
 enum Column { Marcado, Seq, Nome, Tipo, CaminhoLocal };
 

@@ -48,6 +48,9 @@ window_tests=$(cd "$(dirname "$0")" && pwd)
 source "$window_tests/windows-installation.sh"
 source "$window_tests/window-session.sh"
 trap 'end_window; end_session; end_installation' EXIT
+# A stop (CTest's timeout) runs the same clean-up: bash skips the EXIT trap on some signals otherwise.
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 # The control numbers, as the window gives them (src/wingui/control_ids.h).
 ids_header="$window_tests/../../src/wingui/control_ids.h"

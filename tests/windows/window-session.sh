@@ -1,8 +1,11 @@
 # A display for the window tests: a private X server, a Wine desktop with a
 # taskbar and notification area in it, and the window driver. The test scripts
 # `source` this file; they set WINEPREFIX and window_driver (the path of
-# window_driver.exe) first and call end_session on their way out, e.g.
+# window_driver.exe) first and call end_session on their way out, also when
+# stopped (bash may skip the EXIT trap on a signal it has no trap for), e.g.
 #   trap end_session EXIT
+#   trap 'exit 143' TERM
+#   trap 'exit 130' INT
 #   start_display
 #   start_desktop updater
 #   wine RADOvidadevoze.exe </dev/null >log 2>&1 &
@@ -12,7 +15,9 @@
 # Every Wine program started from a shell joins the desktop named here (the
 # prefix's HKCU\Software\Wine\Explorer\Desktop says so while the session lasts),
 # so the window under test and the driver see each other's windows. Two
-# sessions must therefore not share a prefix at the same time.
+# sessions must therefore not share a prefix at the same time, and the window
+# tests had better have a prefix of their own: a script killed outright
+# (SIGKILL) leaves the setting behind for the next one to overwrite.
 
 : "${WINEPREFIX:?WINEPREFIX must name the prefix of the window tests}"
 export WINEPREFIX WINEDEBUG=-all
@@ -135,6 +140,11 @@ drive() {
 }
 
 end_session() {
+  # A second stop signal must not cut the cleanup short: timeout(1) sends one to
+  # the script and one more to its process group.
+  local traps_before
+  traps_before=$(trap -p TERM INT HUP)
+  trap '' TERM INT HUP
   if [ -n "$explorer_pid" ]; then
     kill "$explorer_pid" 2>/dev/null || true
     explorer_pid=""
@@ -159,4 +169,6 @@ end_session() {
     rm -rf "$session_dir"
     session_dir=""
   fi
+  trap - TERM INT HUP
+  eval "$traps_before"
 }

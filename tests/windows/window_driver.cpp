@@ -857,16 +857,23 @@ void tray_icon_present(const Args& a) {
 // would have seen frozen.
 void responsiveness(const Args& a) {
   HWND window = require_any_window(a.s(0));
+  // The main window's status line names the step that kept it from answering.
+  HWND status = find_control(window, wingui::IdLbGeral);
+  constexpr long long kReportedGapMs = 100;
   long long longest = 0, samples = 0;
+  std::wstring slow;
   auto previous = Clock::now();
   while (IsWindow(window)) {
     DWORD_PTR ignored = 0;
     const bool answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored) != 0;
     const auto now = Clock::now();
     if (answered || IsWindow(window)) {
-      longest =
-          std::max<long long>(longest, std::chrono::duration_cast<std::chrono::milliseconds>(now - previous).count());
+      const long long gap = std::chrono::duration_cast<std::chrono::milliseconds>(now - previous).count();
+      longest = std::max(longest, gap);
       ++samples;
+      if (gap > kReportedGapMs && answered && status) {
+        slow += L"gap_ms=" + std::to_wstring(gap) + L" status=" + text_if_answered(status, 1000) + L"\n";
+      }
     }
     previous = now;
     Sleep(10);
@@ -874,7 +881,8 @@ void responsiveness(const Args& a) {
   const std::wstring result = L"longest_ms=" + std::to_wstring(longest) + L" samples=" + std::to_wstring(samples);
   FILE* out = _wfopen(a.s(1).c_str(), L"wb");
   if (!out) fail("cannot write ", a.s(1));
-  const std::string bytes = to_utf8(result) + "\n";
+  // The figure first, then each stretch longer than the target with the step after it.
+  const std::string bytes = to_utf8(result) + "\n" + to_utf8(slow);
   std::fwrite(bytes.data(), 1, bytes.size(), out);
   std::fclose(out);
   print_line(result);
