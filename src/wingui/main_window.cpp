@@ -327,7 +327,8 @@ LRESULT MainWindow::onControlColor(HDC dc, HWND control) {
     case IdLbAcaoExecutada:
     case IdLbLocalSalvamento: text = colors::blue; break;
     case IdDBText1:
-    case IdDBText2: text = colors::red; break;
+    case IdDBText2:
+    case IdPnAvisoClique: text = colors::red; break;
     case IdGbNomeEmpresa:
     case IdGbTerminal:
     case IdGbCliente:
@@ -545,12 +546,16 @@ void MainWindow::showBalloon(const std::string& title, const std::string& text, 
 void MainWindow::restoreWindow() {
   shown_ = true;
   ::ShowWindow(window_, ::IsIconic(window_) ? SW_RESTORE : SW_SHOWNORMAL);
-  ::SetForegroundWindow(window_);
+  bringToFront();
 }
 
 void MainWindow::bringToFront() {
-  ::BringWindowToTop(window_);
-  ::SetForegroundWindow(window_);
+  // A box or dialog the window waits on comes forward, not the window over it:
+  // raising the owner alone can bury its open box under it.
+  HWND target = ::GetLastActivePopup(window_);
+  if (target == nullptr || !::IsWindowVisible(target)) target = window_;
+  ::BringWindowToTop(target);
+  ::SetForegroundWindow(target);
 }
 
 void MainWindow::setHourglass(bool busy) {

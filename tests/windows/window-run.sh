@@ -10,8 +10,9 @@
 #   errors       Dravon.exe held open (others may read it): the run ends
 #                "COM ERROS", the window stays on the error list, the save
 #                button writes the journal as the window shows it, exit 1
-#   stop         "Parar Atualização" while a package comes slowly: nothing
-#                more is installed, programs and services come back, exit 1
+#   stop         Ctrl+R restarts a package that comes slowly, then "Parar
+#                Atualização" stops it: nothing more is installed, programs
+#                and services come back, exit 1
 #   early-close  "Fechar Atualizador" before a run: nothing is touched, exit 2
 #   background   /SegundoPlano: the notification area's icon and balloons,
 #                the blinking notice, then the update from the balloon
@@ -104,13 +105,14 @@ answer_back_office() {
 # location): one question to the window, where reading the whole grid would
 # take longer than the two seconds a successful run leaves before it closes.
 run_ended() { drive wait-text "$W" "$(control_id DBText2)" "$1" 600000 >/dev/null; }
-visible() { drive state "$1" "$(control_id "$2")" | grep -q 'visible=1'; }
+visible() { drive state "$1" "$(control_id "$2")" 2>/dev/null | grep -q 'visible=1'; }
 checked() { drive state "$1" "$(control_id "$2")" | grep -q 'checked=1'; }
 # Requests the nginx of the release answered for this file so far.
 requests_for() { grep -c "GET /AtualizacaoSistema/$1 " "$root/nginx/access.log" || true; }
 
 start_display
-start_desktop updater
+# A desktop name of its own: a desktop left by a run cut short keeps its name on the wineserver.
+start_desktop "updater-$$"
 prepare_installation
 
 case "$installation_case" in
@@ -179,8 +181,14 @@ case "$installation_case" in
     check "the back-office question is asked" answer_back_office
     check "a package transfer is under way" drive wait-text "$W" "$(control_id LbGeral)" "Baixando Quelix.7z" 300000
     shot transfer
+    # Ctrl+R, typed wherever the focus is, reaches the window first: the transfer starts again.
+    drive key "$W" "$(control_id BsSkinDBGrid1)" 52 ctrl >/dev/null
+    check "Ctrl+R restarts the transfer" drive wait-text "$W" "$(control_id LbGeral)" "(Reiniciando) Baixando Quelix.7z" 60000
     drive click "$W" "$(control_id BtnCancelar)" >/dev/null
     check "the stop button disables itself at once" drive wait-enabled "$W" "$(control_id BtnCancelar)" 0 10000
+    check "the cut transfer is told" drive box "Mensagem de aviso" 120000
+    shot cancelled
+    drive answer "Mensagem de aviso" OK 10000 >/dev/null
     check "the run reaches its end" run_ended "Finalizada (COM ERROS)"
     shot stopped
     check "the operator is told to look at the list" drive answer "Mensagem de aviso" OK 60000
@@ -216,7 +224,9 @@ case "$installation_case" in
     (cd "$quelix" && exec wine "$updater" /SegundoPlano </dev/null >"$root/window.out" 2>&1) &
     window_pid=$!
     check "the icon is in the notification area" drive tray-icon-present 120000
-    shot balloon-download
+    # The shell shows a balloon as a tooltip window of its own.
+    check "a balloon shows" drive wait-window tooltips_class32 30000
+    shot balloon
     # The pre-download has gone through: the blinking notice calls the operator.
     for _ in $(seq 1 3000); do visible "$W" PnAvisoClique && break; sleep 0.2; done
     check "the notice panel shows after the pre-download" visible "$W" PnAvisoClique
