@@ -4,6 +4,7 @@
 
 #include "journal/journal_row.h"
 #include "sysutil/win32/win32_support.h"
+#include "wingui/list_columns.h"
 #include "wingui/pictures.h"
 
 namespace wingui {
@@ -13,12 +14,7 @@ using sysutil::win32::wide;
 
 constexpr int kPictureSize = 16;
 
-struct ColumnDesign {
-  const wchar_t* title;
-  int width;  // design pixels; the last column takes what is left
-  int format;
-};
-// A little wider than the design's grid: the list keeps margins around its pictures and titles.
+// The last column takes what is left. A little wider than the design's grid: the list keeps margins around its pictures and titles.
 constexpr std::array<ColumnDesign, 6> kColumns = {{
     {L"Sit", 28, LVCFMT_CENTER},
     {L"Inicio", 58, LVCFMT_CENTER},
@@ -70,15 +66,8 @@ JournalList::JournalList(HWND parent, int id, journal::Journal& journal)
   ListView_SetExtendedListViewStyle(
       list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_SUBITEMIMAGES | LVS_EX_DOUBLEBUFFER);
   ListView_SetImageList(list_, pictures_, LVSIL_SMALL);
-  for (int column = 0; column < ColumnCount; ++column) {
-    LVCOLUMNW design{};
-    design.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    design.fmt = kColumns[static_cast<std::size_t>(column)].format;
-    design.cx = kColumns[static_cast<std::size_t>(column)].width;
-    design.pszText = const_cast<wchar_t*>(kColumns[static_cast<std::size_t>(column)].title);
-    design.iSubItem = column;
-    ListView_InsertColumn(list_, column, &design);
-  }
+  // Sized for the screen's density by layout().
+  insertColumns(list_, kColumns, Scale());
   ::SetWindowSubclass(list_, &JournalList::inputFilter, 1, reinterpret_cast<DWORD_PTR>(this));
   journal_.addObserver(*this);
   showCount();

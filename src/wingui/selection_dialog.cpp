@@ -9,6 +9,7 @@
 #include "window/package_selection.h"
 #include "wingui/button_face.h"
 #include "wingui/control_ids.h"
+#include "wingui/list_columns.h"
 #include "wingui/pictures.h"
 
 namespace wingui {
@@ -21,11 +22,6 @@ constexpr int kClientHeight = 703;
 constexpr int kGridPanelHeight = 657;
 constexpr UINT_PTR kSelectAllTimer = 1;  // TmChecks
 
-struct ColumnDesign {
-  const wchar_t* title;
-  int width;
-  int format;
-};
 // The tick column is a little wider than the box it holds: the list keeps a margin before it.
 constexpr std::array<ColumnDesign, 5> kColumns = {{
     {L".", 24, LVCFMT_LEFT},
@@ -128,15 +124,7 @@ void TFSelecionaAtualizar::FormCreate() {
   ListView_SetExtendedListViewStyle(bsSkinDBGrid1,
                                     LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
   ::SendMessageW(bsSkinDBGrid1, WM_SETFONT, reinterpret_cast<WPARAM>(gridFont_.get()), FALSE);
-  for (std::size_t column = 0; column < kColumns.size(); ++column) {
-    LVCOLUMNW design{};
-    design.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
-    design.fmt = kColumns[column].format;
-    design.cx = scale_(kColumns[column].width);
-    design.pszText = const_cast<wchar_t*>(kColumns[column].title);
-    design.iSubItem = static_cast<int>(column);
-    ListView_InsertColumn(bsSkinDBGrid1, static_cast<int>(column), &design);
-  }
+  insertColumns(bsSkinDBGrid1, kColumns, scale_);
   ::SetWindowSubclass(bsSkinDBGrid1, &TFSelecionaAtualizar::gridFilter, 1, 0);
   fillGrid();
 
