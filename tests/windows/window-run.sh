@@ -91,7 +91,6 @@ wait_window_end() {
 }
 end_window() {
   [ -n "$window_pid" ] && kill -KILL "$window_pid" 2>/dev/null
-  for pid in $(windows_pids "$updater"); do kill -KILL "$pid" 2>/dev/null; done
   window_pid=""
 }
 shot() { screenshot "$shots/$installation_case-$1.png"; }

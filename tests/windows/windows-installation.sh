@@ -69,12 +69,16 @@ INI
   write_installed_packages
 }
 
-# The Linux processes of the prefix's Windows programs whose command line starts with this text.
+# The Linux processes of this prefix's Windows programs whose command line starts
+# with this text. Another prefix may run the same installation beside this one
+# (the window tests and the unattended runs): its processes are not ours.
 windows_pids() {
   local entry line
   for entry in /proc/[0-9]*; do
     line=$( { tr '\0' ' ' <"$entry/cmdline"; } 2>/dev/null) || continue
-    case "$line" in "$1"*) echo "${entry#/proc/}" ;; esac
+    case "$line" in "$1"*) ;; *) continue ;; esac
+    { tr '\0' '\n' <"$entry/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    echo "${entry#/proc/}"
   done
 }
 
