@@ -114,7 +114,6 @@ class MainWindow final : public window::View {
   KeyPreview keys_;
   HBRUSH faceBrush_ = nullptr;
   HBRUSH paperBrush_ = nullptr;
-  HBRUSH groupBrush_ = nullptr;
   bool endRequested_ = false;
   bool hourglass_ = false;
   bool applyingGeometry_ = false;
