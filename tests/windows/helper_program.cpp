@@ -22,9 +22,19 @@ std::string utf8(const wchar_t* text) {
   return result;
 }
 
+// Tells the test a moment has come ("ready": the program runs; "holds": it holds
+// its file): a named event of this process that the test waits on. The handle
+// stays open for the life of the program.
+void signal(const wchar_t* sign) {
+  const std::wstring name = L"Local\\helper-" + std::wstring(sign) + L"-" + std::to_wstring(::GetCurrentProcessId());
+  HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  if (event != nullptr) ::SetEvent(event);
+}
+
 }  // namespace
 
 int main() {
+  signal(L"ready");
   int count = 0;
   wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (argv == nullptr || count < 3) return 100;
@@ -50,6 +60,7 @@ int main() {
     HANDLE file = ::CreateFileW(argv[2], readable ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
                                 readable ? FILE_SHARE_READ : 0, nullptr, OPEN_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return 101;
+    signal(L"holds");
     ::Sleep(static_cast<DWORD>(_wtoi(argv[3])));
     ::CloseHandle(file);
     return 0;

@@ -23,22 +23,17 @@ void writeFile(const fs::path& file, const std::string& text) {
 sysutil::Files files() { return sysutil::Files(sysutil::DriveMap::fromEnvironment()); }
 
 // True once another process holds the file open sharing nothing (within ten seconds).
-// True once the holder has the file open sharing nothing (a probe meets the
-// sharing violation); false when the holder ended without holding it. A loaded
-// machine may take its time to start a program under Wine: the wait ends on the
-// holder's sign or its end, and only a holder that neither holds nor ends in two
-// minutes counts as failed.
+// True once the holder says it has the file open sharing nothing and a probe
+// meets the sharing violation.
 bool heldByAnother(const StartedProcess& holder, const fs::path& file) {
-  const ULONGLONG giveUp = ::GetTickCount64() + 120000;
-  while (::GetTickCount64() < giveUp) {
-    HANDLE probe = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
-    if (probe == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION) return true;
-    if (probe != INVALID_HANDLE_VALUE) ::CloseHandle(probe);
-    if (!holder.running()) return false;
-    ::Sleep(20);
+  if (!holder.waitForSign(L"holds")) return false;
+  HANDLE probe = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    return false;
   }
-  return false;
+  return ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 TEST(Win32Files, FileHeldOpenByAnotherProcessCannotBeDeletedUntilReleased) {

@@ -11,19 +11,14 @@ using namespace windows_test;
 // A name no other test starts, so parallel tests cannot disturb the counts.
 constexpr const wchar_t* kProgram = L"QuelixW32Test.exe";
 
-// A started program shows in the system's snapshot once Wine has set it up,
-// which a loaded machine may take its time to do: its name appearing is the sign.
-void waitUntilListed(const std::string& name) {
-  const ULONGLONG giveUp = ::GetTickCount64() + 120000;
-  while (!sysutil::VerificaAppAberto(name) && ::GetTickCount64() < giveUp) ::Sleep(20);
-}
-
 TEST(Win32Processes, FoundAndEndedByNameInAnyAsciiLetterCase) {
   ScratchFolder folder;
   const fs::path program = copyHelperAs(folder.path(), kProgram);
   StartedProcess first(quoted(program) + L" sleep 60000");
   StartedProcess second(quoted(program) + L" sleep 60000");
-  waitUntilListed(utf8(std::wstring(kProgram)));
+  // Each says it runs once it is set up, and so in the system's snapshot.
+  ASSERT_TRUE(first.waitForSign(L"ready"));
+  ASSERT_TRUE(second.waitForSign(L"ready"));
 
   EXPECT_TRUE(sysutil::VerificaAppAberto("quelixw32test.exe"));
   EXPECT_TRUE(sysutil::VerificaAppAberto("QUELIXW32TEST.EXE"));
@@ -42,7 +37,7 @@ TEST(Win32Processes, AccentedLettersAreComparedUnchanged) {
   ScratchFolder folder;
   const fs::path program = copyHelperAs(folder.path(), L"Relatório.exe");
   StartedProcess running(quoted(program) + L" sleep 60000");
-  waitUntilListed("Relatório.exe");
+  ASSERT_TRUE(running.waitForSign(L"ready"));
   EXPECT_TRUE(sysutil::VerificaAppAberto("relatório.exe"));
   EXPECT_FALSE(sysutil::VerificaAppAberto("RELATÓRIO.EXE"));
 }

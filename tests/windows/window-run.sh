@@ -74,15 +74,7 @@ start_window() {
 }
 # Waits until the program has ended (at most <seconds>); sets exit_code.
 wait_window_end() {
-  local seconds=$1
-  for _ in $(seq 1 $((seconds * 10))); do
-    kill -0 "$window_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$window_pid" 2>/dev/null; then
-    exit_code=timeout
-    return 1
-  fi
+  timeout "$1" tail --pid="$window_pid" -f /dev/null || { exit_code=timeout; return 1; }
   set +e
   wait "$window_pid"
   exit_code=$?
@@ -161,7 +153,8 @@ case "$installation_case" in
     shot save-dialog
     # Typed without an extension: the dialog adds ".txt".
     drive save-as 'C:\VOZUzavevoz\Quelix\andamento' 30000 >/dev/null
-    for _ in $(seq 1 300); do [ -s "$quelix/andamento.txt" ] && break; sleep 0.1; done
+    # The window answers again once the save button's handler has written the file.
+    drive text "$W" "$(control_id LbGeral)" >/dev/null
     check "the journal saved with the default extension" test -s "$quelix/andamento.txt"
     python3 "$window_tests/journal_export_check.py" "$quelix/andamento.txt" "$root/journal-rows.txt" "$root/error-list.txt" Servidor \
       >"$root/export-check.txt" 2>&1 && export_ok=1 || export_ok=0
@@ -227,8 +220,8 @@ case "$installation_case" in
     check "a balloon shows" drive wait-window tooltips_class32 30000
     shot balloon
     # The pre-download has gone through: the blinking notice calls the operator.
-    for _ in $(seq 1 3000); do visible "$W" PnAvisoClique && break; sleep 0.2; done
-    check "the notice panel shows after the pre-download" visible "$W" PnAvisoClique
+    check "the notice panel shows after the pre-download" \
+      drive wait-visible "$W" "$(control_id PnAvisoClique)" 600000
     shot notice
     check "the update button is available again" drive wait-enabled "$W" "$(control_id BtnAtualizar)" 1 30000
     for archive in Quelix.7z Dravon.7z Relatorios.7z; do

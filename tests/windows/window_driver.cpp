@@ -649,6 +649,18 @@ void state(const Args& a) {
              (IsWindowVisible(control) ? L"1" : L"0") + L" checked=" + (checked ? L"1" : L"0"));
 }
 
+// Shown as the operator sees it: the control and every window above it visible.
+// The window may be hidden in the notification area meanwhile.
+void wait_visible(const Args& a) {
+  std::string last;
+  const bool reached = poll_until(a.ms(2), last, [&](Deadline&) {
+    HWND control = find_control(require_any_window(a.s(0)), a.n(1));
+    if (!control) fail("the window of class ", a.s(0), " has no control ", a.n(1));
+    return IsWindowVisible(control) != FALSE;
+  });
+  if (!reached) fail("control ", a.n(1), " of ", a.s(0), " is not visible after ", a.ms(2), " ms", because(last));
+}
+
 void wait_enabled(const Args& a) {
   std::string last;
   const bool wanted = a.n(2) == 1;
@@ -903,6 +915,7 @@ const std::vector<Command>& commands() {
       {L"text", "text <class> <id>", {Text, Number}, false, text},
       {L"wait-text", "wait-text <class> <id> <substring> <ms>", {Text, Number, Text, Ms}, false, wait_text},
       {L"state", "state <class> <id>", {Text, Number}, false, state},
+      {L"wait-visible", "wait-visible <class> <id> <ms>", {Text, Number, Ms}, false, wait_visible},
       {L"wait-enabled", "wait-enabled <class> <id> <0|1> <ms>", {Text, Number, Bit, Ms}, false, wait_enabled},
       {L"click", "click <class> <id>", {Text, Number}, false, click},
       {L"key", "key <class> <id> <vk-hex> [ctrl] [alt] [shift]", {Text, Number, Hex}, true, key},

@@ -93,6 +93,20 @@ class StartedProcess {
   bool waitForEnd(DWORD milliseconds) const {
     return ::WaitForSingleObject(info_.hProcess, milliseconds) == WAIT_OBJECT_0;
   }
+  // Waits for the helper program's sign (see helper_program.cpp: "ready", "holds"):
+  // true once given, false when the program ended without giving it. Two
+  // minutes bound a program that neither signs nor ends.
+  bool waitForSign(const wchar_t* sign) const {
+    const std::wstring name = L"Local\\helper-" + std::wstring(sign) + L"-" + std::to_wstring(info_.dwProcessId);
+    HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    if (event == nullptr) return false;
+    const HANDLE waits[] = {event, info_.hProcess};
+    const DWORD woken = ::WaitForMultipleObjects(2, waits, FALSE, 120000);
+    // The sign may have been given just before the program ended.
+    const bool signed_ = woken == WAIT_OBJECT_0 || ::WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(event);
+    return signed_;
+  }
   DWORD exitCode() const {
     DWORD code = 0;
     ::GetExitCodeProcess(info_.hProcess, &code);
