@@ -40,6 +40,16 @@ case "${1:-}" in
     status=0
     wine "$@" >"$output" 2>&1 </dev/null || status=$?
     cat "$output"
+    # Now and then, on a loaded machine, Wine's loader dies while a new process
+    # starts and CreateProcess answers ERROR_INTERNAL_ERROR ("Internal error.").
+    # No Windows program of ours gives that text: the run is repeated once, and
+    # its second result counts.
+    if [ "$status" -ne 0 ] && grep -q 'exception with description "Internal error\."' "$output"; then
+      echo "wine-test: Wine could not start a process (\"Internal error.\"); running again" >&2
+      status=0
+      wine "$@" >"$output" 2>&1 </dev/null || status=$?
+      cat "$output"
+    fi
     exit "$status"
     ;;
   cleanup)
