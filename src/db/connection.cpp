@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "db/nonblocking_call.h"
+
 namespace db {
 
 Connection::~Connection() { close(); }
@@ -20,6 +22,8 @@ void Connection::open() {
   // Scripts never load client files; keep the server from asking for them.
   const unsigned localInfile = 0;
   mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+  // Statements are sent through the non-blocking calls, so the window repaints while the server works.
+  mysql_options(mysql, MYSQL_OPT_NONBLOCK, nullptr);
 
   const char* database = settings_.database.empty() ? nullptr : settings_.database.c_str();
   if (!mysql_real_connect(mysql, settings_.server.c_str(), settings_.account.c_str(), settings_.password.c_str(),
@@ -52,19 +56,19 @@ Error Connection::lastError() {
 
 std::uint64_t Connection::execute(std::string_view sql) {
   MYSQL* mysql = handle();
-  if (mysql_real_query(mysql, sql.data(), sql.size()) != 0) throw lastError();
+  if (realQuery(mysql, serverWait_, sql.data(), sql.size()) != 0) throw lastError();
   std::uint64_t affected = 0;
   // A statement may answer with several results (CALL, or a routine's own
   // SELECTs); all of them must be read before the next statement is sent.
   for (;;) {
-    if (MYSQL_RES* result = mysql_store_result(mysql)) {
+    if (MYSQL_RES* result = storeResult(mysql, serverWait_)) {
       mysql_free_result(result);
     } else if (mysql_field_count(mysql) != 0) {
       throw lastError();
     } else {
       affected += mysql_affected_rows(mysql);
     }
-    const int more = mysql_next_result(mysql);
+    const int more = nextResult(mysql, serverWait_);
     if (more < 0) break;
     if (more > 0) throw lastError();
   }

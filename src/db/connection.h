@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "db/error.h"
+#include "db/server_wait.h"
 
 struct st_mysql;
 
@@ -34,6 +35,10 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
+  // What the updater does while a statement waits on the server.
+  void setServerWait(ServerWait wait) { serverWait_ = std::move(wait); }
+  const ServerWait& serverWait() const { return serverWait_; }
+
   // Takes effect at the next open().
   void setSettings(ConnectionSettings settings) { settings_ = std::move(settings); }
   const ConnectionSettings& settings() const { return settings_; }
@@ -47,6 +52,7 @@ class Connection {
 
   // Runs one statement; any rows it returns are read and dropped. Returns the
   // number of affected rows. Throws Error with the server's number and text.
+  // Like every statement of db/, it waits on the server through serverWait().
   std::uint64_t execute(std::string_view sql);
 
   // False once the server says the session runs with NO_BACKSLASH_ESCAPES
@@ -65,6 +71,7 @@ class Connection {
 
  private:
   ConnectionSettings settings_;
+  ServerWait serverWait_;
   st_mysql* mysql_ = nullptr;
 };
 

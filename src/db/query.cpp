@@ -5,6 +5,7 @@
 #include <charconv>
 #include <memory>
 
+#include "db/nonblocking_call.h"
 #include "sysutil/text_helpers.h"
 
 namespace db {
@@ -97,10 +98,11 @@ void Query::run(const std::vector<Param>& params, bool keepRows) {
 
 void Query::runText(bool keepRows) {
   MYSQL* mysql = connection_.handle();
-  if (mysql_real_query(mysql, sql_.data(), sql_.size()) != 0) throw connection_.lastError();
+  const ServerWait& wait = connection_.serverWait();
+  if (realQuery(mysql, wait, sql_.data(), sql_.size()) != 0) throw connection_.lastError();
   bool first = true;
   for (;;) {
-    ResultHandle result(mysql_store_result(mysql));
+    ResultHandle result(storeResult(mysql, wait));
     if (result) {
       if (first && keepRows) {
         const unsigned count = mysql_num_fields(result.get());
@@ -121,7 +123,7 @@ void Query::runText(bool keepRows) {
       affected_ = mysql_affected_rows(mysql);
     }
     first = false;
-    const int more = mysql_next_result(mysql);
+    const int more = nextResult(mysql, wait);
     if (more < 0) break;
     if (more > 0) throw connection_.lastError();
   }
@@ -131,7 +133,12 @@ void Query::runPrepared(const std::vector<Param>& params, bool keepRows) {
   MYSQL* mysql = connection_.handle();
   StatementHandle stmt(mysql_stmt_init(mysql));
   if (!stmt) throw connection_.lastError();
-  if (mysql_stmt_prepare(stmt.get(), sql_.data(), sql_.size()) != 0) throw statementError(stmt.get(), connection_);
+  const ServerWait& wait = connection_.serverWait();
+  int failed = 0;
+  runNonBlocking(
+      mysql, wait, [&] { return mysql_stmt_prepare_start(&failed, stmt.get(), sql_.data(), sql_.size()); },
+      [&](int status) { return mysql_stmt_prepare_cont(&failed, stmt.get(), status); });
+  if (failed != 0) throw statementError(stmt.get(), connection_);
 
   const unsigned long expected = mysql_stmt_param_count(stmt.get());
   if (expected != params.size())
@@ -164,7 +171,10 @@ void Query::runPrepared(const std::vector<Param>& params, bool keepRows) {
   }
   if (!binds.empty() && mysql_stmt_bind_param(stmt.get(), binds.data()) != 0)
     throw statementError(stmt.get(), connection_);
-  if (mysql_stmt_execute(stmt.get()) != 0) throw statementError(stmt.get(), connection_);
+  runNonBlocking(
+      mysql, wait, [&] { return mysql_stmt_execute_start(&failed, stmt.get()); },
+      [&](int status) { return mysql_stmt_execute_cont(&failed, stmt.get(), status); });
+  if (failed != 0) throw statementError(stmt.get(), connection_);
 
   ResultHandle meta(mysql_stmt_result_metadata(stmt.get()));
   if (!meta) {
@@ -194,7 +204,10 @@ void Query::runPrepared(const std::vector<Param>& params, bool keepRows) {
   }
   if (count > 0 && mysql_stmt_bind_result(stmt.get(), results.data()) != 0)
     throw statementError(stmt.get(), connection_);
-  if (mysql_stmt_store_result(stmt.get()) != 0) throw statementError(stmt.get(), connection_);
+  runNonBlocking(
+      mysql, wait, [&] { return mysql_stmt_store_result_start(&failed, stmt.get()); },
+      [&](int status) { return mysql_stmt_store_result_cont(&failed, stmt.get(), status); });
+  if (failed != 0) throw statementError(stmt.get(), connection_);
 
   for (;;) {
     const int status = mysql_stmt_fetch(stmt.get());

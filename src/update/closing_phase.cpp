@@ -71,13 +71,11 @@ void ClosingPhase::closeProgramsAndServices() {
   try {
     for (const char* program : kSuitePrograms) KillTask(state_.cdsProgramasReAbrir, program);
     // The service waits repaint the window but act on nothing; the hourglass says it is busy.
-    state_.view.setHourglass(true);
-    const auto services = window::serviceWaits(state_.settings, state_.view);
+    const window::ServiceWaits waits(state_);
     // A service that is missing or already stopped is no error.
     for (const char* service : kSuiteServices) {
-      static_cast<void>(sysutil::PararServico(kLocalMachine, service, services));
+      static_cast<void>(sysutil::PararServico(kLocalMachine, service, waits.settings()));
     }
-    state_.view.setHourglass(false);
   } catch (const std::exception&) {
     // What was left of the list stays as it is; the run goes on regardless.
     result = journal::situacao::Falha;

@@ -7,6 +7,7 @@
 #include "sysutil/text_helpers.h"
 #include "update/cancel_stop.h"
 #include "update/script_texts.h"
+#include "window/hourglass.h"
 #include "window/installation_paths.h"
 #include "window/terminal_role.h"
 
@@ -127,6 +128,7 @@ void DatabaseUpdatePhase::runPortalSql() {
     state_.controls.BarraAtual.position = 0;
     state_.controls.BarraAtual.maximum = static_cast<std::int64_t>(Script.statementCount());
     state_.fields.vScripNumero = texts::kPortalSqlLabel;
+    const window::Hourglass busy(state_.view);
     Script.execute();
   } catch (const std::exception&) {
     // ignored: its statement errors are already in the error list
@@ -154,7 +156,10 @@ DatabaseUpdatePhase::ScriptEnd DatabaseUpdatePhase::executeScript(const std::str
   try {
     state_.fields.vScripNumero = label;
     brokenOff_ = false;
-    Script.execute();
+    {
+      const window::Hourglass busy(state_.view);
+      Script.execute();
+    }
     // A script the stop broke off is not applied in full: the next run needs its file.
     if (brokenOff_) {
       state_.TbAndamento.close(journal::situacao::Falha);

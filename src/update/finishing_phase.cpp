@@ -70,13 +70,11 @@ void FinishingPhase::showInstalledVersion() {
 }
 
 void FinishingPhase::startServices() {
-  state_.view.setHourglass(true);
-  const auto services = window::serviceWaits(state_.settings, state_.view);
+  const window::ServiceWaits waits(state_);
   // A service that is missing or already running changes nothing.
   for (const char* service : kSuiteServices) {
-    static_cast<void>(sysutil::IniciarServico(kLocalMachine, service, services));
+    static_cast<void>(sysutil::IniciarServico(kLocalMachine, service, waits.settings()));
   }
-  state_.view.setHourglass(false);
 }
 
 void FinishingPhase::restoreControls() {

@@ -15,12 +15,22 @@ WindowState::WindowState(View& v, Platform platform)
       IdHTTP1(platform.clock, [this] {
         processMessages();
         if (whileTransferring) whileTransferring();
-      }) {}
+      }) {
+  const db::ServerWait serverWait{[this] { whileInputHeld(); }, [this] { endInputHold(); }};
+  for (db::Connection* connection : {&ConexaoLocal, &ConexaoLocalWhats, &ConexaoExterna}) {
+    connection->setServerWait(serverWait);
+  }
+}
 
-sysutil::ServiceSettings serviceWaits(const InstallationSettings& settings, View& view) {
-  sysutil::ServiceSettings services = serviceSettings(settings);
-  services.whileWaiting = [&view] { view.repaintOnly(); };
-  return services;
+void WindowState::whileInputHeld() {
+  inputHold_.hold();
+  AtualizaTempoCorrido();
+  view.repaintOnly();
+}
+
+ServiceWaits::ServiceWaits(WindowState& state)
+    : state_(state), hourglass_(state.view), settings_(serviceSettings(state.settings)) {
+  settings_.whileWaiting = [&state] { state.whileInputHeld(); };
 }
 
 void WindowState::wait(std::chrono::milliseconds duration) { messagePump(*this).wait(duration); }

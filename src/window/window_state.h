@@ -19,6 +19,8 @@
 #include "window/controls.h"
 #include "window/deferred_row.h"
 #include "window/fields.h"
+#include "window/hourglass.h"
+#include "window/input_hold.h"
 #include "window/installation_settings.h"
 #include "window/message_boxes.h"
 #include "window/package_catalogue.h"
@@ -86,6 +88,13 @@ class WindowState {
   // Puts a text in the status line and lets it show before the next step blocks.
   void setStatus(std::string text);
 
+  // One slice of a wait the window sits through with the operator's input
+  // queued (a service wait, a statement on the server): the acting controls
+  // greyed out, the elapsed time counting on, the window repainted.
+  void whileInputHeld();
+  // The wait is over: the controls come back as they were.
+  void endInputHold() { inputHold_.release(); }
+
   // `AtualizaTempoCorrido`: the elapsed time of the run in `LbTempo` (unchanged before the first run).
   void AtualizaTempoCorrido();
 
@@ -99,11 +108,25 @@ class WindowState {
 
  private:
   bool terminateRequested_ = false;
+  InputHold inputHold_{controls};
 };
 
-// The installation's service settings for a wait the window sits through
-// without running any of its handlers: it is repainted meanwhile, and the
-// operator's input and the timers that fall due are served after the wait.
-sysutil::ServiceSettings serviceWaits(const InstallationSettings& settings, View& view);
+// The service waits of one step: while a service takes its time the window
+// repaints with the operator's input held (see whileInputHeld) under the
+// hourglass; the input comes back when the step's waits are over.
+class ServiceWaits {
+ public:
+  explicit ServiceWaits(WindowState& state);
+  ~ServiceWaits() { state_.endInputHold(); }
+  ServiceWaits(const ServiceWaits&) = delete;
+  ServiceWaits& operator=(const ServiceWaits&) = delete;
+
+  const sysutil::ServiceSettings& settings() const { return settings_; }
+
+ private:
+  WindowState& state_;
+  Hourglass hourglass_;
+  sysutil::ServiceSettings settings_;
+};
 
 }  // namespace window

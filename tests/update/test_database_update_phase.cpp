@@ -385,3 +385,38 @@ TEST_F(DatabaseUpdate, AClosedLocalDatabaseFailsEachScriptWithoutStopping) {
 }
 
 }  // namespace
+
+namespace {
+
+// A statement that keeps the server busy for a while: the window is repainted
+// all through it, the clock of the run moves on, and the buttons that would act
+// look unavailable until the statement is done, then come back as they were.
+TEST_F(DatabaseUpdate, ALongStatementKeepsTheWindowPaintedWithTheClockRunningAndTheButtonsGreyed) {
+  writeScript(405, "DO SLEEP(0.5);\n" + recordingScript(405));
+  fields().InicioExecucao = clock.localNow().timeText();
+  controls().LbTempo.caption = "00:00";
+  std::vector<std::string> clockShown;
+  bool buttonsGreyedOut = true;
+  bool hourglassOn = true;
+  view.onRepaintOnly = [&] {
+    clock.advance(std::chrono::seconds(1));  // the window's time, as if each slice took a second
+    clockShown.push_back(controls().LbTempo.caption);
+    buttonsGreyedOut = buttonsGreyedOut && !controls().BtnCancelar.enabled && !controls().BtnAtualizar.enabled &&
+                       !controls().BtnFechar.enabled;
+    hourglassOn = hourglassOn && view.hourglass;
+  };
+
+  EXPECT_EQ(runPhase(), StepResult::GoOn);
+
+  EXPECT_EQ(scriptsRun(), std::vector<std::string>{"405"});
+  ASSERT_GE(clockShown.size(), 5u);
+  EXPECT_EQ(clockShown.front(), "00:00");
+  EXPECT_EQ(clockShown.at(4), "00:04") << "the elapsed time is brought up to date before each repaint";
+  EXPECT_TRUE(buttonsGreyedOut);
+  EXPECT_TRUE(hourglassOn);
+  EXPECT_TRUE(controls().BtnCancelar.enabled) << "the stop button comes back after the statement";
+  EXPECT_FALSE(controls().BtnAtualizar.enabled);
+  EXPECT_FALSE(view.hourglass);
+}
+
+}  // namespace
