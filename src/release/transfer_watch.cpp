@@ -5,23 +5,12 @@
 #include "window/operator_stop_texts.h"
 
 namespace release {
-namespace {
-
-constexpr std::int64_t percentOf(std::int64_t part, std::int64_t whole) {
-  if (part <= 0 || whole <= 0) return 0;
-  const std::int64_t percent = part * 100 / whole;
-  return percent < 0 ? 0 : (percent > 100 ? 100 : percent);
-}
-
-}  // namespace
-
 void TransferWatch::IdHTTP1WorkBegin(std::int64_t announced) {
   received_ = 0;
   answered_ = true;
   state_.fields.FBytesToTransfer = announced;
   state_.controls.BarraAtual.maximum = announced;
   state_.controls.BarraAtual.position = 0;
-  state_.controls.LbSize.caption = "0 %";
   state_.processMessages();
 }
 
@@ -48,7 +37,6 @@ void TransferWatch::IdHTTP1Work(std::int64_t AWorkCount) {
 
   auto& c = state_.controls;
   c.BarraAtual.position = AWorkCount;
-  c.LbSize.caption = std::to_string(percentOf(AWorkCount, f.FBytesToTransfer)) + " %";
   state_.AtualizaTempoCorrido();
   state_.processMessages();
 }
@@ -115,7 +103,6 @@ void TransferWatch::restartKey(bool ctrl, bool shift, bool alt) {
 
 void TransferWatch::refreshAfterCut() {
   state_.controls.BarraAtual.position = 0;
-  state_.controls.LbSize.caption = "0 %";
   prefixRestarting();
   state_.AtualizaTempoCorrido();
   state_.view.bringToFront();

@@ -81,4 +81,7 @@ struct Controls {
   WindowGeometry geometry;
 };
 
+// The percentage `LbSize` shows for the bar `BarraAtual`: "0 %" to "100 %".
+std::string barPercentage(const Control& BarraAtual);
+
 }  // namespace window

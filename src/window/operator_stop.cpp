@@ -11,7 +11,6 @@ void showStoppedByOperator(Controls& controls) {
   controls.BtnAtualizar.enabled = true;
   controls.BtnFechar.enabled = true;
   controls.BtnSalvar.enabled = true;
-  controls.LbSize.caption = "0 %";
 }
 
 void announceStoppedByOperator(WindowState& state, const char* notice) {

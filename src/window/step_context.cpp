@@ -24,7 +24,7 @@ void StepContext::setStatus(std::string text) const {
 }
 
 MessagePump messagePump(WindowState& state) {
-  return {state.clock, [&view = state.view] { view.processMessages(); }};
+  return {state.clock, [&state] { state.processMessages(); }};
 }
 
 ElapsedTimeLabel elapsedTimeLabel(WindowState& state) {

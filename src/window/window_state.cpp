@@ -22,9 +22,17 @@ WindowState::WindowState(View& v, Platform platform)
   }
 }
 
+void WindowState::processMessages() {
+  settleControls();
+  view.processMessages();
+}
+
+void WindowState::settleControls() { controls.LbSize.caption = barPercentage(controls.BarraAtual); }
+
 void WindowState::whileInputHeld() {
   inputHold_.hold();
   AtualizaTempoCorrido();
+  settleControls();
   view.repaintOnly();
 }
 

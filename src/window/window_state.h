@@ -82,7 +82,10 @@ class WindowState {
   bool closingPhaseStarted = false;
 
   // Lets the window process its pending messages.
-  void processMessages() { view.processMessages(); }
+  void processMessages();
+  // What the view draws from the model, made consistent before each sync: the
+  // percentage beside the bar is the bar's own.
+  void settleControls();
   // A fixed wait that keeps the window alive.
   void wait(std::chrono::milliseconds duration);
   // Puts a text in the status line and lets it show before the next step blocks.

@@ -62,7 +62,7 @@ TEST_F(TransferWatch, StallRuleOnProgressEvents) {
   }
 }
 
-TEST_F(TransferWatch, PercentageNeverPassesAHundredAndNoLengthShowsNothing) {
+TEST_F(TransferWatch, PercentageFollowsTheBarNeverPassesAHundredAndNoLengthShowsNothing) {
   window.IdHTTP1WorkBegin(1000);
   window.IdHTTP1Work(500);
   EXPECT_EQ(state.controls.LbSize.caption, "50 %");
@@ -70,6 +70,8 @@ TEST_F(TransferWatch, PercentageNeverPassesAHundredAndNoLengthShowsNothing) {
   EXPECT_EQ(state.controls.LbSize.caption, "100 %");
   window.IdHTTP1WorkEnd();
   EXPECT_EQ(state.fields.FBytesToTransfer, 0);
+  EXPECT_EQ(state.controls.BarraAtual.position, 0);
+  EXPECT_EQ(state.controls.LbSize.caption, "0 %") << "no percentage left over an emptied bar";
 
   window.IdHTTP1WorkBegin(0);
   state.controls.LbSize.caption = "0 %";
