@@ -91,6 +91,10 @@ bool installFromReleaseServer(const window::PackageRecord& record, const window:
   return releaseServerChainAllows(record, fields, files) && !unticked(record) && !runCancelled(fields);
 }
 
+bool skippedByStop(const window::PackageRecord& record, const window::Fields& fields, const PackageFiles& files) {
+  return runCancelled(fields) && releaseServerChainAllows(record, fields, files) && !unticked(record);
+}
+
 bool preDownload(const window::PackageRecord& record, const window::Fields& fields, const PackageFiles& files) {
   return releaseServerChainAllows(record, fields, files) && !unticked(record);
 }

@@ -34,6 +34,8 @@ inline bool runCancelled(const window::Fields& fields) { return fields.vCancelar
 // untick, then (in a run, not in the background pre-download) the stop request.
 bool installFromReleaseServer(const window::PackageRecord& record, const window::Fields& fields,
                               const PackageFiles& files);
+// A package the release server would have installed had the operator not stopped the run.
+bool skippedByStop(const window::PackageRecord& record, const window::Fields& fields, const PackageFiles& files);
 bool preDownload(const window::PackageRecord& record, const window::Fields& fields, const PackageFiles& files);
 DriveVerdict installFromDrive(const window::PackageRecord& record, const window::Fields& fields,
                               const PackageFiles& files);

@@ -16,6 +16,7 @@
 #include "update/suite_services.h"
 #include "window/installation_paths.h"
 #include "window/message_boxes.h"
+#include "window/operator_stop_texts.h"
 
 namespace update {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 using finishing_texts::kCheckTheList;
 using finishing_texts::kReadingVersion;
 using finishing_texts::kSettingsUnreadable;
-using finishing_texts::kStoppedByOperator;
+using window::operator_stop_texts::kStoppedByOperator;
 using texts::kFinished;
 using texts::kFinishedWithErrors;
 using texts::kFinishedWithSuccess;

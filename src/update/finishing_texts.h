@@ -7,9 +7,6 @@
 namespace update::finishing_texts {
 
 inline constexpr const char* kCheckTheList = "Atualização FINALIZADA com erros, por favor verifique na lista !";
-// Ours: a run the operator stopped did not install everything, so it must not pass for a clean one.
-inline constexpr const char* kStoppedByOperator =
-    "Atualização interrompida pelo usuário antes de instalar todos os pacotes !";
 // Ours: the journal row of a version that could not be read back.
 inline constexpr const char* kReadingVersion = "Leitura da versão atual do banco de dados";
 inline constexpr const char* kSettingsUnreadable = "as configurações do sistema não puderam ser lidas";

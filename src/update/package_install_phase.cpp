@@ -1,5 +1,6 @@
 #include "update/package_install_phase.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -12,7 +13,9 @@
 #include "sysutil/sha256.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
+#include "update/cancel_stop.h"
 #include "update/run_texts.h"
+#include "window/operator_stop_texts.h"
 
 namespace update {
 namespace {
@@ -52,6 +55,7 @@ void PackageInstallPhase::run() {
     }
     if (installPackage(package) == After::NextRecord) ++index;
   }
+  reportPackagesLeftByStop();
 }
 
 bool PackageInstallPhase::selected(const window::PackageRecord& package) {
@@ -59,7 +63,9 @@ bool PackageInstallPhase::selected(const window::PackageRecord& package) {
     ContadorDown = 1;
     ArquivoDownload = package.Arquivo;
   }
-  if (!release::installFromReleaseServer(package, state_.fields, release::PackageFiles(state_.files))) return false;
+  const release::PackageFiles files(state_.files);
+  if (release::skippedByStop(package, state_.fields, files)) notInstalledAfterStop(package);
+  if (!release::installFromReleaseServer(package, state_.fields, files)) return false;
   // A record from the portal decides what is deleted, written and extracted:
   // one that points outside the installation is never touched.
   if (const auto problem = release::packageRecordProblem(package, state_.program.executable)) {
@@ -102,18 +108,23 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
         ContinuaUpdate = steps_.install(package, transfer_, MesmoTamanho, reuseStoredCopy);
       }
     } else {
-      after = notObtained(package);
+      after = stopRequested(state_) ? cancelledByOperator(package) : notObtained(package);
     }
   } catch (const std::exception& error) {
     // The download row is still open only when the transfer itself failed.
     if (downloadRow && journal.openRowIndex() != downloadRow) downloadRow.reset();
-    state_.mErros.addEntry(t::kCopyFailed + package.CaminhoRemoto + t::kCopyFailedException + error.what());
-    if (net::connectionCut(error)) {
-      if (downloadRow) {
-        journal.setLocalSalvamento(t::kConnectionFailedLocation);
-        journal.close(Falha);
+    if (downloadRow && stopRequested(state_) && net::connectionCut(error)) {
+      // Cut on purpose: nothing in it for support to look for in the network.
+      after = cancelledByOperator(package);
+    } else {
+      state_.mErros.addEntry(t::kCopyFailed + package.CaminhoRemoto + t::kCopyFailedException + error.what());
+      if (net::connectionCut(error)) {
+        if (downloadRow) {
+          journal.setLocalSalvamento(t::kConnectionFailedLocation);
+          journal.close(Falha);
+        }
+        after = retryRule(package, t::kRetryConnectionFailed);
       }
-      after = retryRule(package, t::kRetryConnectionFailed);
     }
     ContinuaUpdate = false;  // no status text after an exception
   }
@@ -148,6 +159,26 @@ PackageInstallPhase::After PackageInstallPhase::notObtained(const window::Packag
   state_.TbAndamento.setLocalSalvamento(t::kNotDownloadedLocation);
   state_.TbAndamento.close(Falha);
   return retryRule(package, t::kRetryNotDownloaded);
+}
+
+PackageInstallPhase::After PackageInstallPhase::cancelledByOperator(const window::PackageRecord& package) {
+  state_.TbAndamento.setLocalSalvamento(window::operator_stop_texts::kCancelledByOperator);
+  state_.TbAndamento.close(Falha);
+  notInstalledAfterStop(package);
+  return After::NextRecord;
+}
+
+void PackageInstallPhase::notInstalledAfterStop(const window::PackageRecord& package) {
+  if (std::find(leftByStop_.begin(), leftByStop_.end(), package.Arquivo) == leftByStop_.end()) {
+    leftByStop_.push_back(package.Arquivo);
+  }
+}
+
+void PackageInstallPhase::reportPackagesLeftByStop() {
+  if (leftByStop_.empty()) return;
+  namespace stop = window::operator_stop_texts;
+  state_.mErros.addEntry(stop::kStoppedByOperator);
+  for (const std::string& archive : leftByStop_) state_.mErros.addEntry(stop::kNotInstalledAfterStop + archive);
 }
 
 PackageInstallPhase::After PackageInstallPhase::retryRule(const window::PackageRecord& package,

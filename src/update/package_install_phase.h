@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "release/transfer_watch.h"
 #include "update/archiver.h"
@@ -35,6 +36,10 @@ class PackageInstallPhase {
   bool selected(const window::PackageRecord& package);
   After installPackage(const window::PackageRecord& package);
   After notObtained(const window::PackageRecord& package);
+  // The transfer the operator's stop cut, or the package it came before.
+  After cancelledByOperator(const window::PackageRecord& package);
+  void notInstalledAfterStop(const window::PackageRecord& package);
+  void reportPackagesLeftByStop();
   // The SHA-256 of the received part file or of the stored copy; empty when the portal gave none to compare with.
   std::string archiveDigest(const window::PackageRecord& package, bool transferred, const std::string& stored);
   After wrongDigest(const window::PackageRecord& package, const std::string& digest, bool transferred,
@@ -50,6 +55,8 @@ class PackageInstallPhase {
   int ContadorDown = 1;
   std::string ArquivoDownload;
   bool ContinuaUpdate = false;
+  // What the operator's stop left uninstalled, in catalogue order, each archive once.
+  std::vector<std::string> leftByStop_;
 };
 
 }  // namespace update

@@ -339,7 +339,7 @@ TEST_F(PackageTransfer, FifthPassIsNeverCutAndPassesFourAndFiveWaitLonger) {
   EXPECT_EQ(state->controls.LbGeral.caption, "Quelix.7z Atualizado com sucesso");
 }
 
-TEST_F(PackageTransfer, StopDuringATransferCutsItAsksNothingAndSkipsTheRest) {
+TEST_F(PackageTransfer, StopDuringATransferIsReportedAsTheStopAndNamesWhatItLeftUninstalled) {
   installation.writeFile(kQuelix + "Quelix.exe", "antiga");
   const auto quelix = publish("Quelix.7z", {{"Quelix.exe", incompressible(64 * 1024)}});
   // Two attempts cut by the server: the stop comes in the third, which would ask on failing.
@@ -360,12 +360,18 @@ TEST_F(PackageTransfer, StopDuringATransferCutsItAsksNothingAndSkipsTheRest) {
   EXPECT_EQ(view.boxTexts(), (std::vector<std::string>{"Deseja realmente encerrar a atualização do sistema ?",
                                                        "DOWNLOAD CANCELADO pelo Usuário !"}));
   const std::string packageRow = "processo | ** ATUALIZANDO: Quelix.exe ** | ** INICIANDO ** | Sucesso";
+  // The server's cuts keep their texts; the operator's is the operator's.
   const std::string cutRow =
       "download | Baixando (" + quelix + ") | Falha de Conexão (Connection Closed Gracefully) | Falha";
-  EXPECT_THAT(rows(), ElementsAre(packageRow, cutRow, packageRow, cutRow, packageRow, cutRow));
+  const std::string stoppedRow = "download | Baixando (" + quelix + ") | Cancelado pelo Usuário | Falha";
+  EXPECT_THAT(rows(), ElementsAre(packageRow, cutRow, packageRow, cutRow, packageRow, stoppedRow));
   const std::string entry =
       "02) Não foi possível copiar o arquivo: " + quelix + " - Exceção: Connection Closed Gracefully.";
-  EXPECT_THAT(errorEntries(), ElementsAre(entry, entry, entry));
+  EXPECT_THAT(errorEntries(),
+              ElementsAre(entry, entry, "Atualização interrompida pelo usuário antes de instalar todos os pacotes !",
+                          "Pacote não instalado por causa da interrupção: Quelix.7z",
+                          "Pacote não instalado por causa da interrupção: Novo.7z"));
+  EXPECT_FALSE(exists(kDownloads + "Quelix.7z.part")) << "no part file left by the cut transfer";
   EXPECT_EQ(requests("Quelix.7z", "GET"), 3u);
   EXPECT_TRUE(server.requestsFor(packagePath("Novo.7z")).empty());
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");

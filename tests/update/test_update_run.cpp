@@ -8,6 +8,7 @@
 #include <cctype>
 
 #include "support/http/http_fault.h"
+#include "sysutil/codepage.h"
 #include "sysutil/sha256.h"
 #include "update_run_fixture.h"
 
@@ -317,6 +318,17 @@ TEST_F(UpdateRun, StopDuringAPackageTransferSkipsTheRestAndStillFinishes) {
   EXPECT_FALSE(controls().BtnCancelar.enabled);
   EXPECT_TRUE(services.isRunning("RAVAravud"));  // the finishing phase started them again
   EXPECT_EQ(view.endRequests, 0);
+
+  // The list and the run's log say the operator stopped it and what was left, not a network fault.
+  const std::string errors = state().mErros.text();
+  EXPECT_EQ(errors.find("02)"), std::string::npos) << errors;
+  const std::string log = installation.readFile("C:\\VOZUzavevoz\\Quelix\\logs\\Atualizador_15122026.txt");
+  for (const std::string& said : {std::string("Atualização interrompida pelo usuário antes de instalar todos os pacotes !"),
+                                  std::string("Pacote não instalado por causa da interrupção: REVEvorive.7z"),
+                                  std::string("Pacote não instalado por causa da interrupção: ZEREzevezoRovidu.7z")}) {
+    EXPECT_NE(errors.find(said), std::string::npos) << errors;
+    EXPECT_NE(log.find(sysutil::utf8ToCp1252(said)), std::string::npos) << said;
+  }
 }
 
 TEST_F(UpdateRun, StopBeforeANumberedScriptIsTheCancelStop) {
