@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 
+#include "console/run_outcome.h"
 #include "gui/journal_model.h"
 #include "gui/message_box.h"
 #include "gui/model_timer.h"
@@ -372,8 +373,9 @@ void MainForm::requestEnd() {
 }
 
 void MainForm::endAtOnce() {
-  // Nothing of the window is saved or closed; the process simply ends.
-  std::_Exit(0);
+  // Nothing of the window is saved or closed; the process simply ends, with the
+  // result of the run as any other end gives it (2 when none finished).
+  std::_Exit(console::exitCodeOf(console::outcomeOf(state_.TbAndamento)));
 }
 
 void MainForm::moveEvent(QMoveEvent* event) {

@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <new>
+#include <algorithm>
 #include <system_error>
+#include <vector>
 
 namespace net {
 namespace {
@@ -17,6 +19,12 @@ namespace {
 // A server may announce any length; reserving is only a hint, so a huge
 // announcement just falls back to growing as the bytes come.
 constexpr std::int64_t kMaxReserve = std::int64_t{1} << 30;
+
+// The bodies alive in this process; one thread, a handful at most.
+std::vector<FileBody*>& unfinishedBodies() {
+  static std::vector<FileBody*> bodies;
+  return bodies;
+}
 
 [[noreturn]] void throwFileError(int error, const std::string& what, const std::filesystem::path& path) {
   throw std::system_error(error, std::generic_category(), what + " " + path.string());
@@ -42,10 +50,25 @@ FileBody::FileBody(const std::filesystem::path& hostPath) : path_(hostPath) {
   fd_ = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
 #endif
   if (fd_ < 0) throwFileError(errno, "Cannot create file", path_);
+  unfinishedBodies().push_back(this);
 }
 
 FileBody::~FileBody() {
   if (fd_ >= 0) ::close(fd_);
+  auto& bodies = unfinishedBodies();
+  bodies.erase(std::remove(bodies.begin(), bodies.end(), this), bodies.end());
+}
+
+void FileBody::abandon() noexcept {
+  // Closed first: Windows deletes no file that is still open.
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  std::error_code ignored;
+  std::filesystem::remove(path_, ignored);
+}
+
+void removeUnfinishedFiles() noexcept {
+  for (FileBody* body : unfinishedBodies()) body->abandon();
 }
 
 void FileBody::append(const char* data, std::size_t size) {

@@ -39,7 +39,8 @@ class MemoryBody final : public BodySink {
 };
 
 // A file created empty (or emptied) when the object is made, as the download
-// starts; what was received stays in it whatever the outcome.
+// starts; what was received stays in it whatever the outcome. While the object
+// lives its file counts as unfinished (see removeUnfinishedFiles).
 class FileBody final : public BodySink {
  public:
   // Host path; throws std::system_error when the file cannot be created.
@@ -53,8 +54,16 @@ class FileBody final : public BodySink {
   void close();
 
  private:
+  friend void removeUnfinishedFiles() noexcept;
+  void abandon() noexcept;
+
   std::filesystem::path path_;
   int fd_ = -1;
 };
+
+// Removes every file a FileBody still exists for. For a program that ends at
+// once, in the middle of a transfer, without running any destructor: no part
+// of a file stays behind for a later run to stumble on.
+void removeUnfinishedFiles() noexcept;
 
 }  // namespace net

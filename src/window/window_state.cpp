@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "net/body_sink.h"
 #include "window/step_context.h"
 
 namespace window {
@@ -50,6 +51,7 @@ void WindowState::setStatus(std::string text) {
 
 void WindowState::endAtOnce() {
   terminateRequested_ = true;
+  net::removeUnfinishedFiles();
   view.endAtOnce();
   // A view never returns from it; GCC does not take that from the virtual's attribute.
   std::abort();

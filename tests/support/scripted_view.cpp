@@ -13,6 +13,7 @@ void ScriptedView::attachTimer(const window::Timer& timer, std::function<void()>
 
 void ScriptedView::endAtOnce() {
   ++endsAtOnce;
+  if (onEndAtOnce) onEndAtOnce();
   throw EndedAtOnce{};
 }
 

@@ -32,6 +32,8 @@ class ScriptedView : public window::View {
 
   // Runs inside every processMessages, after the timers (a test presses buttons here).
   std::function<void()> onProcessMessages;
+  // Runs in endAtOnce, before it throws: what a program ending there leaves behind.
+  std::function<void()> onEndAtOnce;
   // Runs inside every repaintOnly (the waits that act on nothing).
   std::function<void()> onRepaintOnly;
   // What the save dialog answers (nothing = cancelled).

@@ -438,6 +438,30 @@ TEST_F(UpdateRun, CloseConfirmedBeforeTheClosingPhaseEndsAtOnceWithNothingClosed
   EXPECT_TRUE(server.requestsFor("/pacotes/REVEvorive.7z").empty());
 }
 
+TEST_F(UpdateRun, CloseConfirmedWhileTheArchiverIsFetchedLeavesNoPartOfIt) {
+  standardScripts();
+  server.serveText("/AtualizacaoSistema/7zG.exe", std::string(200'000, 'z'));
+  server.addFault("/AtualizacaoSistema/7zG.exe", Fault::drip(20'000));
+  start();
+  const std::string partial = "C:\\VOZUzavevoz\\Quelix\\7zG.exe.parcial";
+  bool partialWhileFetching = false;
+  view.onProcessMessages = [&] {
+    if (!partialWhileFetching && installation.files().fileExists(partial) && controls().BarraAtual.position > 0) {
+      partialWhileFetching = true;
+      view.answerNext(Answer::Yes);
+      window->BtnFecharClick();
+    }
+  };
+  bool partialAtTheEnd = true;
+  view.onEndAtOnce = [&] { partialAtTheEnd = installation.files().fileExists(partial); };
+
+  EXPECT_THROW(window->BtnAtualizarClick(), testsupport::EndedAtOnce);
+
+  EXPECT_TRUE(partialWhileFetching);
+  EXPECT_FALSE(partialAtTheEnd) << "the program ended with a part of 7zG.exe in the installation folder";
+  EXPECT_FALSE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\7zG.exe"));
+}
+
 TEST_F(UpdateRun, CloseConfirmedDuringTheClosingPhaseEndsOnceTheRunHasStopped) {
   standardScripts();
   releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
