@@ -7,8 +7,27 @@ namespace db {
 ScriptRunner::ScriptRunner(Connection& connection, sysutil::ProcessMessages processMessages)
     : connection_(connection), processMessages_(std::move(processMessages)) {}
 
+namespace {
+
+// The mariadb client reads a script line by line and drops the CR before each
+// line end: a script written on Windows stores the same text as one written
+// elsewhere, in string literals and routine bodies too.
+void dropCarriageReturnsBeforeLineEnds(std::string& text) {
+  std::size_t at = text.find("\r\n");
+  if (at == std::string::npos) return;
+  std::size_t kept = at;
+  for (std::size_t read = at; read < text.size(); ++read) {
+    if (text[read] == '\r' && read + 1 < text.size() && text[read + 1] == '\n') continue;
+    text[kept++] = text[read];
+  }
+  text.resize(kept);
+}
+
+}  // namespace
+
 void ScriptRunner::setSql(std::string utf8Text) {
   sql_ = std::move(utf8Text);
+  dropCarriageReturnsBeforeLineEnds(sql_);
   statements_ = splitStatements(sql_);  // views into sql_, which stays put until the next setSql
 }
 

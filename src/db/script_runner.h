@@ -24,6 +24,7 @@ class ScriptRunner {
   // `processMessages` runs after every statement so the window stays alive.
   ScriptRunner(Connection& connection, sysutil::ProcessMessages processMessages);
 
+  // CR LF line ends are read as LF, as the mariadb client reads them.
   void setSql(std::string utf8Text);
   // The file's text: UTF-8 when it is valid UTF-8, else Windows-1252.
   // Throws std::system_error when the file cannot be read.
