@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 
+#include "gui/clickable_label.h"
 #include "gui/journal_model.h"
 #include "gui/message_box.h"
 #include "gui/model_timer.h"
@@ -103,6 +104,10 @@ void MainForm::connectWidgets() {
     updater_.BtnPararClick();
     afterHandler();
   });
+  connect(LbGeral, &ClickableLabel::clicked, this, [this] {
+    updater_.LbGeralClick();
+    afterHandler();
+  });
 
   window::Controls& c = state_.controls;
   connect(RbBuscaServidorZoz, &QRadioButton::clicked, this,
@@ -182,6 +187,7 @@ void MainForm::afterHandler() { syncFromModel(); }
 
 void MainForm::syncFromModel() {
   controls_.sync();
+  syncStatusLineCursor();
   if (shownCaption_ != state_.controls.caption) {
     shownCaption_ = state_.controls.caption;
     setWindowTitle(QString::fromStdString(shownCaption_));
@@ -267,6 +273,17 @@ void MainForm::syncJournalLabels() {
     shownLocal_ = local;
     DBText2->setText(local);
     DBText2->setToolTip(local);
+  }
+}
+
+void MainForm::syncStatusLineCursor() {
+  const bool clickable = window::statusLineHoldsNotice(state_);
+  if (clickable == statusLineClickable_) return;
+  statusLineClickable_ = clickable;
+  if (clickable) {
+    LbGeral->setCursor(Qt::PointingHandCursor);
+  } else {
+    LbGeral->unsetCursor();
   }
 }
 
