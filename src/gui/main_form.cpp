@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "gui/save_dialog.h"
 #include "gui/selection_dialog.h"
 #include "gui/tray_icon.h"
+#include "window/installation_paths.h"
 
 namespace gui {
 namespace {
@@ -348,7 +350,13 @@ window::Answer MainForm::showMessage(const window::MessageBox& box) {
 }
 
 std::optional<std::string> MainForm::chooseSaveFile(const std::string& title, const std::string& defaultExtension) {
-  return gui::chooseSaveFile(this, title, defaultExtension);
+  // The installation's folder first, then wherever the operator saved last.
+  if (saveFolder_.isEmpty()) {
+    saveFolder_ = QString::fromStdString(state_.files.hostPathText(window::paths::kInstallFolder));
+  }
+  auto chosen = gui::chooseSaveFile(this, title, defaultExtension, saveFolder_);
+  if (chosen) saveFolder_ = QFileInfo(QString::fromStdString(*chosen)).absolutePath();
+  return chosen;
 }
 
 void MainForm::selectPackages(window::PackageCatalogue& catalogue) {

@@ -124,6 +124,7 @@ class MainForm final : public QWidget, public window::View {
   QString shownAcao_, shownLocal_;
   std::string shownCaption_;
   bool statusLineClickable_ = false;
+  QString saveFolder_;  // host path; empty until the first save dialog
   struct PagesShown {
     std::string andamentoCaption;
     std::string logsCaption;
