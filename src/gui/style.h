@@ -23,8 +23,9 @@ inline const QColor menuHighlight{0, 102, 204};
 // Odd rows of the selection dialog.
 inline const QColor oddRow{236, 236, 230};
 // The face of a button while its caption blinks white: dark enough for white to
-// read, the blue of the Windows window's blinking button.
-inline const QColor blinkFace{0, 62, 190};
+// read. The Fusion style lightens a dark face as it paints its gradient (by about
+// a quarter), so this one comes out near the Windows window's blinking blue (0, 62, 190).
+inline const QColor blinkFace{0, 50, 152};
 // Background of the journal's section rows (the system's button face).
 inline const QColor buttonFace{228, 228, 228};
 // The window colour under the journal's icon cells.
