@@ -67,6 +67,10 @@ void TF_AtualizadorBase::bsTrayIcon1BalloonHintClick() {
 
 void TF_AtualizadorBase::bsTrayIcon1DblClick() { notices_.bsTrayIcon1DblClick(); }
 
+void TF_AtualizadorBase::LbGeralClick() {
+  if (notices_.LbGeralClick() == window::Notices::BalloonAction::StartUpdate) BtnAtualizarClick();
+}
+
 void TF_AtualizadorBase::FormKeyDown(int key, bool ctrl, bool shift, bool alt) {
   if (key == 'R' || key == 'r') transferWatch_.restartKey(ctrl, shift, alt);
 }

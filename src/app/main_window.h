@@ -62,6 +62,8 @@ class TF_AtualizadorBase {
   // A click on a tray balloon: by `OrigemAviso`, show the window or start the update.
   void bsTrayIcon1BalloonHintClick();
   void bsTrayIcon1DblClick();
+  // A click on the status line: while it holds a notice, the same as a click on the balloon.
+  void LbGeralClick();
 
   // Every key while the window is active; only Ctrl+R means something (restart the transfer).
   void FormKeyDown(int key, bool ctrl, bool shift, bool alt);

@@ -35,7 +35,8 @@ void ControlSync::bindProgressBar(QProgressBar* bar, const window::Control& cont
 void ControlSync::bindWidget(QWidget* widget, const window::Control& control) { bind(widget, control, Kind::Plain); }
 
 void ControlSync::bind(QWidget* widget, const window::Control& control, Kind kind) {
-  Binding binding{widget, &control, kind, widget->palette().color(textRole(widget)), std::nullopt};
+  Binding binding{widget, &control, kind, widget->palette().color(textRole(widget)),
+                  widget->palette().color(QPalette::Button), std::nullopt};
   apply(binding);
   bindings_.push_back(std::move(binding));
 }
@@ -89,6 +90,13 @@ void ControlSync::apply(Binding& binding) {
     // A disabled control keeps the style's grey caption.
     palette.setColor(QPalette::Active, textRole(widget), color);
     palette.setColor(QPalette::Inactive, textRole(widget), color);
+    if (binding.kind == Kind::Button) {
+      // The style draws its border, hover and pressed shades from this colour, so
+      // the button still looks and behaves as one under a white caption.
+      const QColor face = buttonFace(now.fontColor, binding.standardFace);
+      palette.setColor(QPalette::Active, QPalette::Button, face);
+      palette.setColor(QPalette::Inactive, QPalette::Button, face);
+    }
     widget->setPalette(palette);
   }
   if (changed(&window::Control::enabled, now)) widget->setEnabled(now.enabled);

@@ -22,7 +22,8 @@ class ControlSync {
  public:
   // Caption, font colour, enabled, visible, hint.
   void bindLabel(QLabel* label, const window::Control& control);
-  // The same, plus the check mark of a checkable button.
+  // The same, plus the check mark of a checkable button; a white caption gets a
+  // dark face to stand on.
   void bindButton(QAbstractButton* button, const window::Control& control);
   // Title as caption.
   void bindGroupBox(QGroupBox* box, const window::Control& control);
@@ -40,6 +41,7 @@ class ControlSync {
     const window::Control* control;
     Kind kind;
     QColor standardColor;
+    QColor standardFace;
     std::optional<window::Control> applied;
   };
 

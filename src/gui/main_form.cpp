@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,12 +19,14 @@
 #include <cstdlib>
 
 #include "console/run_outcome.h"
+#include "gui/clickable_label.h"
 #include "gui/journal_model.h"
 #include "gui/message_box.h"
 #include "gui/model_timer.h"
 #include "gui/save_dialog.h"
 #include "gui/selection_dialog.h"
 #include "gui/tray_icon.h"
+#include "window/installation_paths.h"
 
 namespace gui {
 namespace {
@@ -102,6 +105,10 @@ void MainForm::connectWidgets() {
   });
   connect(BtnParar, &QToolButton::clicked, this, [this] {
     updater_.BtnPararClick();
+    afterHandler();
+  });
+  connect(LbGeral, &ClickableLabel::clicked, this, [this] {
+    updater_.LbGeralClick();
     afterHandler();
   });
 
@@ -183,6 +190,7 @@ void MainForm::afterHandler() { syncFromModel(); }
 
 void MainForm::syncFromModel() {
   controls_.sync();
+  syncStatusLineCursor();
   if (shownCaption_ != state_.controls.caption) {
     shownCaption_ = state_.controls.caption;
     setWindowTitle(QString::fromStdString(shownCaption_));
@@ -271,6 +279,17 @@ void MainForm::syncJournalLabels() {
   }
 }
 
+void MainForm::syncStatusLineCursor() {
+  const bool clickable = window::statusLineHoldsNotice(state_);
+  if (clickable == statusLineClickable_) return;
+  statusLineClickable_ = clickable;
+  if (clickable) {
+    LbGeral->setCursor(Qt::PointingHandCursor);
+  } else {
+    LbGeral->unsetCursor();
+  }
+}
+
 void MainForm::syncErrorList() {
   const std::vector<std::string>& lines = state_.mErros.lines();
   if (lines == shownErrors_) return;
@@ -332,7 +351,13 @@ window::Answer MainForm::showMessage(const window::MessageBox& box) {
 }
 
 std::optional<std::string> MainForm::chooseSaveFile(const std::string& title, const std::string& defaultExtension) {
-  return gui::chooseSaveFile(this, title, defaultExtension);
+  // The installation's folder first, then wherever the operator saved last.
+  if (saveFolder_.isEmpty()) {
+    saveFolder_ = QString::fromStdString(state_.files.hostPathText(window::paths::kInstallFolder));
+  }
+  auto chosen = gui::chooseSaveFile(this, title, defaultExtension, saveFolder_);
+  if (chosen) saveFolder_ = QFileInfo(QString::fromStdString(*chosen)).absolutePath();
+  return chosen;
 }
 
 void MainForm::selectPackages(window::PackageCatalogue& catalogue) {

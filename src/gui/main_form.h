@@ -34,6 +34,7 @@ class QToolButton;
 
 namespace gui {
 
+class ClickableLabel;
 class JournalModel;
 class ModelTimer;
 class TrayIcon;
@@ -102,6 +103,7 @@ class MainForm final : public QWidget, public window::View {
   void syncPages();
   void syncJournalLabels();
   void syncErrorList();
+  void syncStatusLineCursor();
   void syncGridPanel();
   void listenForActivation();
   void followJournalRow(int row);
@@ -121,6 +123,8 @@ class MainForm final : public QWidget, public window::View {
   std::vector<std::string> shownErrors_;
   QString shownAcao_, shownLocal_;
   std::string shownCaption_;
+  bool statusLineClickable_ = false;
+  QString saveFolder_;  // host path; empty until the first save dialog
   struct PagesShown {
     std::string andamentoCaption;
     std::string logsCaption;
@@ -152,7 +156,7 @@ class MainForm final : public QWidget, public window::View {
   QGroupBox* GbSelecao = nullptr;
   QRadioButton* RbTodos = nullptr;
   QRadioButton* RbSelecionar = nullptr;
-  QLabel* LbGeral = nullptr;
+  ClickableLabel* LbGeral = nullptr;
   QLabel* LbSize = nullptr;
   QProgressBar* BarraAtual = nullptr;
   QPushButton* BtnAtualizar = nullptr;

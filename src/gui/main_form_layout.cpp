@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "gui/clickable_label.h"
 #include "gui/journal_delegate.h"
 #include "gui/journal_model.h"
 #include "gui/main_form.h"
@@ -178,7 +179,7 @@ void MainForm::buildTopPanel() {
 }
 
 void MainForm::buildStatusLine() {
-  LbGeral = named(new QLabel(this), "LbGeral");
+  LbGeral = named(new ClickableLabel(this), "LbGeral");
   LbGeral->setGeometry(6, 122, 740, 20);
   coloured(LbGeral, colors::blue, tahoma(13, true));
   LbSize = named(new QLabel(this), "LbSize");

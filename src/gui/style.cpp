@@ -33,4 +33,9 @@ QColor fontColor(window::FontColor color, const QColor& standard) {
   return standard;
 }
 
+QColor buttonFace(window::FontColor caption, const QColor& standard) {
+  // A light face under white text cannot be read.
+  return caption == window::FontColor::White ? colors::blinkFace : standard;
+}
+
 }  // namespace gui

@@ -22,6 +22,10 @@ inline const QColor white{255, 255, 255};
 inline const QColor menuHighlight{0, 102, 204};
 // Odd rows of the selection dialog.
 inline const QColor oddRow{236, 236, 230};
+// The face of a button while its caption blinks white: dark enough for white to
+// read. The Fusion style lightens a dark face as it paints its gradient (by about
+// a quarter), so this one comes out near the Windows window's blinking blue (0, 62, 190).
+inline const QColor blinkFace{0, 50, 152};
 // Background of the journal's section rows (the system's button face).
 inline const QColor buttonFace{228, 228, 228};
 // The window colour under the journal's icon cells.
@@ -32,5 +36,8 @@ inline const QColor tooltipBackground{255, 255, 225};
 
 // The colour a control's font colour stands for; Standard gives `standard`.
 QColor fontColor(window::FontColor color, const QColor& standard);
+// The face a button needs under a caption of that colour; `standard` where the
+// button's own face reads well.
+QColor buttonFace(window::FontColor caption, const QColor& standard);
 
 }  // namespace gui

@@ -65,6 +65,11 @@ Notices::BalloonAction Notices::bsTrayIcon1BalloonHintClick() {
 
 void Notices::bsTrayIcon1DblClick() { showWindow(); }
 
+Notices::BalloonAction Notices::LbGeralClick() {
+  if (!statusLineHoldsNotice(state_)) return BalloonAction::Nothing;
+  return bsTrayIcon1BalloonHintClick();
+}
+
 void Notices::showBalloon(const std::string& title, const std::string& text, MessageIcon icon) {
   if (state_.view.hasNotificationArea()) {
     state_.view.showBalloon(title, text, icon);
@@ -83,6 +88,16 @@ void Notices::startBlinking() {
   c.PnAvisoClique.visible = true;
   c.img01.visible = false;
   state_.timers.TimerPanelAviso.enabled = true;
+}
+
+bool statusLineHoldsNotice(const WindowState& state) {
+  const std::string& origin = state.fields.OrigemAviso;
+  const std::string& status = state.controls.LbGeral.caption;
+  // `OrigemAviso` outlives its text: once a run writes its own status, the line is no notice any more.
+  const bool noticeText = (origin == t::kTerminoDownload && status == t::kNewVersionText) ||
+                          (origin == t::kAvisoDownload && status == t::kDownloadText);
+  // Asked last: the skins ask on every message pass, and the desktop's answer may cost a round trip.
+  return noticeText && !state.view.hasNotificationArea();
 }
 
 }  // namespace window

@@ -34,6 +34,10 @@ class Notices {
   BalloonAction bsTrayIcon1BalloonHintClick();
   // `bsTrayIcon1DblClick`.
   void bsTrayIcon1DblClick();
+  // `LbGeralClick`: where the desktop has no notification area the balloon's text
+  // stands in the status line, and a click on it answers as the balloon's click.
+  // Any other text there is no notice: the click asks for nothing.
+  BalloonAction LbGeralClick();
 
   // The balloon, or its text in the status line where the desktop has no notification area.
   void showBalloon(const std::string& title, const std::string& text, MessageIcon icon);
@@ -44,5 +48,9 @@ class Notices {
 
   WindowState& state_;
 };
+
+// The status line holds the text of the notice named by `OrigemAviso`, put there
+// for want of a notification area: a click on it counts (the skins show a hand).
+bool statusLineHoldsNotice(const WindowState& state);
 
 }  // namespace window

@@ -228,6 +228,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
         return TRUE;
       }
+      if (reinterpret_cast<HWND>(wParam) == LbGeral && window::statusLineHoldsNotice(state_)) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+        return TRUE;
+      }
       break;
     case WM_DPICHANGED:
       onDensityChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
@@ -245,6 +249,8 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::onCommand(int id, int code) {
+  // STN_CLICKED of the status line has the same code as a button's BN_CLICKED.
+  static_assert(STN_CLICKED == BN_CLICKED);
   if (code != BN_CLICKED) return;
   window::Controls& c = state_.controls;
   // A control the model shows as unavailable does nothing, however the click came.
@@ -285,6 +291,9 @@ void MainWindow::onCommand(int id, int code) {
       break;
     case IdCbRodaScripts:
       if (acts(c.CbRodaScripts)) c.CbRodaScripts.checked = !c.CbRodaScripts.checked;
+      break;
+    case IdLbGeral:
+      if (acts(c.LbGeral)) updater_.LbGeralClick();
       break;
     default: return;
   }

@@ -150,7 +150,8 @@ void MainWindow::createTopPanel() {
 
 void MainWindow::createStatusLine() {
   const HWND w = window_;
-  LbGeral = place(w, L"STATIC", L"", kLabel, IdLbGeral, at(6, 122, 740, 20), FontRole::Status);
+  // SS_NOTIFY: where the desktop has no notification area the notices stand here, and a click answers them.
+  LbGeral = place(w, L"STATIC", L"", kLabel | SS_NOTIFY, IdLbGeral, at(6, 122, 740, 20), FontRole::Status);
   LbSize = place(w, L"STATIC", L"", SS_RIGHT | SS_NOPREFIX | SS_CENTERIMAGE, IdLbSize, at(905, 122, 98, 20),
                  FontRole::Status);
   BarraAtual = place(w, PROGRESS_CLASSW, L"", PBS_SMOOTH, IdBarraAtual, at(4, 144, 1000, 16), FontRole::Regular);

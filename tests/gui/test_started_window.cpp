@@ -171,6 +171,42 @@ TEST_F(StartedForm, BackgroundStartWithoutANotificationAreaAndTheBlinkingNotice)
   formState().timers.TimerPanelAviso.enabled = false;
 }
 
+// The notice in the status line of a desktop without a notification area: a
+// click on it starts the update as the balloon's click does. The settings lack
+// the release host, so the run stops at its first check and says so.
+TEST_F(StartedForm, ClickOnTheNoticeInTheStatusLineStartsTheUpdate) {
+  sql("UPDATE quelix.configuracoes SET FtpAtualizacoes = ''");
+  startForm();
+  ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "the offscreen platform has no notification area";
+  auto* status = child<QLabel>(*form, "LbGeral");
+  // A click before any notice does nothing.
+  QTest::mouseClick(status, Qt::LeftButton);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(status->cursor().shape(), Qt::ArrowCursor);
+
+  // The reminder, as its timer gives it.
+  form->updater().TimerBalaoTimer();
+  form->processMessages();
+  ASSERT_EQ(status->text().toStdString(), "Uma NOVA VERSÃO do sistema foi baixada. Para Atualizar, Clique aqui !");
+  EXPECT_TRUE(child<QLabel>(*form, "PnAvisoClique")->isVisible());
+  EXPECT_EQ(status->cursor().shape(), Qt::PointingHandCursor);
+  guitest::saveScreenshot(*form, "status_line_notice");
+
+  std::string shown;
+  guitest::onNextModal([&](QWidget& modal) {
+    auto* box = qobject_cast<QMessageBox*>(&modal);
+    ASSERT_NE(box, nullptr);
+    shown = box->text().toStdString();
+    box->button(QMessageBox::Ok)->click();
+  });
+  QTest::mouseClick(status, Qt::LeftButton);
+  EXPECT_EQ(shown, "Host do Servidor de arquivos ZOZ não parametrizado nas Configurações ");
+  // The run's start put the notice away.
+  EXPECT_FALSE(child<QLabel>(*form, "PnAvisoClique")->isVisible());
+  EXPECT_FALSE(formState().timers.TimerBalao.enabled);
+  EXPECT_FALSE(formState().timers.TimerPanelAviso.enabled);
+}
+
 // A run as the operator watches it: written by hand, the run itself is not the window's.
 // Each row is opened and closed `seconds` later; a row without duration is written at
 // once, and a row without outcome is left open.

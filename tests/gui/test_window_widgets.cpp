@@ -13,20 +13,36 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "app/window_geometry.h"
 #include "gui/model_timer.h"
 #include "gui_test_support.h"
 #include "update/run_texts.h"
+#include "window/notice_texts.h"
 
 namespace {
 
 using guitest::child;
+
+// Contrast of two colours as the web's accessibility guides reckon it (1 to 21);
+// 4.5 is what they ask of ordinary text.
+double contrast(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 class WindowWidgets : public guitest::FormTest {
  protected:
@@ -212,6 +228,73 @@ TEST_F(WindowWidgets, ModelChangesShowOnTheNextMessagePass) {
   // The operator's tab goes into the model.
   child<QTabWidget>(*form, "PageControl1")->setCurrentIndex(0);
   EXPECT_EQ(controls().PageControl1, window::Page::TsAndamento);
+}
+
+// `TimerPanelAviso` flips the update button's caption between blue and white:
+// both must read on the face the button is drawn with, and it stays a button.
+TEST_F(WindowWidgets, BlinkingUpdateCaptionReadsInBothStates) {
+  form->show();
+  form->processMessages();
+  auto* update = child<QPushButton>(*form, "BtnAtualizar");
+  const QColor standardFace = update->palette().color(QPalette::Active, QPalette::Button);
+  // Right of the centred picture and caption: face only.
+  auto faceOf = [&] {
+    const QImage image = update->grab().toImage();
+    return image.pixelColor(image.width() - 12, image.height() / 2);
+  };
+  struct Case {
+    window::FontColor caption;
+    const char* screenshot;
+  };
+  const Case cases[] = {{window::FontColor::White, "update_button_caption_white"},
+                        {window::FontColor::Blue, "update_button_caption_blue"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screenshot);
+    controls().BtnAtualizar.fontColor = c.caption;
+    form->processMessages();
+    const QColor text = update->palette().color(QPalette::Active, QPalette::ButtonText);
+    const QColor face = faceOf();
+    EXPECT_GE(contrast(text, face), 4.5) << text.name().toStdString() << " on " << face.name().toStdString();
+    // Still a button: an edge apart from the face, and a darker face while pressed.
+    const QImage image = update->grab().toImage();
+    EXPECT_GE(contrast(image.pixelColor(0, image.height() / 2), face), 1.3);
+    update->setDown(true);
+    EXPECT_LT(faceOf().lightness(), face.lightness());
+    update->setDown(false);
+    guitest::saveScreenshot(*form, c.screenshot);
+  }
+  EXPECT_EQ(update->palette().color(QPalette::Active, QPalette::Button), standardFace);
+}
+
+// Without a notification area the notices stand in the status line; clicking
+// it answers them as the balloon would (here: the window comes back), and only then.
+TEST_F(WindowWidgets, StatusLineClickActsOnlyWhileItHoldsANotice) {
+  ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "the offscreen platform has no notification area";
+  form->show();
+  form->processMessages();
+  auto* status = child<QLabel>(*form, "LbGeral");
+  struct Case {
+    const char* origin;
+    const char* text;
+    bool clickable;
+  };
+  const Case cases[] = {
+      {"", "Processamento Geral:", false},
+      {window::notice_texts::kAvisoDownload, "Baixando Quelix.7z", false},
+      {window::notice_texts::kAvisoDownload, window::notice_texts::kDownloadText, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    state().fields.OrigemAviso = c.origin;
+    controls().LbGeral.caption = c.text;
+    form->showMinimized();
+    form->processMessages();
+    ASSERT_TRUE(form->isMinimized());
+    EXPECT_EQ(status->cursor().shape(), c.clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QTest::mouseClick(status, Qt::LeftButton);
+    EXPECT_EQ(form->isMinimized(), !c.clickable);
+    EXPECT_EQ(status->text().toStdString(), c.text);
+  }
 }
 
 struct ExportCase {
