@@ -3,8 +3,8 @@
 // the same work done by the tools themselves (curl, 7zz, the mariadb client).
 // Prints the run's overhead over that reference, as a ratio and measured
 // directly from the run's own time (target for both: at most 5 %), and
-// the longest stretch without message processing, less the time inside SQL
-// statements (target: at most 100 ms). Run it with bench/update/run.sh.
+// the longest stretch without a repaint, a 5 s statement of the scripts
+// included (target: at most 50 ms). Run it with bench/update/run.sh.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kDefaultRounds = 3;
 constexpr double kOverheadTarget = 0.05;
-constexpr double kGapTargetMs = 100.0;
+constexpr double kGapTargetMs = 50.0;
 constexpr const char* kSuccess = "processo | Atualização Finalizada | Finalizada (COM SUCESSO) | Sucesso";
 
 struct RoundResult {
@@ -220,9 +220,9 @@ double median(const std::vector<RoundResult>& rounds, Value value) {
 
 void printGap(const char* label, const MessageGap& gap) {
   std::printf(
-      "  %s: %.1f ms without SQL statements (%.1f ms measured, %lu statement calls, %.1f ms in service "
+      "  %s: %.1f ms (%lu statement calls, %.1f ms in service "
       "stops and starts, %.1f ms processor time)\n    from \"%s\"\n    to   \"%s\"\n",
-      label, gap.milliseconds, gap.measured, gap.statements, gap.serviceControl, gap.processorTime,
+      label, gap.milliseconds, gap.statements, gap.serviceControl, gap.processorTime,
       gap.statusAtStart.c_str(), gap.statusAtEnd.c_str());
 }
 
@@ -290,10 +290,10 @@ void printReport(const std::string& loadBefore) {
       "is %.1f ms\n",
       outside->milliseconds - outside->serviceControl);
   printGap("in the stretch", *outside);
-  std::printf("  the longest gap of each kind of step in the worst round (ms without SQL / measured):\n");
+  std::printf("  the longest gap of each kind of step in the worst round (ms):\n");
   for (std::size_t i = 0; i < worstGap->longestGapsByStatus.size() && i < 6; ++i) {
     const MessageGap& g = worstGap->longestGapsByStatus[i];
-    std::printf("  %8.1f / %8.1f  \"%s\"\n", g.milliseconds, g.measured, g.statusAtStart.c_str());
+    std::printf("  %8.1f  \"%s\"\n", g.milliseconds, g.statusAtStart.c_str());
   }
   std::printf("  longest single call of the whole benchmark: SQL %.1f ms, service stop or start %.1f ms\n",
               1000.0 * seconds(statementCalls().longest), 1000.0 * seconds(serviceControlCalls().longest));

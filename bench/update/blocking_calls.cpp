@@ -13,8 +13,6 @@
 namespace updatebench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 CallTotals statements;
 CallTotals serviceControl;
 CallTotals archiver;
@@ -41,6 +39,12 @@ class CallTimer {
 }  // namespace
 
 const CallTotals& statementCalls() { return statements; }
+
+void addStatement(Clock::duration spent) {
+  statements.total += spent;
+  if (spent > statements.longest) statements.longest = spent;
+  ++statements.calls;
+}
 const CallTotals& serviceControlCalls() { return serviceControl; }
 const CallTotals& archiverCalls() { return archiver; }
 
@@ -63,37 +67,74 @@ class ServiceControlScope {
 // is not wrapped: it is no statement, so its wait counts as the run's own.
 extern "C" {
 
-int __real_mysql_real_query(MYSQL* mysql, const char* query, unsigned long length);
-MYSQL_RES* __real_mysql_store_result(MYSQL* mysql);
-int __real_mysql_next_result(MYSQL* mysql);
-int __real_mysql_stmt_prepare(MYSQL_STMT* stmt, const char* query, unsigned long length);
-int __real_mysql_stmt_execute(MYSQL_STMT* stmt);
-int __real_mysql_stmt_store_result(MYSQL_STMT* stmt);
+// The statements go through the connector's non-blocking calls: a statement's
+// time runs from its _start call to the call (_start or _cont) that finds it
+// done, the waits on the socket and the window's repaints between them included.
+namespace {
 
-int __wrap_mysql_real_query(MYSQL* mysql, const char* query, unsigned long length) {
-  const updatebench::CallTimer timer(updatebench::statements);
-  return __real_mysql_real_query(mysql, query, length);
+std::optional<updatebench::Clock::time_point> statementSince;
+
+int afterStart(updatebench::Clock::time_point began, int status) {
+  if (status == 0) {
+    updatebench::addStatement(updatebench::Clock::now() - began);
+  } else {
+    statementSince = began;
+  }
+  return status;
 }
-MYSQL_RES* __wrap_mysql_store_result(MYSQL* mysql) {
-  const updatebench::CallTimer timer(updatebench::statements);
-  return __real_mysql_store_result(mysql);
+
+int afterContinue(int status) {
+  if (status == 0 && statementSince) {
+    updatebench::addStatement(updatebench::Clock::now() - *statementSince);
+    statementSince.reset();
+  }
+  return status;
 }
-int __wrap_mysql_next_result(MYSQL* mysql) {
-  const updatebench::CallTimer timer(updatebench::statements);
-  return __real_mysql_next_result(mysql);
+
+}  // namespace
+
+#define WRAP_CONTINUE(name, Result, Handle)                                              \
+  int __real_##name##_cont(Result* ret, Handle* handle, int status);                                     \
+  int __wrap_##name##_cont(Result* ret, Handle* handle, int status) {                                     \
+    return afterContinue(__real_##name##_cont(ret, handle, status));                                     \
+  }
+
+int __real_mysql_real_query_start(int* ret, MYSQL* mysql, const char* query, unsigned long length);
+int __wrap_mysql_real_query_start(int* ret, MYSQL* mysql, const char* query, unsigned long length) {
+  const auto began = updatebench::Clock::now();
+  return afterStart(began, __real_mysql_real_query_start(ret, mysql, query, length));
 }
-int __wrap_mysql_stmt_prepare(MYSQL_STMT* stmt, const char* query, unsigned long length) {
-  const updatebench::CallTimer timer(updatebench::statements);
-  return __real_mysql_stmt_prepare(stmt, query, length);
+int __real_mysql_store_result_start(MYSQL_RES** ret, MYSQL* mysql);
+int __wrap_mysql_store_result_start(MYSQL_RES** ret, MYSQL* mysql) {
+  const auto began = updatebench::Clock::now();
+  return afterStart(began, __real_mysql_store_result_start(ret, mysql));
 }
-int __wrap_mysql_stmt_execute(MYSQL_STMT* stmt) {
-  const updatebench::CallTimer timer(updatebench::statements);
-  return __real_mysql_stmt_execute(stmt);
+int __real_mysql_next_result_start(int* ret, MYSQL* mysql);
+int __wrap_mysql_next_result_start(int* ret, MYSQL* mysql) {
+  const auto began = updatebench::Clock::now();
+  return afterStart(began, __real_mysql_next_result_start(ret, mysql));
 }
-int __wrap_mysql_stmt_store_result(MYSQL_STMT* stmt) {
-  const updatebench::CallTimer timer(updatebench::statements);
-  return __real_mysql_stmt_store_result(stmt);
+int __real_mysql_stmt_prepare_start(int* ret, MYSQL_STMT* stmt, const char* query, unsigned long length);
+int __wrap_mysql_stmt_prepare_start(int* ret, MYSQL_STMT* stmt, const char* query, unsigned long length) {
+  const auto began = updatebench::Clock::now();
+  return afterStart(began, __real_mysql_stmt_prepare_start(ret, stmt, query, length));
 }
+int __real_mysql_stmt_execute_start(int* ret, MYSQL_STMT* stmt);
+int __wrap_mysql_stmt_execute_start(int* ret, MYSQL_STMT* stmt) {
+  const auto began = updatebench::Clock::now();
+  return afterStart(began, __real_mysql_stmt_execute_start(ret, stmt));
+}
+int __real_mysql_stmt_store_result_start(int* ret, MYSQL_STMT* stmt);
+int __wrap_mysql_stmt_store_result_start(int* ret, MYSQL_STMT* stmt) {
+  const auto began = updatebench::Clock::now();
+  return afterStart(began, __real_mysql_stmt_store_result_start(ret, stmt));
+}
+WRAP_CONTINUE(mysql_real_query, int, MYSQL)
+WRAP_CONTINUE(mysql_store_result, MYSQL_RES*, MYSQL)
+WRAP_CONTINUE(mysql_next_result, int, MYSQL)
+WRAP_CONTINUE(mysql_stmt_prepare, int, MYSQL_STMT)
+WRAP_CONTINUE(mysql_stmt_execute, int, MYSQL_STMT)
+WRAP_CONTINUE(mysql_stmt_store_result, int, MYSQL_STMT)
 
 // sysutil::PararServico, sysutil::IniciarServico and sysutil::runProgram by
 // their mangled names (see CMakeLists.txt); the calling convention is the C++

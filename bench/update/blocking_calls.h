@@ -9,6 +9,8 @@
 
 namespace updatebench {
 
+using Clock = std::chrono::steady_clock;
+
 struct CallTotals {
   std::chrono::steady_clock::duration total{};
   std::chrono::steady_clock::duration longest{};
@@ -17,6 +19,7 @@ struct CallTotals {
 
 // Since the program started.
 const CallTotals& statementCalls();
+void addStatement(Clock::duration spent);
 const CallTotals& serviceControlCalls();
 // sysutil::runProgram outside service control: the archiver's runs.
 const CallTotals& archiverCalls();

@@ -47,8 +47,9 @@ void MessageGaps::end(const std::string& status) { closeStretch(status); }
 void MessageGaps::closeStretch(const std::string& status) {
   const auto now = Clock::now();
   MessageGap gap;
-  gap.measured = milliseconds(now - stretchStart_);
-  gap.milliseconds = gap.measured - milliseconds(statementCalls().total - statementsAtStart_);
+  // Statements repaint the window while the server works: they are part of the gap like anything else.
+  gap.milliseconds = milliseconds(now - stretchStart_);
+  const double inStatements = milliseconds(statementCalls().total - statementsAtStart_);
   gap.serviceControl = milliseconds(serviceControlCalls().total - serviceControlAtStart_);
   gap.statements = statementCalls().calls - statementCallsAtStart_;
   const double processor = threadProcessorSeconds();
@@ -64,8 +65,8 @@ void MessageGaps::closeStretch(const std::string& status) {
   if (gap.milliseconds >= ofThisKind.milliseconds) ofThisKind = gap;
   StatusTime& time = timeByStatus_[kind];
   time.status = kind;
-  time.seconds += gap.measured / 1000.0;
-  time.statements += (gap.measured - gap.milliseconds) / 1000.0;
+  time.seconds += gap.milliseconds / 1000.0;
+  time.statements += inStatements / 1000.0;
   time.processor += gap.processorTime / 1000.0;
 
   stretchStart_ = now;

@@ -1,6 +1,6 @@
-// Watches one update run from the view's side: the time between two calls of
-// View::processMessages, less the time spent inside SQL statements in between,
-// and where the run's time went, by the status line of each stretch.
+// Watches one update run from the view's side: the time between two repaints
+// (View::processMessages or View::repaintOnly), statements on the server
+// included, and where the run's time went, by the status line of each stretch.
 #pragma once
 
 #include <chrono>
@@ -12,8 +12,7 @@
 namespace updatebench {
 
 struct MessageGap {
-  double milliseconds = 0;       // without the time inside SQL statements
-  double measured = 0;           // the whole stretch
+  double milliseconds = 0;       // the whole stretch, what the operator sees
   double serviceControl = 0;     // of which in service stops and starts
   double processorTime = 0;      // the window thread's own processor time in the stretch
   unsigned long statements = 0;  // SQL client calls made in the stretch

@@ -38,9 +38,12 @@ std::string sixDigits(int number) {
 }
 
 // A script as the maker writes them: a new table, its first rows, a column added later, a correction.
+// The middle one also holds a statement that keeps the server busy for 5 s, as
+// a large ALTER TABLE on a shop's real data does: the window must stay painted.
 std::string scriptText(int number) {
   const std::string table = "carga_" + sixDigits(number);
-  std::string sql =
+  std::string sql = number == ReleaseMaterial::kLongStatementScript ? "DO SLEEP(5);\n" : "";
+  sql +=
       "CREATE TABLE " + table + " (id INT PRIMARY KEY, descricao VARCHAR(60) NOT NULL, valor DECIMAL(10,2) NULL);\n";
   for (int batch = 0; batch < 2; ++batch) {
     sql += "INSERT INTO " + table + " (id, descricao, valor) VALUES ";

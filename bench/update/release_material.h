@@ -16,6 +16,7 @@ class ReleaseMaterial {
   static constexpr int kFirstScript = 405;  // the installed database version of the test installation
   static constexpr int kScripts = 200;
   static constexpr int kLastScript = kFirstScript + kScripts - 1;
+  static constexpr int kLongStatementScript = kFirstScript + kScripts / 2;
 
   ReleaseMaterial();
   ~ReleaseMaterial();
