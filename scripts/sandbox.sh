@@ -188,16 +188,18 @@ start_database() {
   admin=$(find_tool mariadb-admin mysqladmin)
 
   local db="$root/mariadb" run_as=()
-  mkdir -p "$db"
+  # A temporary folder of its own: a server beside it (the tests' own) deletes
+  # what it takes for its leftovers in a shared /tmp, the bootstrap's files too.
+  mkdir -p "$db/tmp"
   [ "$(id -u)" -eq 0 ] && run_as=(--user=root)
-  "$install_db" --no-defaults "${run_as[@]}" --datadir="$db/data" \
+  "$install_db" --no-defaults "${run_as[@]}" --datadir="$db/data" --tmpdir="$db/tmp" \
     --auth-root-authentication-method=normal --skip-test-db >"$db/install-db.log" 2>&1 ||
     { cat "$db/install-db.log" >&2; die "mariadb-install-db failed"; }
 
   local started=0 pid
   for _ in 1 2 3 4 5; do
     db_port=$(pick_port)
-    "$mariadbd" --no-defaults "${run_as[@]}" --datadir="$db/data" --socket="$db/mariadbd.sock" \
+    "$mariadbd" --no-defaults "${run_as[@]}" --datadir="$db/data" --socket="$db/mariadbd.sock" --tmpdir="$db/tmp" \
       --port="$db_port" --bind-address=127.0.0.1 --pid-file="$db/mariadbd.pid" --log-error="$db/mariadbd.log" \
       --skip-log-bin --innodb-buffer-pool-size=64M --character-set-server=utf8mb4 \
       --collation-server=utf8mb4_general_ci </dev/null >>"$db/mariadbd.out" 2>&1 &

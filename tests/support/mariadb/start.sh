@@ -43,7 +43,7 @@ mkdir -p "$state/tmp"
 run_as=()
 if [ "$(id -u)" -eq 0 ]; then run_as=(--user=root); fi
 
-"$install_db" --no-defaults "${run_as[@]}" --datadir="$data" \
+"$install_db" --no-defaults "${run_as[@]}" --datadir="$data" --tmpdir="$state/tmp" \
   --auth-root-authentication-method=normal --skip-test-db >"$state/install-db.log" 2>&1 || {
   echo "start.sh: mariadb-install-db failed:" >&2
   cat "$state/install-db.log" >&2
