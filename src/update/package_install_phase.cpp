@@ -11,9 +11,9 @@
 #include "release/package_files.h"
 #include "release/package_safety.h"
 #include "sysutil/sha256.h"
+#include "update/cancel_stop.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
-#include "update/cancel_stop.h"
 #include "update/run_texts.h"
 #include "window/operator_stop_texts.h"
 
