@@ -136,11 +136,16 @@ bool ScriptsArchivePhase::extractIntoStaging() {
   return false;
 }
 
-// Each script arrives whole or not at all: a rename within the folder.
+// Each script arrives whole or not at all: a rename within the folder. A few
+// hundred of them take long enough to be seen: the window is repainted between
+// batches (painting only: nothing may act in the middle of the move).
 bool ScriptsArchivePhase::moveScriptsIn() {
+  constexpr int kMovesBetweenRepaints = 20;
+  int moved = 0;
   std::error_code error;
   const auto staging = state_.files.hostPath(kStagingFolder);
   for (std::filesystem::directory_iterator it(staging, error), end; !error && it != end; it.increment(error)) {
+    if (++moved % kMovesBetweenRepaints == 0) state_.view.repaintOnly();
     const std::string name = it->path().filename().string();
     const std::string target = window::paths::kDownloadFolder + name;
     // A folder that stays makes the move below fail and say so.
