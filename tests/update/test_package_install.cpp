@@ -537,6 +537,29 @@ TEST_F(PackageInstall, DamagedArchiveLeavesTheInstalledVersionAndItsBackup) {
   }
 }
 
+// 7-Zip's exit code 1 is a warning: files it could not read are missing from the
+// backup. A backup without them is no backup: the package is not installed.
+TEST_F(PackageInstall, BackupThatSevenZipCouldNotReadWhollyKeepsThePreviousOneAndInstallsNothing) {
+  installOldWeb(*this);
+  installation.writeFile(kBackups + "Web.7z", "backup antigo");
+  std::filesystem::create_symlink("/nao/existe", installation.hostPath(kWebRoot + "Web\\atalho"));
+  addPackage("Web.7z", kWebRoot + "Web", "Pasta", publish("Web.7z", {{"index.html", "nova"}}));
+
+  runPhase();
+
+  EXPECT_EQ(file(kWebRoot + "Web\\index.html"), "antiga");
+  EXPECT_EQ(file(kBackups + "Web.7z"), "backup antigo");
+  const auto journal = rows();
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.back(), "rar | Compactando e salvando versão atual: " + kWebRoot + "Web | (Zip) " + kBackups +
+                                "Web.7z | Falha");
+  const auto entries = errorEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].rfind("Não foi possível SALVAR o arquivo: " + kBackups + "Web.7z - 7-Zip: ", 0), 0u)
+      << entries[0];
+  EXPECT_NE(entries[0].find("atalho"), std::string::npos) << "7-Zip's own words name what it could not read";
+}
+
 TEST_F(PackageInstall, BackupThatCannotBeWrittenKeepsThePreviousOneAndInstallsNothing) {
   installOldQuelix(*this);
   // Something left under the temporary name that 7-Zip cannot write over.
