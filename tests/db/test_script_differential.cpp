@@ -386,52 +386,67 @@ TEST(ScriptDifferential, RunnerLeavesWhatTheClientLeavesOnMariaDBsOwnFiles) {
 
 namespace {
 
-// A script saved on Windows: CR LF line ends everywhere, inside a string
-// literal, a routine body and a trigger too. The client drops the CR before
-// each line end; the runner must store the very same bytes.
-TEST(ScriptDifferential, CrLfScriptStoresWhatTheClientStores) {
-  const std::string lines[] = {
-      "CREATE TABLE linhas (id INT PRIMARY KEY, texto TEXT);",
-      "INSERT INTO linhas VALUES (1, 'linha1",
-      "linha2');",
-      "DELIMITER $$",
-      "CREATE PROCEDURE duas_linhas()",
-      "BEGIN",
-      "  SELECT 'a",
-      "b' AS texto;",
-      "END$$",
-      "CREATE TRIGGER linhas_antes BEFORE INSERT ON linhas FOR EACH ROW BEGIN",
-      "  SET NEW.texto = CONCAT(NEW.texto, '",
-      "fim');",
-      "END$$",
-      "DELIMITER ;",
-      "INSERT INTO linhas VALUES (2, 'x');",
-      "INSERT INTO linhas VALUES (3, 'cr solto\rfica');",
-  };
-  const fs::path folder = fs::path(UPDATER_DIFFERENTIAL_STATE) / "crlf-script" / "sql";
-  fs::create_directories(folder);
-  const fs::path file = folder / "crlf.sql";
-  {
-    std::ofstream out(file, std::ios::binary);
-    for (const std::string& line : lines) out << line << "\r\n";
-  }
-  PrivateServer clientSide("client-crlf");
-  PrivateServer runnerSide("runner-crlf");
-  resetScratch(clientSide);
-  resetScratch(runnerSide);
-  runWithClient(clientSide, file);
-  EXPECT_EQ(runWithRunner(runnerSide, file), 0u);
+// Small scripts of the shapes the packaged files do not hold, each run through
+// the client on one server and through the runner on the other.
+struct ClientShapedScript {
+  const char* name;
+  std::vector<std::string> lines;
+  const char* lineEnd;
+};
 
-  std::map<std::string, std::string> details;
-  EXPECT_EQ(differences(snapshot(clientSide), snapshot(runnerSide), &details), std::set<std::string>())
-      << joined(differences(snapshot(clientSide), snapshot(runnerSide)), details);
+const ClientShapedScript kClientShapedScripts[] = {
+    // Saved on Windows: CR LF line ends everywhere, inside a string literal, a
+    // routine body and a trigger too. The client drops the CR before each line
+    // end; the runner must store the very same bytes.
+    {"crlf",
+     {"CREATE TABLE linhas (id INT PRIMARY KEY, texto TEXT);", "INSERT INTO linhas VALUES (1, 'linha1", "linha2');",
+      "DELIMITER $$", "CREATE PROCEDURE duas_linhas()", "BEGIN", "  SELECT 'a", "b' AS texto;", "END$$",
+      "CREATE TRIGGER linhas_antes BEFORE INSERT ON linhas FOR EACH ROW BEGIN", "  SET NEW.texto = CONCAT(NEW.texto, '",
+      "fim');", "END$$", "DELIMITER ;", "INSERT INTO linhas VALUES (2, 'x');",
+      "INSERT INTO linhas VALUES (3, 'cr solto\rfica');"},
+     "\r\n"},
+    // A client command ended by a delimiter of several characters, the line going on after it.
+    {"command-then-statement",
+     {"DELIMITER $$", "use difftest$$CREATE TABLE depois_do_use (a INT)$$", "use difftest$$ INSERT INTO depois_do_use "
+      "VALUES (1)$$", "DELIMITER //", "use difftest//INSERT INTO depois_do_use VALUES (2)//", "DELIMITER ;",
+      "use difftest;INSERT INTO depois_do_use VALUES (3);"},
+     "\n"},
+};
+
+TEST(ScriptDifferential, ClientShapedScriptsLeaveWhatTheClientLeaves) {
+  const fs::path folder = fs::path(UPDATER_DIFFERENTIAL_STATE) / "client-shaped" / "sql";
+  fs::create_directories(folder);
+  PrivateServer clientSide("client-shaped-client");
+  PrivateServer runnerSide("client-shaped-runner");
+  for (const ClientShapedScript& script : kClientShapedScripts) {
+    SCOPED_TRACE(script.name);
+    const fs::path file = folder / (std::string(script.name) + ".sql");
+    {
+      std::ofstream out(file, std::ios::binary);
+      for (const std::string& line : script.lines) out << line << script.lineEnd;
+    }
+    resetScratch(clientSide);
+    resetScratch(runnerSide);
+    runWithClient(clientSide, file);
+    EXPECT_EQ(runWithRunner(runnerSide, file), 0u);
+    std::map<std::string, std::string> details;
+    const std::set<std::string> found = differences(snapshot(clientSide), snapshot(runnerSide), &details);
+    EXPECT_TRUE(found.empty()) << joined(found, details);
+  }
+
+  // What the runner stored, byte for byte: 'linha1\nlinha2', then the trigger's
+  // '\nfim' after 'x' and after a lone CR that ends no line; the three rows after `use`.
   db::Connection connection(runnerSide.settings(kScratch));
   connection.open();
-  db::Query texts(connection);
-  texts.setSql("SELECT GROUP_CONCAT(HEX(texto) ORDER BY id SEPARATOR ',') AS h FROM linhas");
-  texts.open();
-  // 'linha1\nlinha2', then the trigger's '\nfim' after 'x' and after a lone CR that ends no line.
-  EXPECT_EQ(texts.fieldByName("h").asString(),
+  db::Query rows(connection);
+  rows.setSql("SELECT GROUP_CONCAT(a ORDER BY a) AS v FROM depois_do_use");
+  rows.open();
+  EXPECT_EQ(rows.fieldByName("v").asString(), "1,2,3");
+  resetScratch(runnerSide);
+  runWithRunner(runnerSide, folder / "crlf.sql");
+  rows.setSql("SELECT GROUP_CONCAT(HEX(texto) ORDER BY id SEPARATOR ',') AS v FROM linhas");
+  rows.open();
+  EXPECT_EQ(rows.fieldByName("v").asString(),
             "6C696E6861310A6C696E686132,780A66696D,637220736F6C746F0D666963610A66696D");
 }
 
