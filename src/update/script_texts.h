@@ -38,6 +38,8 @@ inline constexpr const char* kScriptsExtractionFailed = "Falha ao descompactar o
 inline constexpr const char* kCannotExtractScripts = "Não foi possível EXTRAIR o arquivo: ";
 inline constexpr const char* kArchiverSays = " - ";
 inline constexpr const char* kCannotMoveScript = "Não foi possível MOVER o script: ";
+// Ours: what a cut-off run left where the scripts are extracted, and could not be removed.
+inline constexpr const char* kCannotClearStaging = "Não foi possível APAGAR o que ficou de uma execução interrompida: ";
 
 // Ours: the label of the error lines of the extra SQL the portal names for this client.
 inline constexpr const char* kPortalSqlLabel = "SQL do servidor";

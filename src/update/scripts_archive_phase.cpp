@@ -108,7 +108,11 @@ StepResult ScriptsArchivePhase::stopWithoutArchive() {
 
 bool ScriptsArchivePhase::extractArchive() {
   state_.setStatus(texts::kExtractingScripts);
-  static_cast<void>(state_.files.deleteTree(kStagingFolder));  // what a run cut off left there
+  if (!clearStaging()) {
+    // Nothing is built on a leftover: its files would move in with the new scripts.
+    failExtraction(texts::kCannotClearStaging + std::string(kStagingFolder));
+    return false;
+  }
   bool extracted = false;
   try {
     extracted = extractIntoStaging() && moveScriptsIn();
@@ -156,6 +160,13 @@ bool ScriptsArchivePhase::moveScriptsIn() {
     }
   }
   return true;
+}
+
+bool ScriptsArchivePhase::clearStaging() {
+  if (state_.files.deleteTree(kStagingFolder) || state_.files.deleteFile(kStagingFolder)) return true;
+  std::error_code error;
+  const auto left = std::filesystem::symlink_status(state_.files.hostPath(kStagingFolder), error);
+  return !std::filesystem::exists(left);
 }
 
 void ScriptsArchivePhase::failExtraction(const std::string& entry) {

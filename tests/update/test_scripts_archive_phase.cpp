@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "database_update_fixture.h"
@@ -198,6 +199,50 @@ TEST_F(ScriptsArchive, ArchiveThatCannotBeExtractedWholeStopsTheRunWithoutAScrip
     EXPECT_EQ(controls().LbGeral.caption, "Falha ao descompactar os scripts");
     EXPECT_TRUE(controls().BtnAtualizar.enabled);
     EXPECT_FALSE(controls().BtnCancelar.enabled);
+  }
+}
+
+// Whatever a cut-off run left where the scripts are extracted goes before the
+// extraction, never followed, and none of it moves in with the new scripts.
+TEST_F(ScriptsArchive, LeftoversOfACutOffRunAtTheStagingPlaceAreRemovedFirst) {
+  namespace fs = std::filesystem;
+  const std::string staging = std::string(kDownloadFolder) + "Scripts.extraindo";
+  const fs::path outside = installation.root() / "fora";
+  struct Leftover {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  };
+  const Leftover leftovers[] = {
+      {"a folder with an old script",
+       [&](const fs::path&) { installation.writeFile(staging + "\\000499.txt", "SELECT 'velho';"); }},
+      {"a file", [&](const fs::path&) { installation.writeFile(staging, "sobra"); }},
+      {"a link to a folder elsewhere",
+       [&](const fs::path& place) {
+         fs::create_directories(outside);
+         std::ofstream(outside / "000498.txt") << "SELECT 'de fora';";
+         fs::create_directory_symlink(outside, place);
+       }},
+      {"a dangling link", [&](const fs::path& place) { fs::create_symlink(installation.root() / "nada", place); }},
+  };
+  for (const Leftover& leftover : leftovers) {
+    SCOPED_TRACE(leftover.what);
+    state().TbAndamento.clear();
+    state().mErros.clear();
+    fields().BaixouScripts = false;
+    leftover.make(installation.hostPath(staging));
+    serveScriptsArchive({{"000405.txt", "SELECT 405;"}});
+
+    EXPECT_EQ(runPhase(), StepResult::GoOn);
+
+    EXPECT_EQ(installation.readFile(std::string(kDownloadFolder) + "000405.txt"), "SELECT 405;");
+    EXPECT_FALSE(exists(std::string(kDownloadFolder) + "000499.txt"));
+    EXPECT_FALSE(exists(std::string(kDownloadFolder) + "000498.txt"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(installation.hostPath(staging))));
+    EXPECT_TRUE(errorLines().empty()) << state().mErros.text();
+    if (fs::exists(outside)) {
+      EXPECT_EQ(installation.readFile(std::string(kDownloadFolder) + "000405.txt"), "SELECT 405;");
+      EXPECT_TRUE(fs::exists(outside / "000498.txt")) << "a link is removed, never followed";
+    }
   }
 }
 
