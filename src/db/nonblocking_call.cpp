@@ -9,7 +9,6 @@
 #endif
 
 namespace db {
-
 namespace {
 
 // Polls the socket for at most `timeout`; the MYSQL_WAIT_* events that came, 0 when none.
@@ -54,10 +53,6 @@ int awaitServer(MYSQL* mysql, int status, const ServerWait& wait, bool& waited) 
     if (wait.whileWaiting) wait.whileWaiting();
   }
 }
-
-}  // namespace db
-
-namespace db {
 
 int realQuery(MYSQL* mysql, const ServerWait& wait, const char* sql, unsigned long length) {
   int failed = 0;

@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
-#include <algorithm>
 #include <system_error>
 #include <vector>
 
