@@ -21,4 +21,9 @@ std::string readFileBytes(const std::filesystem::path& file, SpareRoom spareRoom
 // Creates or replaces the file. Throws std::system_error when it cannot be written.
 void writeFileBytes(const std::filesystem::path& file, std::string_view bytes);
 
+// The same, written under the file's name + ".novo" and then renamed over it: a
+// reader, or a start after the program was killed, finds the old content or the
+// new one, never a part. False when either step failed.
+[[nodiscard]] bool replaceFileWhole(const std::filesystem::path& file, std::string_view bytes) noexcept;
+
 }  // namespace sysutil

@@ -39,6 +39,14 @@ class Files {
   // process stays, and with it the folder. A drive's root is never deleted.
   [[nodiscard]] bool deleteTree(std::string_view path) const;
 
+  // Anything at the path: a file, a folder or a link (not followed, so a dangling link counts).
+  [[nodiscard]] bool entryExists(std::string_view path) const;
+
+  // Removes whatever is at the path: a file (read-only too), a link (itself, never what it
+  // names, dangling or not) or a folder with its contents. True when nothing is left there,
+  // including when nothing was there. For leftovers of a run that was cut off.
+  [[nodiscard]] bool removeEntry(std::string_view path) const;
+
   // Renames a file or a folder within its drive, in one step: whoever looks sees it
   // under one name or the other. A target that exists makes it fail unless
   // `replaceExisting` and both are files; a read-only or held target is never replaced,
