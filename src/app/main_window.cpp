@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/window_buttons.h"
 #include "update/background_download.h"
+#include "update/installation_guard.h"
 #include "update/kill_task.h"
 #include "update/update_run.h"
 
@@ -46,6 +47,13 @@ void TF_AtualizadorBase::TmMinimizarTimer() {
   // Runs once; a run the operator started first keeps the window as it is.
   if (state_.runInProgress || state_.backgroundInProgress) {
     state_.timers.TmMinimizar.enabled = false;
+    return;
+  }
+  // Another copy updating the installation: nothing is fetched beside it.
+  const update::InstallationGuard guard(state_.files);
+  if (!guard.held()) {
+    state_.timers.TmMinimizar.enabled = false;
+    state_.setStatus(guard.refusal());
     return;
   }
   state_.backgroundInProgress = true;

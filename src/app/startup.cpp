@@ -6,7 +6,9 @@
 #include "app/messaging_defaults.h"
 #include "app/startup_texts.h"
 #include "sysutil/text_file.h"
+#include "update/installation_guard.h"
 #include "update/package_replace.h"
+#include "update/suite_reopening.h"
 #include "sysutil/text_helpers.h"
 #include "window/installation_paths.h"
 #include "window/password_cipher.h"
@@ -45,13 +47,10 @@ void StartUp::FormCreate(const std::vector<std::string>& arguments, ScreenSize s
     return;
   }
 
-  // Best effort: without the folder each backup fails and says so.
-  static_cast<void>(state_.files.forceDirectories(window::paths::kBackupFolder));
-  // Only the one copy that runs may touch the installation, and before anything
-  // reads it: a replace cut off by the last run is finished or undone first.
-  update::recoverInterruptedReplace(state_.files, state_.rowsForNextRun);
+  finishCutOffRun();
 
   if (!loadInstallationSettings()) return;
+  reopenWhatACutOffRunClosed();
   c.LbCliente.caption = sysutil::CompletaStringsEsquerda(f.CodigoCliente, "0", 3);
 
   if (!readTerminal()) return;
@@ -77,6 +76,22 @@ void StartUp::FormCreate(const std::vector<std::string>& arguments, ScreenSize s
   c.LbNomeEmpresa.caption = local.companyName();
   c.PageControl1 = window::Page::TsAndamento;
   if (f.SegundoPlano && state_.ConexaoLocal.isOpen()) state_.timers.TmMinimizar.enabled = true;
+}
+
+// Before anything reads the installation, a replace cut off by the last run is
+// finished or undone; only by the copy that holds the installation: one that
+// another copy (of another user, say) is updating is not ours to put right.
+void StartUp::finishCutOffRun() {
+  const update::InstallationGuard guard(state_.files);
+  if (!guard.held()) return;
+  update::recoverInterruptedReplace(state_.files, state_.program.executable, state_.rowsForNextRun);
+}
+
+// With the settings read (the service waits follow them): what a run cut off had
+// closed is opened again, by the copy that holds the installation.
+void StartUp::reopenWhatACutOffRunClosed() {
+  const update::InstallationGuard guard(state_.files);
+  if (guard.held()) update::reopenWhatACutOffRunClosed(state_);
 }
 
 void StartUp::setFieldDefaults() {

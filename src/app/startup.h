@@ -27,6 +27,8 @@ class StartUp {
   void FormCreate(const std::vector<std::string>& arguments, ScreenSize screen);
 
  private:
+  void finishCutOffRun();
+  void reopenWhatACutOffRunClosed();
   void setFieldDefaults();
   [[nodiscard]] bool loadInstallationSettings();
   [[nodiscard]] bool readTerminal();

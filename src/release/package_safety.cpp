@@ -106,14 +106,6 @@ std::optional<std::string> protectedPathMet(const WindowsPath& target, std::stri
   return std::nullopt;
 }
 
-std::string printable(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (isControl(c)) c = '?';
-  }
-  return shown;
-}
-
 }  // namespace
 
 bool isHttpUrl(std::string_view text) {
@@ -135,7 +127,11 @@ bool isHttpUrl(std::string_view text) {
 std::optional<std::string> localRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram) {
   if (!isBareFileName(record.Arquivo)) return std::string(texts::kBadArchiveName);
   if (!record.ExePasta.kind()) return std::string(texts::kBadKind);
-  const auto target = readAsWindows(record.CaminhoLocal);
+  return targetProblem(record.CaminhoLocal, updaterProgram);
+}
+
+std::optional<std::string> targetProblem(std::string_view CaminhoLocal, std::string_view updaterProgram) {
+  const auto target = readAsWindows(CaminhoLocal);
   if (!target || !insideInstallation(*target)) return std::string(texts::kOutsideInstallation);
   if (const auto own = protectedPathMet(*target, updaterProgram)) return texts::kProtectedTarget + *own;
   if (!target->asWritten) return std::string(texts::kTrailingDotOrBlank);
@@ -149,8 +145,16 @@ std::optional<std::string> packageRecordProblem(const window::PackageRecord& rec
   return std::nullopt;
 }
 
+std::string printableText(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    if (isControl(c)) c = '?';
+  }
+  return shown;
+}
+
 std::string refusedPackageMessage(const window::PackageRecord& record, const std::string& problem) {
-  return texts::kRefusedPackage + printable(record.Arquivo) + " - " + problem;
+  return texts::kRefusedPackage + printableText(record.Arquivo) + " - " + problem;
 }
 
 }  // namespace release

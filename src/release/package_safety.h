@@ -31,9 +31,17 @@ bool isHttpUrl(std::string_view text);
 // this host's file operations would not drop them.
 std::optional<std::string> packageRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram);
 
+// The target part of the check alone (`CaminhoLocal`: inside the installation,
+// none of the updater's own places, as Windows reads it), for a place this
+// program names itself, such as the target of a replace it recorded.
+std::optional<std::string> targetProblem(std::string_view CaminhoLocal, std::string_view updaterProgram);
+
 // The same check without `CaminhoRemoto`, for a record copied from the
 // installation drive rather than downloaded.
 std::optional<std::string> localRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram);
+
+// Outside text as it may be shown: control characters as "?".
+std::string printableText(std::string_view text);
 
 // The error-list text of a refused record, naming it.
 std::string refusedPackageMessage(const window::PackageRecord& record, const std::string& problem);

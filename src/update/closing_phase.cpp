@@ -6,8 +6,10 @@
 #include "journal/journal_row.h"
 #include "sysutil/processes.h"
 #include "sysutil/services.h"
+#include "update/closed_suite_record.h"
 #include "update/closing_texts.h"
 #include "update/kill_task.h"
+#include "update/suite_programs.h"
 #include "update/suite_services.h"
 #include "window/message_boxes.h"
 
@@ -15,24 +17,9 @@ namespace update {
 namespace {
 
 using closing_texts::kBackOfficeOpenQuestion;
+using closing_texts::kCannotRecordClosed;
 using closing_texts::kClosingLocation;
 using closing_texts::kClosingStatus;
-
-// In the order they are ended; the end of the run reopens them in the same order.
-constexpr std::array<const char*, 12> kSuitePrograms = {
-    "Quelix.exe",
-    "Dravon.exe",
-    "ZEREzevezoRovidu.exe",
-    "REVEvorive.exe",
-    "VOViZida.exe",
-    "ImpressorComandas.exe",
-    "BandejaAviso.exe",
-    "VodivoRIvur.exe",
-    "VIVOve.exe",
-    "ZEVIdi.exe",
-    "DOZEdivuvuzedAvizi.exe",
-    "DEREzorodivaZezev.exe",
-};
 
 }  // namespace
 
@@ -57,6 +44,17 @@ bool ClosingPhase::operatorLetsBackOfficeClose() {
   return state_.show(window::questionBox(kBackOfficeOpenQuestion)) != window::Answer::No;
 }
 
+// On disk before anything is closed, so that a start after this run was cut
+// off can open again what it closed.
+void ClosingPhase::recordWhatIsClosed() {
+  ClosedSuite closing{true, {}};
+  for (const char* program : kSuitePrograms) {
+    if (sysutil::VerificaAppAberto(program)) closing.programs.emplace_back(program);
+  }
+  if (!recordClosed(state_.files, closing))
+    state_.mErros.addEntry(kCannotRecordClosed + std::string(kClosedSuiteRecord));
+}
+
 void ClosingPhase::closeProgramsAndServices() {
   auto& c = state_.controls;
   c.GbTempo.visible = true;
@@ -69,6 +67,7 @@ void ClosingPhase::closeProgramsAndServices() {
 
   std::string_view result = journal::situacao::Sucesso;
   try {
+    recordWhatIsClosed();
     for (const char* program : kSuitePrograms) KillTask(state_.cdsProgramasReAbrir, program);
     // The service waits repaint the window but act on nothing; the hourglass says it is busy.
     const window::ServiceWaits waits(state_);

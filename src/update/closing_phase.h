@@ -18,6 +18,7 @@ class ClosingPhase {
 
  private:
   [[nodiscard]] bool operatorLetsBackOfficeClose();
+  void recordWhatIsClosed();
   void closeProgramsAndServices();
 
   window::WindowState& state_;

@@ -1,9 +1,12 @@
 #include "update/database_update_phase.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string_view>
 
 #include "release/drive_scripts.h"
+#include "sysutil/sha256.h"
 #include "sysutil/text_helpers.h"
 #include "update/cancel_stop.h"
 #include "update/script_texts.h"
@@ -22,6 +25,18 @@ constexpr int kFirstCleanedScript = 350;  // older script files are left where t
 
 bool allDigits(std::string_view text) { return text.find_first_not_of("0123456789") == std::string_view::npos; }
 
+// A statement that only sets the session (USE, SET) leaves nothing in the tables:
+// it runs again when a script goes on, so the rest runs as it would have.
+bool setsTheSession(const db::Statement& statement) {
+  std::string_view text = statement.text;
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  const auto startsWithWord = [&](std::string_view word) {
+    return text.size() > word.size() && sysutil::equalsIgnoringAsciiCase(text.substr(0, word.size()), word) &&
+           std::isspace(static_cast<unsigned char>(text[word.size()]));
+  };
+  return startsWithWord("USE") || startsWithWord("SET");
+}
+
 }  // namespace
 
 bool databaseUpdateWanted(const window::WindowState& state) {
@@ -35,8 +50,8 @@ std::string scriptLabel(const std::string& vScripNumero) {
 }
 
 DatabaseUpdatePhase::DatabaseUpdatePhase(window::WindowState& state)
-    : state_(state), Script(state.ConexaoLocal, [&state] { state.processMessages(); }) {
-  Script.beforeExecute = [this](const db::Statement&, bool& skip) { ScriptBeforeExecute(skip); };
+    : state_(state), Script(state.ConexaoLocal, [&state] { state.processMessages(); }), progress_(state.files) {
+  Script.beforeExecute = [this](const db::Statement& statement, bool& skip) { ScriptBeforeExecute(statement, skip); };
   Script.afterExecute = [this](const db::Statement&) { ScriptAfterExecute(); };
   Script.onError = [this](const db::Statement& statement, const db::Error& error) {
     return ScriptError(statement, error);
@@ -78,8 +93,10 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
     c.LbGeral.caption =
         std::string(texts::kCompiling) + number + texts::kCompilingScript + c.LbVersaoLiberada.caption + ")";
 
+    resumeScript(Contador, number);
     const ScriptEnd end =
         executeScript(std::string(texts::kCompiling) + number + ")", std::to_string(Contador), f.vStringUtils);
+    scriptNumber_ = 0;
     if (end == ScriptEnd::Empty) {
       return scriptStop(texts::kScriptLabel + std::to_string(Contador) + texts::kScriptNotFound);
     }
@@ -87,6 +104,8 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
     state_.AtualizaTempoCorrido();
     state_.processMessages();
   }
+  // The series ran to its end; one broken off or failed goes on where it got, next run.
+  if (keptScripts_.empty()) progress_.drop();
 
   if (serverMode()) deleteOldScripts(vVersaoMaior);
 
@@ -190,16 +209,45 @@ StepResult DatabaseUpdatePhase::scriptStop(const std::string& missingLine) {
   return StepResult::Stop;
 }
 
-void DatabaseUpdatePhase::ScriptBeforeExecute(bool& /*skip*/) {
-  if (state_.fields.vCancelar != 1) return;
-  brokenOff_ = true;
-  Script.breakExecution();
+void DatabaseUpdatePhase::resumeScript(int number, const std::string& label) {
+  scriptNumber_ = number;
+  scriptDigest_ = sysutil::sha256Hex(Script.sql());
+  statement_ = 0;
+  completedBefore_ = std::min(progress_.completedBefore(number, scriptDigest_), Script.statementCount());
+  if (completedBefore_ == 0) return;
+  state_.controls.BarraAtual.position = static_cast<std::int64_t>(completedBefore_);
+  state_.TbAndamento.addInstant(journal::tipo::script, texts::kResumedAction + label,
+                                texts::kResumedLocation + std::to_string(completedBefore_) + texts::kResumedLocationOf +
+                                    std::to_string(Script.statementCount()),
+                                journal::situacao::Sucesso);
+}
+
+void DatabaseUpdatePhase::ScriptBeforeExecute(const db::Statement& statement, bool& skip) {
+  if (state_.fields.vCancelar == 1) {
+    brokenOff_ = true;
+    Script.breakExecution();
+    return;
+  }
+  if (scriptNumber_ == 0) return;
+  ++statement_;
+  if (statement_ <= completedBefore_ && !setsTheSession(statement)) skip = true;
+}
+
+void DatabaseUpdatePhase::statementDone() {
+  if (scriptNumber_ == 0 || statement_ <= completedBefore_) return;
+  // Best effort: without the record a run cut off later runs this script again from its start.
+  static_cast<void>(progress_.record(scriptNumber_, scriptDigest_, statement_));
 }
 
 // The runner lets the window process its messages after every statement itself.
-void DatabaseUpdatePhase::ScriptAfterExecute() { ++state_.controls.BarraAtual.position; }
+void DatabaseUpdatePhase::ScriptAfterExecute() {
+  if (scriptNumber_ != 0 && statement_ <= completedBefore_) return;  // counted already
+  ++state_.controls.BarraAtual.position;
+  statementDone();
+}
 
 db::ErrorAction DatabaseUpdatePhase::ScriptError(const db::Statement& statement, const db::Error& error) {
+  statementDone();
   const std::string message = error.what();
   for (const char* phrase : texts::kAlreadyApplied) {
     if (message.find(phrase) != std::string::npos) return db::ErrorAction::Continue;

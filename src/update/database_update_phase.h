@@ -3,12 +3,14 @@
 // portal names for this client, all on the local database.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "db/script_runner.h"
 #include "release/step_result.h"
+#include "update/script_progress.h"
 #include "window/window_state.h"
 
 namespace update {
@@ -46,7 +48,12 @@ class DatabaseUpdatePhase {
   release::StepResult scriptStop(const std::string& missingLine);
   bool serverMode() const;
 
-  void ScriptBeforeExecute(bool& skip);
+  // Where a numbered script goes on: after what a cut-off run completed of it.
+  void resumeScript(int number, const std::string& label);
+  // One more statement of a numbered script ran, to its end or to its error.
+  void statementDone();
+
+  void ScriptBeforeExecute(const db::Statement& statement, bool& skip);
   void ScriptAfterExecute();
   db::ErrorAction ScriptError(const db::Statement& statement, const db::Error& error);
 
@@ -54,6 +61,12 @@ class DatabaseUpdatePhase {
   db::ScriptRunner Script;
   bool brokenOff_ = false;     // the stop flag broke off the running script
   std::set<int> keptScripts_;  // numbers broken off or failed: their files stay for the next run
+
+  ScriptProgress progress_;
+  int scriptNumber_ = 0;             // the numbered script running; 0 for the other SQL
+  std::string scriptDigest_;         // its text's SHA-256
+  std::size_t statement_ = 0;        // position of the statement running (from 0)
+  std::size_t completedBefore_ = 0;  // statements a cut-off run completed: not sent again
 };
 
 // The label of a script in its error lines: a number is written with six digits.

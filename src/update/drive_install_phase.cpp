@@ -99,7 +99,13 @@ bool DriveInstallPhase::replace(const window::PackageRecord& package, const std:
   bool setAside = false;
   const bool copied = guardedStep(step_, [&] {
     recorded = writePendingReplace(state_.files, plan);
-    if (!recorded) throw std::runtime_error(t::kCannotRecord + std::string(kPendingReplaceRecord));
+    if (!recorded) throw std::runtime_error(unrecordedReplaceEntry(state_.files, plan));
+    if (!state_.files.removeEntry(plan.staging)) {
+      // A leftover of a run cut off (a folder, a file, a link) that cannot go: nothing is built on it.
+      openCopyRow(package);
+      failStep(step_, withRefusalReason(state_.files, it::kCannotDeleteFolder + plan.staging, plan.staging));
+      return false;
+    }
     if (!copyIntoStaging(package, UnidadeDrive, plan)) {
       openCopyRow(package);
       failStep(step_, t::kCannotCopy + package.CaminhoLocal);
@@ -111,13 +117,9 @@ bool DriveInstallPhase::replace(const window::PackageRecord& package, const std:
   if (!recorded) return false;
   if (!copied && setAside) putBack(package, plan);
   // What stays aside keeps the pending record, and start-up removes it.
-  if (copied) static_cast<void>(removeEntry(state_.files, plan.aside));
-  if (removeEntry(state_.files, plan.staging) && !present(plan.aside)) dropPendingReplace(state_.files);
+  if (copied) static_cast<void>(state_.files.removeEntry(plan.aside));
+  if (state_.files.removeEntry(plan.staging) && !state_.files.entryExists(plan.aside)) dropPendingReplace(state_.files);
   return copied;
-}
-
-bool DriveInstallPhase::present(const std::string& path) const {
-  return state_.files.fileExists(path) || state_.files.directoryExists(path);
 }
 
 // "Apagando versão atual": the installed version leaves its place in one rename.
@@ -125,11 +127,11 @@ bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, 
   const std::string& target = package.CaminhoLocal;
   state_.TbAndamento.open(journal::tipo::lixeira, t::kDeletingInstalled + target, t::kDeleteInstalledLocation + target);
   // An aside left by an earlier run that start-up could not clear is in the way.
-  bool moved = removeEntry(state_.files, plan.aside);
-  if (moved && present(target)) moved = state_.files.moveFile(target, plan.aside, false);
+  bool moved = state_.files.removeEntry(plan.aside);
+  if (moved && state_.files.entryExists(target)) moved = state_.files.moveFile(target, plan.aside, false);
   // A rename is done when it returns; the wait comes after the copy's rename,
   // so that the target is missing only for the instant between the two.
-  if (!moved || present(target)) {
+  if (!moved || state_.files.entryExists(target)) {
     // The package was due and on the drive but is not installed: the run must not end as a success.
     const std::string entry = (targetIsFile(package) ? it::kCannotDelete : it::kCannotDeleteFolder) + target;
     failStep(step_, withRefusalReason(state_.files, entry, target));
@@ -143,7 +145,7 @@ bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, 
 bool DriveInstallPhase::copyIntoStaging(const window::PackageRecord& package, const std::string& UnidadeDrive,
                                         const ReplacePlan& plan) {
   const std::string fresh = plan.newVersion();
-  if (!removeEntry(state_.files, plan.staging) || !state_.files.forceDirectories(plan.staging)) return false;
+  if (!state_.files.forceDirectories(plan.staging)) return false;
   if (targetIsFile(package)) {
     const bool copied = state_.files.copyFile(UnidadeDrive, fresh, true);
     state_.wait(kDeleteWait);
@@ -178,9 +180,9 @@ bool DriveInstallPhase::moveIn(const window::PackageRecord& package, const Repla
 // The copy failed after the installed version was set aside: it goes back to its place.
 void DriveInstallPhase::putBack(const window::PackageRecord& package, const ReplacePlan& plan) {
   const std::string& target = package.CaminhoLocal;
-  if (!present(plan.aside)) return;  // nothing was installed before
+  if (!state_.files.entryExists(plan.aside)) return;  // nothing was installed before
   state_.setStatus(t::kRestoring + target);
-  const bool back = !present(target) && state_.files.moveFile(plan.aside, target, false);
+  const bool back = !state_.files.entryExists(target) && state_.files.moveFile(plan.aside, target, false);
   state_.TbAndamento.addInstant(journal::tipo::processo, state_.controls.LbGeral.caption, t::kRestoreLocation + target,
                                 back ? Sucesso : Falha);
   if (!back) state_.mErros.addEntry(t::kCannotRestore + target + t::kCannotRestoreAside + plan.aside);

@@ -40,7 +40,6 @@ class DriveInstallPhase {
   void openCopyRow(const window::PackageRecord& package);
   [[nodiscard]] bool moveIn(const window::PackageRecord& package, const ReplacePlan& plan);
   void putBack(const window::PackageRecord& package, const ReplacePlan& plan);
-  bool present(const std::string& path) const;
   void endPackage(const window::PackageRecord& package);
 
   bool sourcePresent(const window::PackageRecord& package, const std::string& UnidadeDrive) const;

@@ -23,6 +23,5 @@ inline constexpr const char* kRestoring = "Restaurando versão anterior: ";
 inline constexpr const char* kRestoreLocation = "(Ren) Recolocando ";
 inline constexpr const char* kCannotRestore = "Não foi possível RESTAURAR a versão anterior: ";
 inline constexpr const char* kCannotRestoreAside = " - está em: ";
-inline constexpr const char* kCannotRecord = "Não foi possível gravar ";
 
 }  // namespace update::drive_texts

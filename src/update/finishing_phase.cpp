@@ -8,12 +8,11 @@
 #include "journal/journal_export.h"
 #include "journal/journal_row.h"
 #include "release/system_settings.h"
-#include "sysutil/detached_start.h"
-#include "sysutil/services.h"
 #include "sysutil/text_helpers.h"
+#include "update/closed_suite_record.h"
 #include "update/finishing_texts.h"
 #include "update/run_texts.h"
-#include "update/suite_services.h"
+#include "update/suite_reopening.h"
 #include "window/installation_paths.h"
 #include "window/message_boxes.h"
 #include "window/operator_stop_texts.h"
@@ -24,19 +23,12 @@ namespace {
 using finishing_texts::kCheckTheList;
 using finishing_texts::kReadingVersion;
 using finishing_texts::kSettingsUnreadable;
-using window::operator_stop_texts::kStoppedByOperator;
 using texts::kFinished;
 using texts::kFinishedWithErrors;
 using texts::kFinishedWithSuccess;
-
-constexpr const char* kDravon = "Dravon";
-constexpr const char* kDravonProgram = "C:\\VOZUzavevoz\\Quelix\\Dravon.exe";
-constexpr const char* kDravonUpdatedArgument = "/UpdateSucess";
-constexpr const char* kDelivery = "VodivoRIvur";
+using window::operator_stop_texts::kStoppedByOperator;
 
 constexpr std::chrono::milliseconds kPauseBeforeEnd{2000};
-
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
@@ -70,13 +62,7 @@ void FinishingPhase::showInstalledVersion() {
   }
 }
 
-void FinishingPhase::startServices() {
-  const window::ServiceWaits waits(state_);
-  // A service that is missing or already running changes nothing.
-  for (const char* service : kSuiteServices) {
-    static_cast<void>(sysutil::IniciarServico(kLocalMachine, service, waits.settings()));
-  }
-}
+void FinishingPhase::startServices() { startSuiteServices(state_); }
 
 void FinishingPhase::restoreControls() {
   auto& c = state_.controls;
@@ -93,26 +79,10 @@ void FinishingPhase::restoreControls() {
 }
 
 void FinishingPhase::reopenPrograms() {
-  for (const std::string& NomePrograma : state_.cdsProgramasReAbrir.names()) reopen(NomePrograma);
-}
-
-void FinishingPhase::reopen(const std::string& NomePrograma) {
-  // A program that cannot be started again is passed over in silence, as on Windows.
-  const std::string installed = window::paths::kInstallFolder + NomePrograma;
-  const std::string delivery = window::paths::kDeliveryFolder + NomePrograma;
-  try {
-    if (state_.files.fileExists(installed)) {
-      if (contains(NomePrograma, kDravon)) {
-        static_cast<void>(sysutil::startDetached({state_.files.hostPathText(kDravonProgram), kDravonUpdatedArgument}));
-      } else {
-        static_cast<void>(sysutil::startDetached({state_.files.hostPathText(installed)}));
-      }
-    } else if (contains(NomePrograma, kDelivery) && state_.files.fileExists(delivery)) {
-      static_cast<void>(sysutil::startDetached({state_.files.hostPathText(delivery)}));
-    }
-  } catch (const std::exception&) {
-    // a name no path can be made of: nothing to start
-  }
+  for (const std::string& NomePrograma : state_.cdsProgramasReAbrir.names())
+    reopenSuiteProgram(state_.files, NomePrograma);
+  // What this run closed is open again: nothing is left for a later start to reopen.
+  dropClosedRecord(state_.files);
 }
 
 void FinishingPhase::clearTerminalFlags() {

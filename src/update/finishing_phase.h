@@ -21,7 +21,6 @@ class FinishingPhase {
   void startServices();
   void restoreControls();
   void reopenPrograms();
-  void reopen(const std::string& NomePrograma);
   void clearTerminalFlags();
   void deleteReleaseMarker();
   void recordResult();

@@ -34,8 +34,13 @@ bool PackageBackup::writeTemporary(const window::PackageRecord& package) {
   step_.setStatus(t::kBackingUp + package.CaminhoLocal);
   const bool complete = guardedStep(step_, [&] {
     step_.TbAndamento.open(journal::tipo::rar, step_.status(), t::kZipLocation + backup);
-    // 7-Zip adds to an archive that exists: a run that was cut off left this one half written.
-    dropTemporary(package);
+    // 7-Zip adds to an archive that exists: a run that was cut off left this one half written
+    // (or something else under its name). Nothing is built on what cannot go.
+    if (!step_.files.removeEntry(temporary)) {
+      const char* entry = step_.files.directoryExists(temporary) ? t::kCannotDeleteFolder : t::kCannotDelete;
+      failStep(step_, withRefusalReason(step_.files, entry + temporary, temporary));
+      return false;
+    }
     const ArchiverOutcome outcome = archiver_.backup(package, temporary);
     step_.wait(kSettleWait);
     if (!outcome.succeeded()) {
@@ -76,10 +81,7 @@ bool PackageBackup::replaceOldBackup(const window::PackageRecord& package) {
 }
 
 void PackageBackup::dropTemporary(const window::PackageRecord& package) {
-  const std::string temporary = temporaryArchive(package);
-  if (step_.files.fileExists(temporary) && !step_.files.deleteFile(temporary)) {
-    static_cast<void>(step_.files.ForceDeleteFile(temporary));  // best effort: each backup drops it first
-  }
+  static_cast<void>(step_.files.removeEntry(temporaryArchive(package)));  // best effort: each backup clears it first
 }
 
 }  // namespace update

@@ -83,4 +83,19 @@ inline constexpr const char* kRecoveredNew = "Versão nova mantida";
 inline constexpr const char* kRecoveredUntouched = "Versão instalada mantida";
 inline constexpr const char* kCannotRecover = "Não foi possível concluir a substituição interrompida: ";
 
+// Ours: a record of a replace that start-up does not act on, kept aside under another name.
+inline constexpr const char* kRecordRefusedAction = "Registro de substituição pendente recusado: ";
+inline constexpr const char* kRecordKeptAt = "Guardado em: ";
+inline constexpr const char* kRecordNotKept = "Mantido em: ";
+inline constexpr const char* kRecordRefusedEntry = "Registro de substituição pendente recusado (";
+inline constexpr const char* kRecordRefusedEntryPlace = "): ";
+inline constexpr const char* kRecordKeptName = "SubstituicaoPendente.recusado";
+inline constexpr const char* kRecordUnreadable = "não pôde ser lido";
+inline constexpr const char* kRecordMalformed = "não está no formato gravado pelo Atualizador";
+inline constexpr const char* kRecordPlacesMismatch = "os locais de preparação e de reserva não são os do destino";
+inline constexpr const char* kCannotRecord = "Não foi possível gravar ";
+// Ours: a package whose replace would overwrite the record of one not yet settled.
+inline constexpr const char* kReplaceStillPending = "Substituição anterior ainda não concluída (";
+inline constexpr const char* kReplaceStillPendingPackage = "), pacote não instalado: ";
+
 }  // namespace update::install_texts

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sysutil/files.h"
@@ -33,14 +34,28 @@ struct ReplacePlan {
 inline constexpr const char* kPendingReplaceRecord =
     "C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\SubstituicaoPendente.txt";
 
-// The record of the replace in progress. Written whole under another name and
-// renamed, so it is either there complete or not at all.
+// The record of the replace in progress, one at a time: it is written whole
+// under another name and renamed, so it is either there complete or not at all.
+// False, writing nothing, when a record is already there: a replace that could
+// not be settled keeps its record until start-up settles it.
 [[nodiscard]] bool writePendingReplace(const sysutil::Files& files, const ReplacePlan& plan);
-std::optional<ReplacePlan> readPendingReplace(const sysutil::Files& files);
 void dropPendingReplace(const sysutil::Files& files);
+// The error entry of a replace whose record could not be written: the record of
+// one not yet settled is in the way, or the record itself could not be written.
+std::string unrecordedReplaceEntry(const sysutil::Files& files, const ReplacePlan& plan);
+bool pendingReplaceRecorded(const sysutil::Files& files);
 
-// Deletes a file or a folder with its contents. True when it is gone.
-[[nodiscard]] bool removeEntry(const sysutil::Files& files, const std::string& path);
+// What is in the record's place at start-up.
+struct PendingReplace {
+  std::optional<ReplacePlan> plan;  // a record this program could have written, for a safe target
+  std::string refusal;              // otherwise why it is not acted on; empty when there is no record
+  std::string namedTarget;          // the target the record names, as far as it could be read
+};
+// A record is acted on only when it has the writer's shape (the kind and three
+// lines, each ended by LF) and its target passes the catalogue's safety check
+// (`updaterProgram`: the updater's own file, in Windows form), with the
+// staging and aside places that target's.
+PendingReplace readPendingReplace(const sysutil::Files& files, std::string_view updaterProgram);
 
 // Moves every file below `source` into `target`, creating folders and replacing
 // files already there (what `x -aoa` into `target` would have written). True
@@ -50,8 +65,11 @@ void dropPendingReplace(const sysutil::Files& files);
 // At start-up, before anything touches the installation: a replace that was
 // cut off is finished (the new version is in place: the one aside goes) or
 // undone (only the one aside is there: it goes back), and its staging folder
-// removed. Leaves the journal row (and an error entry when it could not be
-// put right) for the next run in `rowsForNextRun`.
-void recoverInterruptedReplace(const sysutil::Files& files, std::vector<window::DeferredRow>& rowsForNextRun);
+// removed; the record goes only then. A record that is not acted on is kept
+// aside under another name for a look, and nothing else is touched. Leaves the
+// journal row (and an error entry when something is left to put right) for
+// the next run in `rowsForNextRun`.
+void recoverInterruptedReplace(const sysutil::Files& files, std::string_view updaterProgram,
+                               std::vector<window::DeferredRow>& rowsForNextRun);
 
 }  // namespace update

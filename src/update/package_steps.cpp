@@ -62,7 +62,7 @@ bool PackageSteps::installTarget(const window::PackageRecord& package) {
     step_.TbAndamento.open(journal::tipo::rar, step_.status(), t::kUnZipLocation + package.CaminhoLocal);
     recorded = writePendingReplace(step_.files, plan);
     if (!recorded) {
-      fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal);
+      fail(unrecordedReplaceEntry(step_.files, plan));
       return false;
     }
     return extractIntoStaging(package, plan) && swapIn(package, plan);
@@ -70,20 +70,20 @@ bool PackageSteps::installTarget(const window::PackageRecord& package) {
   // Whatever happened, the staging folder goes; the installed version was
   // touched only by the two renames of the swap.
   if (recorded) {
-    if (removeEntry(step_.files, plan.staging) && !present(plan.aside)) dropPendingReplace(step_.files);
+    if (step_.files.removeEntry(plan.staging) && !step_.files.entryExists(plan.aside)) dropPendingReplace(step_.files);
   }
   step_.AtualizaTempoCorrido();
   return installed;
 }
 
-bool PackageSteps::present(const std::string& path) const {
-  return step_.files.fileExists(path) || step_.files.directoryExists(path);
-}
-
 bool PackageSteps::extractIntoStaging(const window::PackageRecord& package, const ReplacePlan& plan) {
   const std::string failure = t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal;
-  // A run cut off may have left one: 7-Zip must not add to it.
-  if (!removeEntry(step_.files, plan.staging) || !step_.files.forceDirectories(plan.staging)) {
+  // A run cut off may have left one (a folder, a file, a link): 7-Zip must not add to it.
+  if (!step_.files.removeEntry(plan.staging)) {
+    fail(withRefusalReason(step_.files, t::kCannotDeleteFolder + plan.staging, plan.staging));
+    return false;
+  }
+  if (!step_.files.forceDirectories(plan.staging)) {
     fail(failure);
     return false;
   }
@@ -107,7 +107,7 @@ bool PackageSteps::extractIntoStaging(const window::PackageRecord& package, cons
 bool PackageSteps::swapIn(const window::PackageRecord& package, const ReplacePlan& plan) {
   const bool installedBefore = targetPresent(step_.files, package);
   if (installedBefore) {
-    if (present(plan.aside) && !removeEntry(step_.files, plan.aside)) {
+    if (step_.files.entryExists(plan.aside) && !step_.files.removeEntry(plan.aside)) {
       const std::string entry = (targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + plan.aside;
       fail(withRefusalReason(step_.files, entry, plan.aside));
       return false;
@@ -130,7 +130,7 @@ bool PackageSteps::swapIn(const window::PackageRecord& package, const ReplacePla
   folder.pop_back();  // its final backslash
   const bool othersIn = mergeInto(step_.files, plan.staging, folder);
   // What stays aside keeps the pending record, and start-up removes it.
-  if (installedBefore) static_cast<void>(removeEntry(step_.files, plan.aside));
+  if (installedBefore) static_cast<void>(step_.files.removeEntry(plan.aside));
   step_.wait(kSettleWait);
   if (!othersIn) {
     fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + folderOf(package.CaminhoLocal));

@@ -36,7 +36,6 @@ class PackageSteps {
   [[nodiscard]] bool installTarget(const window::PackageRecord& package);
   [[nodiscard]] bool extractIntoStaging(const window::PackageRecord& package, const ReplacePlan& plan);
   [[nodiscard]] bool swapIn(const window::PackageRecord& package, const ReplacePlan& plan);
-  bool present(const std::string& path) const;
   [[nodiscard]] bool dropStoredArchive(const window::PackageRecord& package);
 
   // "Apagando...": deletes one file and judges by its absence after the wait.

@@ -37,4 +37,9 @@ inline constexpr const char* kFinished = "Atualização Finalizada";
 inline constexpr const char* kFinishedWithSuccess = "Finalizada (COM SUCESSO)";
 inline constexpr const char* kFinishedWithErrors = "Finalizada (COM ERROS)";
 
+// Ours: another copy of the updater, of any user or session, is updating the installation.
+inline constexpr const char* kInstallationBusy =
+    "A instalação está sendo atualizada por outra cópia do Atualizador. Tente novamente quando ela terminar.";
+inline constexpr const char* kInstallationLockFailed = "Não foi possível reservar a instalação para a atualização: ";
+
 }  // namespace update::texts

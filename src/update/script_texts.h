@@ -41,6 +41,11 @@ inline constexpr const char* kCannotMoveScript = "Não foi possível MOVER o scr
 // Ours: what a cut-off run left where the scripts are extracted, and could not be removed.
 inline constexpr const char* kCannotClearStaging = "Não foi possível APAGAR o que ficou de uma execução interrompida: ";
 
+// Ours: a numbered script a cut-off run had begun goes on after its last completed statement.
+inline constexpr const char* kResumedAction = "Retomando script ";
+inline constexpr const char* kResumedLocation = "Comandos já executados pela atualização interrompida: ";
+inline constexpr const char* kResumedLocationOf = " de ";
+
 // Ours: the label of the error lines of the extra SQL the portal names for this client.
 inline constexpr const char* kPortalSqlLabel = "SQL do servidor";
 

@@ -108,7 +108,8 @@ StepResult ScriptsArchivePhase::stopWithoutArchive() {
 
 bool ScriptsArchivePhase::extractArchive() {
   state_.setStatus(texts::kExtractingScripts);
-  if (!clearStaging()) {
+  // Whatever a cut-off run left at the staging place goes first.
+  if (!state_.files.removeEntry(kStagingFolder)) {
     // Nothing is built on a leftover: its files would move in with the new scripts.
     failExtraction(texts::kCannotClearStaging + std::string(kStagingFolder));
     return false;
@@ -160,13 +161,6 @@ bool ScriptsArchivePhase::moveScriptsIn() {
     }
   }
   return true;
-}
-
-bool ScriptsArchivePhase::clearStaging() {
-  if (state_.files.deleteTree(kStagingFolder) || state_.files.deleteFile(kStagingFolder)) return true;
-  std::error_code error;
-  const auto left = std::filesystem::symlink_status(state_.files.hostPath(kStagingFolder), error);
-  return !std::filesystem::exists(left);
 }
 
 void ScriptsArchivePhase::failExtraction(const std::string& entry) {

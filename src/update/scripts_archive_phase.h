@@ -32,9 +32,6 @@ class ScriptsArchivePhase {
   [[nodiscard]] bool extractArchive();
   [[nodiscard]] bool extractIntoStaging();
   [[nodiscard]] bool moveScriptsIn();
-  // Removes whatever a cut-off run left at the staging place: a folder with its
-  // contents, a file, a link (dangling or not, never followed). True when nothing is left.
-  [[nodiscard]] bool clearStaging();
   void failExtraction(const std::string& entry);
   void resetForDatabaseUpdate();
 

@@ -6,11 +6,13 @@
 #include "update/closing_phase.h"
 #include "update/database_update_phase.h"
 #include "update/finishing_phase.h"
+#include "update/installation_guard.h"
 #include "update/package_phase.h"
 #include "update/run_preparation.h"
 #include "update/run_texts.h"
 #include "update/scripts_archive_phase.h"
 #include "window/application_title.h"
+#include "window/message_boxes.h"
 
 namespace update {
 namespace {
@@ -41,6 +43,11 @@ class RunInProgress {
 
 void UpdateRun::BtnAtualizarClick() {
   if (state_.runInProgress || state_.backgroundInProgress) return;
+  const InstallationGuard guard(state_.files);
+  if (!guard.held()) {
+    refuse(guard.refusal());
+    return;
+  }
   RunInProgress working(state_);
   try {
     runPhases();
@@ -50,6 +57,13 @@ void UpdateRun::BtnAtualizarClick() {
     leaveWindowUsable();
     state_.show({window::MessageIcon::Error, window::MessageButtons::Ok, window::kApplicationTitle, error.what()});
   }
+}
+
+// Nothing of the installation is touched; the window stays as it was.
+void UpdateRun::refuse(const std::string& why) {
+  state_.mErros.addEntry(why);
+  state_.setStatus(why);
+  state_.show(window::noticeBox(why));
 }
 
 void UpdateRun::leaveWindowUsable() {

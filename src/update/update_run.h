@@ -2,6 +2,8 @@
 // thread. Each phase lives in a class of its own; this one only walks them.
 #pragma once
 
+#include <string>
+
 #include "release/transfer_watch.h"
 #include "update/archiver.h"
 #include "window/window_state.h"
@@ -20,6 +22,7 @@ class UpdateRun {
   void runPhases();
   void installPackages(Archiver& archiver);
   void leaveWindowUsable();
+  void refuse(const std::string& why);
 
   window::WindowState& state_;
   release::TransferWatch& transferWatch_;

@@ -77,6 +77,16 @@ void SuiteServices::start(const std::string& service) {
   std::filesystem::remove(folder_ / "requests");
 }
 
+void SuiteServices::stop(const std::string& service) {
+  sysutil::ProgramRun run;
+  run.silent = true;
+  run.bound = std::chrono::seconds(30);
+  if (sysutil::runProgram({(initScriptFolder() / service).string(), "stop"}, run) != 0 || isRunning(service)) {
+    throw std::runtime_error("the test service " + service + " did not stop");
+  }
+  std::filesystem::remove(folder_ / "requests");
+}
+
 bool SuiteServices::isRunning(const std::string& service) const { return testsupport::isRunning(processOf(service)); }
 
 pid_t SuiteServices::processOf(const std::string& service) const {

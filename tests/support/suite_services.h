@@ -27,6 +27,8 @@ class SuiteServices {
 
   // Starts a service as its manager would, for the state a test begins in.
   void start(const std::string& service);
+  // Stops it as its manager would, for a test that begins with the service down.
+  void stop(const std::string& service);
   bool isRunning(const std::string& service) const;
   // The background process of the service's last start; 0 when it never started.
   pid_t processOf(const std::string& service) const;

@@ -6,6 +6,7 @@
 #include "database_update_fixture.h"
 #include "support/test_database.h"
 #include "update/database_update_phase.h"
+#include "update/script_progress.h"
 
 namespace {
 
@@ -417,6 +418,72 @@ TEST_F(DatabaseUpdate, ALongStatementKeepsTheWindowPaintedWithTheClockRunningAnd
   EXPECT_TRUE(controls().BtnCancelar.enabled) << "the stop button comes back after the statement";
   EXPECT_FALSE(controls().BtnAtualizar.enabled);
   EXPECT_FALSE(view.hourglass);
+}
+
+}  // namespace
+
+namespace {
+
+// A series cut off inside a script (here by the stop, as a kill would leave it)
+// goes on, next run, after the last statement that completed: nothing the cut-off
+// run did is done twice, and what only sets the session runs again.
+TEST_F(DatabaseUpdate, ASeriesCutOffGoesOnAfterItsLastCompletedStatement) {
+  sql("CREATE TABLE quelix.retomada (id INT AUTO_INCREMENT PRIMARY KEY, origem VARCHAR(20))");
+  const auto writeSeries = [&] {
+    writeScript(405, "INSERT INTO retomada (origem) VALUES ('405');\n");
+    writeScript(406,
+                "SET @origem = '406';\n"
+                "INSERT INTO retomada (origem) VALUES (@origem);\n"
+                "INSERT INTO retomada (origem) VALUES (CONCAT(@origem, '-b'));\n"
+                "INSERT INTO retomada (origem) VALUES (CONCAT(@origem, '-c'));\n");
+    writeScript(407, "INSERT INTO retomada (origem) VALUES ('407');\n");
+  };
+  writeSeries();
+  view.onProcessMessages = [&] {
+    if (controls().LbGeral.caption == "Compilando scripts: (000406  de  000407)" && controls().BarraAtual.position == 2)
+      fields().vCancelar = 1;
+  };
+  ASSERT_EQ(runPhase(), StepResult::Stop);
+  ASSERT_EQ(column("SELECT origem AS v FROM retomada ORDER BY id"), (std::vector<std::string>{"405", "406"}));
+  EXPECT_TRUE(installation.files().fileExists(update::kScriptProgressRecord));
+
+  // The next run: a new session (nothing the cut-off one set is left), the
+  // archive extracted again, the same scripts.
+  state().ConexaoLocal.close();
+  state().ConexaoLocal.open();
+  view.onProcessMessages = nullptr;
+  fields().vCancelar = 0;
+  state().TbAndamento.clear();
+  writeSeries();
+  ASSERT_EQ(runPhase(), StepResult::GoOn);
+
+  EXPECT_EQ(column("SELECT origem AS v FROM retomada ORDER BY id"),
+            (std::vector<std::string>{"405", "406", "406-b", "406-c", "407"}));
+  std::vector<std::string> resumed;
+  for (const auto& row : rows()) {
+    if (row.AcaoExecutada.rfind("Retomando script ", 0) == 0)
+      resumed.push_back(row.AcaoExecutada + " | " + row.LocalSalvamento);
+  }
+  EXPECT_EQ(resumed, (std::vector<std::string>{
+                         "Retomando script 000405 | Comandos já executados pela atualização interrompida: 1 de 1",
+                         "Retomando script 000406 | Comandos já executados pela atualização interrompida: 2 de 4"}));
+  EXPECT_FALSE(installation.files().fileExists(update::kScriptProgressRecord)) << "the series ran to its end";
+}
+
+TEST_F(DatabaseUpdate, AScriptThatChangedSinceTheCutOffRunRunsWhole) {
+  sql("CREATE TABLE quelix.retomada (id INT AUTO_INCREMENT PRIMARY KEY, origem VARCHAR(20))");
+  writeScript(405, "INSERT INTO retomada (origem) VALUES ('a');\nINSERT INTO retomada (origem) VALUES ('b');\n");
+  view.onProcessMessages = [&] {
+    if (controls().BarraAtual.position == 1) fields().vCancelar = 1;
+  };
+  ASSERT_EQ(runPhase(), StepResult::GoOn);  // the last script broken off: no numbered script is left to stop at
+
+  view.onProcessMessages = nullptr;
+  fields().vCancelar = 0;
+  writeScript(405, "INSERT INTO retomada (origem) VALUES ('c');\nINSERT INTO retomada (origem) VALUES ('d');\n");
+  ASSERT_EQ(runPhase(), StepResult::GoOn);
+
+  EXPECT_EQ(column("SELECT origem AS v FROM retomada ORDER BY id"), (std::vector<std::string>{"a", "c", "d"}));
 }
 
 }  // namespace

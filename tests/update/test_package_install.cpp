@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <fstream>
 
@@ -551,19 +552,22 @@ TEST_F(PackageInstall, BackupThatSevenZipCouldNotReadWhollyKeepsThePreviousOneAn
   EXPECT_EQ(file(kBackups + "Web.7z"), "backup antigo");
   const auto journal = rows();
   ASSERT_FALSE(journal.empty());
-  EXPECT_EQ(journal.back(), "rar | Compactando e salvando versão atual: " + kWebRoot + "Web | (Zip) " + kBackups +
-                                "Web.7z | Falha");
+  EXPECT_EQ(journal.back(),
+            "rar | Compactando e salvando versão atual: " + kWebRoot + "Web | (Zip) " + kBackups + "Web.7z | Falha");
   const auto entries = errorEntries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].rfind("Não foi possível SALVAR o arquivo: " + kBackups + "Web.7z - 7-Zip: ", 0), 0u)
       << entries[0];
   EXPECT_NE(entries[0].find("atalho"), std::string::npos) << "7-Zip's own words name what it could not read";
+  EXPECT_FALSE(exists(kBackups + "Web.7z.novo")) << "the incomplete backup goes";
 }
 
 TEST_F(PackageInstall, BackupThatCannotBeWrittenKeepsThePreviousOneAndInstallsNothing) {
   installOldQuelix(*this);
-  // Something left under the temporary name that 7-Zip cannot write over.
-  installation.createFolder(kBackups + "Quelix.7z.novo\\preso");
+  // Something left under the temporary name that cannot be removed: a folder holding an open file.
+  installation.writeFile(kBackups + "Quelix.7z.novo\\preso", "x");
+  HeldFile held(installation.hostPath(kBackups + "Quelix.7z.novo\\preso"));
+  ASSERT_TRUE(held.held());
   addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", publish("Quelix.7z", {{"Quelix.exe", "nova"}}));
 
   runPhase();
@@ -576,9 +580,75 @@ TEST_F(PackageInstall, BackupThatCannotBeWrittenKeepsThePreviousOneAndInstallsNo
                             "Quelix.7z | Falha");
   const auto entries = errorEntries();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].rfind("Não foi possível SALVAR o arquivo: " + kBackups + "Quelix.7z - 7-Zip: ", 0), 0u)
+  EXPECT_EQ(entries[0].rfind("Não foi possível APAGAR a pasta: " + kBackups + "Quelix.7z.novo - preso em uso por ", 0),
+            0u)
       << entries[0];
   EXPECT_TRUE(exists(kDownloads + "Quelix.7z"));
+}
+
+// The old backup goes only as the new one takes its name, in one rename: when
+// that rename cannot happen (here the new archive is held open once 7-Zip has
+// written it), the old backup is still there.
+TEST_F(PackageInstall, ANewBackupThatCannotTakeItsNameLeavesTheOldOneInPlace) {
+  installOldQuelix(*this);
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", publish("Quelix.7z", {{"Quelix.exe", "nova"}}));
+  std::unique_ptr<HeldFile> heldNewBackup;
+  view.onProcessMessages = [&] {
+    clock.advance(step);
+    if (!heldNewBackup && exists(kBackups + "Quelix.7z.novo")) {
+      heldNewBackup = std::make_unique<HeldFile>(installation.hostPath(kBackups + "Quelix.7z.novo"));
+    }
+  };
+
+  runPhase();
+
+  ASSERT_TRUE(heldNewBackup && heldNewBackup->held());
+  EXPECT_EQ(file(kBackups + "Quelix.7z"), "backup antigo");
+  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
+  const auto entries = errorEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].rfind("Não foi possível APAGAR o arquivo: " + kBackups + "Quelix.7z", 0), 0u) << entries[0];
+}
+
+// What a run cut off may leave at the temporary backup and at the staging place
+// beside the target: each is removed before use, a link never followed.
+TEST_F(PackageInstall, LeftoversOfACutOffRunAreRemovedBeforeUseAndLinksAreNotFollowed) {
+  namespace fs = std::filesystem;
+  const std::string elsewhere = "C:\\Fora\\";
+  installation.writeFile(elsewhere + "pasta\\dado.txt", "do operador");
+  installation.writeFile(elsewhere + "arquivo.7z", "do operador");
+  installOldQuelix(*this);
+  installOldWeb(*this);
+  // Quelix: a folder at the staging place, a link to a file elsewhere as the temporary backup.
+  installation.writeFile(kQuelix + "Quelix.exe.atualizando\\Quelix.exe", "meia");
+  installation.writeFile(kQuelix + "Quelix.exe.atualizando\\estranho.dll", "sobra");
+  fs::create_symlink(installation.hostPath(elsewhere + "arquivo.7z"),
+                     installation.hostPath(kBackups + "Quelix.7z.novo"));
+  // Web: a link to a folder elsewhere at the staging place, a dangling link as the temporary backup.
+  fs::create_directory_symlink(installation.hostPath(elsewhere + "pasta"),
+                               installation.hostPath(kWebRoot + "Web.atualizando"));
+  fs::create_symlink("/nao/existe", installation.hostPath(kBackups + "Web.7z.novo"));
+  // Dravon (new): a dangling link at the staging place.
+  fs::create_symlink("/nao/existe", installation.hostPath(kQuelix + "Dravon.exe.atualizando"));
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", publish("Quelix.7z", {{"Quelix.exe", "nova"}}));
+  addPackage("Web.7z", kWebRoot + "Web", "Pasta", publish("Web.7z", {{"Web/index.html", "nova"}}));
+  addPackage("Dravon.7z", kQuelix + "Dravon.exe", "Exe", publish("Dravon.7z", {{"Dravon.exe", "nova"}}));
+
+  runPhase();
+
+  EXPECT_THAT(errorEntries(), IsEmpty());
+  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "nova");
+  EXPECT_FALSE(exists(kQuelix + "estranho.dll")) << "a leftover moved in with the new version";
+  EXPECT_EQ(file(kWebRoot + "Web\\index.html"), "nova");
+  EXPECT_EQ(file(kQuelix + "Dravon.exe"), "nova");
+  EXPECT_THAT(archiveNames(kBackups + "Quelix.7z"), ElementsAre("Quelix.exe"));
+  EXPECT_THAT(archiveNames(kBackups + "Web.7z"), ElementsAre("Web", "Web/index.html", "Web/velho.txt"));
+  EXPECT_EQ(file(elsewhere + "pasta\\dado.txt"), "do operador");
+  EXPECT_EQ(file(elsewhere + "arquivo.7z"), "do operador");
+  for (const char* left : {"Quelix.exe.atualizando", "Dravon.exe.atualizando"}) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(installation.hostPath(kQuelix + left)))) << left;
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(installation.hostPath(kWebRoot + "Web.atualizando"))));
 }
 
 }  // namespace
@@ -632,7 +702,7 @@ TEST_F(PackageInstall, StartUpFinishesOrUndoesAReplaceThatWasCutOff) {
     ASSERT_TRUE(update::writePendingReplace(t.installation.files(), plan));
     for (const auto& [path, content] : c.onDisk) t.installation.writeFile(kQuelix + path, content);
 
-    update::recoverInterruptedReplace(t.state->files, t.state->rowsForNextRun);
+    update::recoverInterruptedReplace(t.state->files, t.state->program.executable, t.state->rowsForNextRun);
 
     const std::string installed =
         std::string(c.ExePasta) == "Exe" ? kQuelix + "Dravon.exe" : kQuelix + "Dravon.exe\\a.txt";
@@ -651,7 +721,7 @@ TEST_F(PackageInstall, StartUpFinishesOrUndoesAReplaceThatWasCutOff) {
 
 TEST_F(PackageInstall, StartUpWithoutARecordTouchesNothing) {
   installation.writeFile(kQuelix + "Dravon.exe.anterior", "um arquivo do operador");
-  update::recoverInterruptedReplace(state->files, state->rowsForNextRun);
+  update::recoverInterruptedReplace(state->files, state->program.executable, state->rowsForNextRun);
   EXPECT_EQ(file(kQuelix + "Dravon.exe.anterior"), "um arquivo do operador");
   EXPECT_TRUE(state->rowsForNextRun.empty());
 }

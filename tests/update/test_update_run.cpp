@@ -3,6 +3,7 @@
 // archives, the suite's programs as real processes and its services as real
 // init scripts; a scripted view answers the questions, time is virtual.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +11,9 @@
 #include "support/http/http_fault.h"
 #include "sysutil/codepage.h"
 #include "sysutil/sha256.h"
+#include "sysutil/installation_lock.h"
+#include "update/closed_suite_record.h"
+#include "update/installation_guard.h"
 #include "update_run_fixture.h"
 
 namespace {
@@ -323,9 +327,10 @@ TEST_F(UpdateRun, StopDuringAPackageTransferSkipsTheRestAndStillFinishes) {
   const std::string errors = state().mErros.text();
   EXPECT_EQ(errors.find("02)"), std::string::npos) << errors;
   const std::string log = installation.readFile("C:\\VOZUzavevoz\\Quelix\\logs\\Atualizador_15122026.txt");
-  for (const std::string& said : {std::string("Atualização interrompida pelo usuário antes de instalar todos os pacotes !"),
-                                  std::string("Pacote não instalado por causa da interrupção: REVEvorive.7z"),
-                                  std::string("Pacote não instalado por causa da interrupção: ZEREzevezoRovidu.7z")}) {
+  for (const std::string& said :
+       {std::string("Atualização interrompida pelo usuário antes de instalar todos os pacotes !"),
+        std::string("Pacote não instalado por causa da interrupção: REVEvorive.7z"),
+        std::string("Pacote não instalado por causa da interrupção: ZEREzevezoRovidu.7z")}) {
     EXPECT_NE(errors.find(said), std::string::npos) << errors;
     EXPECT_NE(log.find(sysutil::utf8ToCp1252(said)), std::string::npos) << said;
   }
@@ -528,6 +533,83 @@ TEST_F(UpdateRun, ArchiveWhoseSha256DiffersIsAFailedTransferAndNothingIsTouched)
       << errors;
   EXPECT_EQ(count(journal(), "download | Baixando (" + url + ") | SHA-256 do arquivo não confere | Falha"), 3u)
       << testing::PrintToString(journal());
+}
+
+}  // namespace
+
+namespace {
+
+// A second copy (another user's, say) finds the installation being updated: it
+// says so and touches nothing.
+TEST_F(UpdateRun, AnotherCopyUpdatingTheInstallationKeepsThisOneOff) {
+  standardScripts();
+  releasePackage(3, kREVEvorive, {{"REVEvorive.exe", "nova versão"}});
+  programs.start(programs.installed("ZEVIdi.exe"));
+  start();
+  installation.createFolder("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\");
+  sysutil::InstallationLock otherCopy(installation.hostPath(update::kInstallationLockFile));
+  ASSERT_TRUE(otherCopy.held());
+
+  window->BtnAtualizarClick();
+
+  const std::string busy =
+      "A instalação está sendo atualizada por outra cópia do Atualizador. Tente novamente quando ela terminar.";
+  EXPECT_EQ(view.boxTexts(), std::vector<std::string>{busy});
+  EXPECT_EQ(updatetest::errorMessages(state().mErros), std::vector<std::string>{busy});
+  EXPECT_TRUE(journal().empty()) << testing::PrintToString(journal());
+  EXPECT_FALSE(programs.runningFrom(programs.installed("ZEVIdi.exe")).empty());
+  EXPECT_TRUE(services.isRunning("RAVAravud"));
+  EXPECT_FALSE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe"));
+  EXPECT_EQ(queryOne("SELECT ultima_atualizacao FROM quelix.configuracoes"), "000405");
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+}
+
+// A sign, not a fixed time: the program appears once its detached start has run.
+bool waitUntilRunning(const testsupport::SuitePrograms& programs, const std::string& windowsPath) {
+  for (int poll = 0; poll < 1000; ++poll) {
+    if (!programs.runningFrom(windowsPath).empty()) return true;
+    ::usleep(10'000);
+  }
+  return false;
+}
+
+// What a run cut off had closed (its record, written before it closed anything)
+// is opened again by the next start, and the next run's journal says so.
+TEST_F(UpdateRun, AStartAfterACutOffRunOpensAgainWhatThatRunClosed) {
+  standardScripts();
+  programs.install(programs.installed("Quelix.exe"));
+  programs.install(programs.installed("VIVOve.exe"));
+  installation.writeFile(update::kClosedSuiteRecord, "servicos\nQuelix.exe\nVIVOve.exe\nnotepad.exe\n");
+  services.stop("RAVAravud");
+  services.stop("RODUvoruze");
+
+  start();
+
+  for (const char* program : {"Quelix.exe", "VIVOve.exe"}) {
+    EXPECT_TRUE(waitUntilRunning(programs, programs.installed(program))) << program;
+  }
+  EXPECT_TRUE(services.isRunning("RAVAravud"));
+  EXPECT_TRUE(services.isRunning("RODUvoruze"));
+  EXPECT_FALSE(installation.files().fileExists(update::kClosedSuiteRecord));
+
+  view.answerNext(Answer::Yes);  // the back office is open again: close it
+  window->BtnAtualizarClick();
+  EXPECT_EQ(lastRow(), kSuccess) << testing::PrintToString(journal());
+  ASSERT_FALSE(journal().empty());
+  EXPECT_EQ(journal().front(),
+            "processo | Atualização interrompida: reabrindo o que ela fechou | Serviços: RAVAravud, RODUvoruze; "
+            "Programas: Quelix.exe, VIVOve.exe | Sucesso");
+}
+
+// The record is on disk while the suite is closed, and gone once the run has opened it again.
+TEST_F(UpdateRun, WhatTheRunClosesIsRecordedUntilItIsOpenAgain) {
+  releaseScripts({{"000405.txt", ""}});  // an empty script stops the run with the suite closed
+  programs.start(programs.installed("ZEVIdi.exe"));
+  start();
+  window->BtnAtualizarClick();
+
+  EXPECT_TRUE(programs.runningFrom(programs.installed("ZEVIdi.exe")).empty());
+  EXPECT_EQ(installation.readFile(update::kClosedSuiteRecord), "servicos\nZEVIdi.exe\n");
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "update/suite_reopening.h"
+
+#include <exception>
+
+#include "journal/journal_row.h"
+#include "sysutil/detached_start.h"
+#include "sysutil/processes.h"
+#include "sysutil/services.h"
+#include "update/closed_suite_record.h"
+#include "update/closing_texts.h"
+#include "update/suite_services.h"
+#include "window/installation_paths.h"
+
+namespace update {
+namespace {
+
+constexpr const char* kDravon = "Dravon";
+constexpr const char* kDravonProgram = "C:\\VOZUzavevoz\\Quelix\\Dravon.exe";
+constexpr const char* kDravonUpdatedArgument = "/UpdateSucess";
+constexpr const char* kDelivery = "VodivoRIvur";
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+}  // namespace
+
+void startSuiteServices(window::WindowState& state) {
+  const window::ServiceWaits waits(state);
+  for (const char* service : kSuiteServices) {
+    static_cast<void>(sysutil::IniciarServico(kLocalMachine, service, waits.settings()));
+  }
+}
+
+void reopenSuiteProgram(const sysutil::Files& files, const std::string& NomePrograma) {
+  const std::string installed = window::paths::kInstallFolder + NomePrograma;
+  const std::string delivery = window::paths::kDeliveryFolder + NomePrograma;
+  try {
+    if (files.fileExists(installed)) {
+      if (contains(NomePrograma, kDravon)) {
+        static_cast<void>(sysutil::startDetached({files.hostPathText(kDravonProgram), kDravonUpdatedArgument}));
+      } else {
+        static_cast<void>(sysutil::startDetached({files.hostPathText(installed)}));
+      }
+    } else if (contains(NomePrograma, kDelivery) && files.fileExists(delivery)) {
+      static_cast<void>(sysutil::startDetached({files.hostPathText(delivery)}));
+    }
+  } catch (const std::exception&) {
+    // a name no path can be made of: nothing to start
+  }
+}
+
+void reopenWhatACutOffRunClosed(window::WindowState& state) {
+  const ClosedSuite closed = readClosed(state.files);
+  if (closed.empty()) {
+    dropClosedRecord(state.files);  // an empty or unreadable record leaves nothing to open
+    return;
+  }
+  if (closed.services) startSuiteServices(state);
+  for (const auto& program : closed.programs) {
+    if (!sysutil::VerificaAppAberto(program)) reopenSuiteProgram(state.files, program);
+  }
+  dropClosedRecord(state.files);
+
+  std::string what;
+  if (closed.services) what = closing_texts::kReopenedServices + joined({kSuiteServices.begin(), kSuiteServices.end()});
+  if (!closed.programs.empty()) {
+    what += (what.empty() ? "" : "; ") + std::string(closing_texts::kReopenedPrograms) + joined(closed.programs);
+  }
+  state.rowsForNextRun.push_back({std::string(journal::tipo::processo),
+                                  closing_texts::kReopenedAction,
+                                  what,
+                                  std::string(journal::situacao::Sucesso),
+                                  {}});
+}
+
+}  // namespace update
