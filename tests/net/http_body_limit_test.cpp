@@ -79,7 +79,10 @@ TEST_F(HttpClientTest, BodyLimitStopsEndlessAndOverlongBodiesAndLetsFittingOnesT
       EXPECT_TRUE(readFile(path) == content);
       continue;
     }
-    ASSERT_TRUE(error);
+    if (!error) {
+      ADD_FAILURE() << "the transfer did not fail";
+      continue;
+    }
     EXPECT_EQ(error->kind(), HttpErrorKind::BodyTooLarge);
     EXPECT_STREQ(error->what(), "Body larger than 1000000 bytes");
     if (c.bodyBytesBeforeError) {

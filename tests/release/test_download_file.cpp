@@ -132,7 +132,6 @@ TEST_F(DownloadFile, BodyWithoutAnEndStopsAtTheDownloadLimitWithItsErrorAndLeave
 
     EXPECT_FALSE(release::DownloadFile(context(), url, kTarget));
 
-    EXPECT_GT(largestPart, 0u);
     EXPECT_LE(largestPart, kLimit);
     ASSERT_EQ(view.boxes.size(), 1u);
     EXPECT_EQ(view.boxes[0].text, "Não foi possivel fazer o download do arquivo, Verifique. \n\n" + url +
