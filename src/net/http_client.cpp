@@ -32,6 +32,10 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 HttpError connectionClosed(HttpErrorKind kind) { return HttpError(kind, kConnectionClosedMessage); }
 
+HttpError bodyTooLarge(std::int64_t limit) {
+  return HttpError(HttpErrorKind::BodyTooLarge, "Body larger than " + std::to_string(limit) + " bytes");
+}
+
 }  // namespace
 
 class HttpClient::Session {
@@ -61,9 +65,9 @@ class HttpClient::Session {
     curl_easy_setopt(easy_, CURLOPT_CAINFO, caFile_.c_str());
   }
 
-  void perform(const std::string& url, BodySink* body) {
+  void perform(const std::string& url, BodySink* body, std::int64_t bodyLimit) {
     if (running_) throw std::logic_error("HttpClient: a transfer is already running");
-    startTransfer(url, body);
+    startTransfer(url, body, bodyLimit);
     CURLcode result = CURLE_OK;
     try {
       result = runUntilDone();
@@ -125,8 +129,9 @@ class HttpClient::Session {
     headers_ = nullptr;
   }
 
-  void startTransfer(const std::string& url, BodySink* body) {
+  void startTransfer(const std::string& url, BodySink* body, std::int64_t bodyLimit) {
     body_ = body;
+    bodyLimit_ = bodyLimit;
     begun_ = false;
     ended_ = false;
     received_ = 0;
@@ -186,14 +191,23 @@ class HttpClient::Session {
     }
   }
 
-  void beginWork() {
-    begun_ = true;
+  bool limited() const { return bodyLimit_ != kNoBodyLimit; }
+
+  // False, with the transfer's failure set, when the announced length passes
+  // the body limit: the body is then never begun.
+  bool beginWork() {
     curl_off_t length = -1;
     curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     contentLength_ = length;
+    if (limited() && length > bodyLimit_) {
+      failure_ = bodyTooLarge(bodyLimit_);
+      return false;
+    }
+    begun_ = true;
     const std::int64_t announced = length > 0 ? length : 0;
     body_->expect(announced);
     if (events_.begin) events_.begin(announced);
+    return true;
   }
 
   void endWork() {
@@ -231,7 +245,7 @@ class HttpClient::Session {
     // watchdog can act on a server that then sends nothing at all.
     if (!interim && !redirected && body_ != nullptr && !begun_ && !failure_ && !handlerException_) {
       try {
-        beginWork();
+        if (!beginWork()) return 0;
       } catch (...) {
         handlerException_ = std::current_exception();
         return 0;
@@ -245,11 +259,15 @@ class HttpClient::Session {
     if (failure_ || handlerException_ || body_ == nullptr) return 0;
     if (!begun_) {
       try {
-        beginWork();
+        if (!beginWork()) return 0;
       } catch (...) {
         handlerException_ = std::current_exception();
         return 0;
       }
+    }
+    if (limited() && static_cast<std::int64_t>(size) > bodyLimit_ - received_) {
+      failure_ = bodyTooLarge(bodyLimit_);
+      return 0;
     }
     try {
       body_->append(data, size);
@@ -306,6 +324,7 @@ class HttpClient::Session {
   bool running_ = false;
   bool disconnectRequested_ = false;
   BodySink* body_ = nullptr;
+  std::int64_t bodyLimit_ = kNoBodyLimit;
   bool begun_ = false;
   bool ended_ = false;
   std::int64_t received_ = 0;
@@ -328,8 +347,10 @@ void HttpClient::setTrustedCertificates(const std::filesystem::path& pemFile) {
   session_->setTrustedCertificates(pemFile);
 }
 
-void HttpClient::head(const std::string& url) { session_->perform(url, nullptr); }
-void HttpClient::get(const std::string& url, BodySink& body) { session_->perform(url, &body); }
+void HttpClient::head(const std::string& url) { session_->perform(url, nullptr, kNoBodyLimit); }
+void HttpClient::get(const std::string& url, BodySink& body, std::int64_t bodyLimit) {
+  session_->perform(url, &body, bodyLimit);
+}
 
 void HttpClient::disconnect() { session_->disconnect(); }
 bool HttpClient::connected() const { return session_->connected(); }

@@ -31,6 +31,7 @@ class HttpClient {
   static constexpr const char* kUserAgent = "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36";
   static constexpr const char* kAccept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
   static constexpr std::chrono::milliseconds kDefaultSilenceLimit{60'000};
+  static constexpr std::int64_t kNoBodyLimit = -1;
 
   // `clock` measures the silence limit; `processMessages` runs while the client waits.
   HttpClient(sysutil::Clock& clock, sysutil::ProcessMessages processMessages);
@@ -47,7 +48,12 @@ class HttpClient {
 
   // Both block until the transfer ends and throw HttpError when it fails.
   void head(const std::string& url);
-  void get(const std::string& url, BodySink& body);
+  // A response that announces a body longer than `bodyLimit` bytes fails before
+  // any of it reaches `body`, and one whose body grows past it (no length, or a
+  // server sending more than it said) fails as the block that would pass it
+  // arrives: both with HttpErrorKind::BodyTooLarge. What `body` got is the
+  // caller's to drop.
+  void get(const std::string& url, BodySink& body, std::int64_t bodyLimit = kNoBodyLimit);
 
   // Cuts the running transfer (from a work event or from code run while the
   // client waits); the request then fails with "Connection Closed Gracefully.".

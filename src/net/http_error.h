@@ -15,6 +15,7 @@ enum class HttpErrorKind {
   HttpStatus,        // the server answered with an error status
   Timeout,           // no byte arrived for the client's silence limit
   LocalWrite,        // the body could not be stored
+  BodyTooLarge,      // the body announced or grew past the limit the caller set
   Network,           // anything else libcurl reports (refused connection, name lookup, TLS, ...)
 };
 
@@ -42,6 +43,12 @@ inline bool connectionCut(const std::exception& error) {
   const auto* http = dynamic_cast<const HttpError*>(&error);
   return http != nullptr &&
          (http->kind() == HttpErrorKind::ConnectionClosed || http->kind() == HttpErrorKind::Disconnected);
+}
+
+// The body passed the limit the request was given.
+inline bool bodyTooLarge(const std::exception& error) {
+  const auto* http = dynamic_cast<const HttpError*>(&error);
+  return http != nullptr && http->kind() == HttpErrorKind::BodyTooLarge;
 }
 
 }  // namespace net

@@ -4,6 +4,7 @@
 
 #include "net/body_sink.h"
 #include "net/http_error.h"
+#include "release/transfer_bound.h"
 #include "release/transfer_texts.h"
 #include "window/message_boxes.h"
 #include "window/window_state.h"
@@ -59,14 +60,15 @@ bool DownloadFile(const DownloadContext& context, const std::string& SourceFile,
   bool completed = false;
   bool notFound = false;
   std::string failure;
+  const TransferBound bound = transferBound(context.settings, target.parent_path());
   try {
     context.IdHTTP1.setSilenceLimit(std::chrono::seconds(context.settings.transferSilenceSeconds));
-    context.IdHTTP1.get(SourceFile, file);
+    context.IdHTTP1.get(SourceFile, file, bound.bytes);
     file.close();
     std::filesystem::rename(partial, target);
     completed = true;
   } catch (const net::HttpError& error) {
-    failure = error.what();
+    failure = error.kind() == net::HttpErrorKind::BodyTooLarge ? boundPassedText(bound) : error.what();
     notFound = error.kind() == net::HttpErrorKind::HttpStatus && error.statusCode() == kNotFound;
   } catch (const std::exception& error) {
     failure = error.what();
@@ -74,6 +76,12 @@ bool DownloadFile(const DownloadContext& context, const std::string& SourceFile,
   context.IdHTTP1.disconnect();
   if (completed) return true;
 
+  // Closed first: Windows deletes no file that is still open.
+  try {
+    file.close();
+  } catch (const std::exception&) {
+    // The part is removed below whatever its last bytes.
+  }
   std::error_code ignored;
   std::filesystem::remove(partial, ignored);
   std::filesystem::remove(target, ignored);

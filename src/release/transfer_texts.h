@@ -11,4 +11,11 @@ inline constexpr const char* kStopQuestion = "Deseja realmente encerrar a atuali
 inline constexpr const char* kDownloadFailed = "Não foi possivel fazer o download do arquivo, Verifique. ";
 inline constexpr const char* kErrorLabel = "Erro: ";
 
+// Ours: a body that passed the bound of its transfer (transfer_bound.h), after
+// "Erro: " in the download box and after the package's entry in the error list.
+inline constexpr const char* kOverDownloadLimit = "Download interrompido: o arquivo excede o limite de ";
+inline constexpr const char* kOverDownloadLimitEnd = " MB das configurações do atualizador (LimiteDownloadMegabytes)";
+inline constexpr const char* kOverFreeSpace = "Download interrompido: o arquivo excede o espaço livre em disco (";
+inline constexpr const char* kOverFreeSpaceEnd = " MB disponíveis)";
+
 }  // namespace release::texts

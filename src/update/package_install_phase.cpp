@@ -10,6 +10,7 @@
 #include "release/package_eligibility.h"
 #include "release/package_files.h"
 #include "release/package_safety.h"
+#include "release/transfer_bound.h"
 #include "sysutil/sha256.h"
 #include "update/cancel_stop.h"
 #include "update/package_install_texts.h"
@@ -113,7 +114,9 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
   } catch (const std::exception& error) {
     // The download row is still open only when the transfer itself failed.
     if (downloadRow && journal.openRowIndex() != downloadRow) downloadRow.reset();
-    if (downloadRow && stopRequested(state_) && net::connectionCut(error)) {
+    if (downloadRow && net::bodyTooLarge(error)) {
+      after = boundPassed(package);
+    } else if (downloadRow && stopRequested(state_) && net::connectionCut(error)) {
       // Cut on purpose: nothing in it for support to look for in the network.
       after = cancelledByOperator(package);
     } else {
@@ -159,6 +162,15 @@ PackageInstallPhase::After PackageInstallPhase::notObtained(const window::Packag
   state_.TbAndamento.setLocalSalvamento(t::kNotDownloadedLocation);
   state_.TbAndamento.close(Falha);
   return retryRule(package, t::kRetryNotDownloaded);
+}
+
+PackageInstallPhase::After PackageInstallPhase::boundPassed(const window::PackageRecord& package) {
+  state_.mErros.addEntry(t::kNotDownloaded + package.CaminhoRemoto + t::kBoundPassed +
+                         release::boundPassedText(transfer_.bound()));
+  state_.TbAndamento.setLocalSalvamento(t::kBoundPassedLocation);
+  state_.TbAndamento.close(Falha);
+  // The same server would send the same body again.
+  return After::NextRecord;
 }
 
 PackageInstallPhase::After PackageInstallPhase::cancelledByOperator(const window::PackageRecord& package) {

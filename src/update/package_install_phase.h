@@ -36,6 +36,8 @@ class PackageInstallPhase {
   bool selected(const window::PackageRecord& package);
   After installPackage(const window::PackageRecord& package);
   After notObtained(const window::PackageRecord& package);
+  // The body passed the transfer's bound: the download is given up, not retried.
+  After boundPassed(const window::PackageRecord& package);
   // The transfer the operator's stop cut, or the package it came before.
   After cancelledByOperator(const window::PackageRecord& package);
   void notInstalledAfterStop(const window::PackageRecord& package);

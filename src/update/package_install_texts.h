@@ -65,6 +65,12 @@ inline constexpr const char* kWrongDigestGot = ", recebido: ";
 inline constexpr const char* kWrongDigestEnd = ")";
 inline constexpr const char* kWrongDigestLocation = "SHA-256 do arquivo não confere";
 
+// Ours: a body that passed the bound of its transfer (the download limit or the
+// free space of the disk). The entry starts as the one of an archive not
+// downloaded correctly and goes on with the bound's words (release/transfer_texts.h).
+inline constexpr const char* kBoundPassed = " - ";
+inline constexpr const char* kBoundPassedLocation = "Download interrompido: arquivo maior que o permitido";
+
 // Ours: a failed step of an install is listed as an error too, so the run cannot
 // pass for a clean one.
 inline constexpr const char* kStepFailed = " - Erro: ";

@@ -62,7 +62,8 @@ bool PackageTransfer::completePass(const std::string& url) {
   const int silence = std::max(settings_.transferSilenceSeconds, passes_.LimiteTempoDownload + kWatchdogMarginSeconds);
   IdHTTP1.setSilenceLimit(std::chrono::seconds(silence));
   IdHTTP1.head(url);
-  IdHTTP1.get(url, *RespHTTP);
+  bound_ = release::transferBound(settings_, RespHTTP->partPath().parent_path());
+  IdHTTP1.get(url, *RespHTTP, bound_.bytes);
   return RespHTTP->size() == IdHTTP1.responseContentLength();
 }
 

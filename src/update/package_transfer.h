@@ -12,6 +12,7 @@
 
 #include "net/http_client.h"
 #include "net/part_file_body.h"
+#include "release/transfer_bound.h"
 #include "release/transfer_watch.h"
 #include "sysutil/files.h"
 #include "window/installation_settings.h"
@@ -33,7 +34,8 @@ class PackageTransfer {
   // Returns `MesmoTamanho`: only then is a part file left, holding exactly the
   // announced length. Throws the error of a pass that ends the attempt: the
   // server closing the connection, an error status, a network error, the
-  // operator's stop, a part file that cannot be created or written.
+  // operator's stop, a part file that cannot be created or written, a body
+  // that passed the pass's bound (HttpErrorKind::BodyTooLarge; see bound()).
   [[nodiscard]] bool fetch(const std::string& url, const std::string& storedArchive);
 
   // Gives the received archive its stored name (replacing a file of that
@@ -43,6 +45,8 @@ class PackageTransfer {
   std::filesystem::path receivedFile() const { return RespHTTP ? RespHTTP->partPath() : std::filesystem::path(); }
   // Drops what was received: a package's body lives only until the package ends.
   void release();
+  // The bound of the last pass.
+  const release::TransferBound& bound() const { return bound_; }
 
  private:
   [[nodiscard]] bool completePass(const std::string& url);
@@ -55,6 +59,7 @@ class PackageTransfer {
   release::TransferWatch& watch_;
   std::string storedArchive_;
   std::unique_ptr<net::PartFileBody> RespHTTP;
+  release::TransferBound bound_;
 };
 
 }  // namespace update

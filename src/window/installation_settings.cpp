@@ -72,6 +72,7 @@ const std::map<std::string, Setter>& knownKeys() {
       {"atualizacao.descompactador", text(&InstallationSettings::archiverProgram)},
       {"atualizacao.esperadescompactadorminutos", positive(&InstallationSettings::archiverWaitMinutes)},
       {"atualizacao.silenciodownloadsegundos", positive(&InstallationSettings::transferSilenceSeconds)},
+      {"atualizacao.limitedownloadmegabytes", positive(&InstallationSettings::transferLimitMegabytes)},
       {"servicos.esperasegundos", positive(&InstallationSettings::serviceWaitSeconds)},
       {"servicos.pastascripts", text(&InstallationSettings::initScriptFolder)},
       {"servicos.gerenciador", setServiceManager},

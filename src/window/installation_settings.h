@@ -41,6 +41,8 @@ struct InstallationSettings {
   int archiverWaitMinutes = 30;
   int serviceWaitSeconds = 60;
   int transferSilenceSeconds = 60;
+  // The longest body one transfer may write (a package, the scripts archive, 7-Zip's files).
+  int transferLimitMegabytes = 2048;
   std::string initScriptFolder = "/etc/init.d";
   sysutil::ServiceManager serviceManager = sysutil::ServiceManager::automatic;
 };

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+#include "release/transfer_bound.h"
 #include "support/free_port.h"
 #include "support/read_file.h"
 #include "transfer_fixture.h"
@@ -95,6 +101,85 @@ TEST_F(DownloadFile, CutConnectionLeavesNoPartialFile) {
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_NE(view.boxes[0].text.find("Connection Closed Gracefully."), std::string::npos) << view.boxes[0].text;
   EXPECT_FALSE(installation.files().fileExists(kTarget));
+}
+
+struct BoundCase {
+  const char* what;
+  std::vector<Fault> faults;
+};
+
+TEST_F(DownloadFile, BodyWithoutAnEndStopsAtTheDownloadLimitWithItsErrorAndLeavesNoFile) {
+  constexpr std::uintmax_t kLimit = 1024 * 1024;
+  const BoundCase cases[] = {
+      {"ended by closing", {Fault::framing(testhttp::Framing::CloseDelimited), Fault::endless()}},
+      {"chunked", {Fault::framing(testhttp::Framing::Chunked), Fault::endless()}},
+  };
+  state.settings.transferLimitMegabytes = 1;
+  server.serveFile("/AtualizacaoSistema/Scripts.7z", makeFile("Scripts.7z", 100'000));
+  const std::string url = server.url("/AtualizacaoSistema/Scripts.7z");
+  const auto partial = installation.hostPath(std::string(kTarget) + ".parcial");
+  for (const BoundCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.clearFaults("/AtualizacaoSistema/Scripts.7z");
+    for (const Fault& fault : c.faults) server.addFault("/AtualizacaoSistema/Scripts.7z", fault);
+    view.boxes.clear();
+    std::uintmax_t largestPart = 0;
+    duringTransfer = [&] {
+      std::error_code absent;
+      const auto size = std::filesystem::file_size(partial, absent);
+      if (!absent) largestPart = std::max(largestPart, size);
+    };
+
+    EXPECT_FALSE(release::DownloadFile(context(), url, kTarget));
+
+    EXPECT_LE(largestPart, kLimit);
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].text, "Não foi possivel fazer o download do arquivo, Verifique. \n\n" + url +
+                                      "\n\nErro: Download interrompido: o arquivo excede o limite de 1 MB das "
+                                      "configurações do atualizador (LimiteDownloadMegabytes)");
+    EXPECT_FALSE(installation.files().fileExists(kTarget));
+    EXPECT_FALSE(std::filesystem::exists(partial));
+  }
+
+  // A file within the limit still comes through.
+  duringTransfer = nullptr;
+  server.clearFaults("/AtualizacaoSistema/Scripts.7z");
+  EXPECT_TRUE(release::DownloadFile(context(), url, kTarget));
+  EXPECT_EQ(installation.readFile(kTarget).size(), 100'000u);
+}
+
+TEST_F(DownloadFile, LengthOverTheFreeSpaceFailsBeforeAnyByteIsWritten) {
+  state.settings.transferLimitMegabytes = std::numeric_limits<int>::max();
+  server.serveFile("/AtualizacaoSistema/7zG.exe", makeFile("7zG.exe", 100'000));
+  const auto folder = installation.hostPath("C:\\VOZUzavevoz\\Quelix\\");
+  // Within the free space, but not once the margin is kept free.
+  const auto available = static_cast<std::int64_t>(std::filesystem::space(folder).available);
+  const std::int64_t announced = available - release::kFreeSpaceMargin / 2;
+  server.addFault("/AtualizacaoSistema/7zG.exe", Fault::announceLength(announced));
+  const auto partial = installation.hostPath(std::string(kTarget) + ".parcial");
+  bool bytesWritten = false;
+  duringTransfer = [&] {
+    std::error_code absent;
+    const auto size = std::filesystem::file_size(partial, absent);
+    if (!absent && size > 0) bytesWritten = true;
+  };
+
+  const std::string url = server.url("/AtualizacaoSistema/7zG.exe");
+  EXPECT_FALSE(release::DownloadFile(context(), url, kTarget));
+
+  EXPECT_FALSE(bytesWritten);
+  ASSERT_EQ(view.boxes.size(), 1u);
+  const std::string start = "Não foi possivel fazer o download do arquivo, Verifique. \n\n" + url +
+                            "\n\nErro: Download interrompido: o arquivo excede o espaço livre em disco (";
+  const std::string& text = view.boxes[0].text;
+  ASSERT_EQ(text.rfind(start, 0), 0u) << text;
+  ASSERT_TRUE(text.ends_with(" MB disponíveis)")) << text;
+  // What is left once the margin is kept, give or take what others wrote or freed meanwhile.
+  const auto megabytes = std::stoll(text.substr(start.size()));
+  EXPECT_NEAR(static_cast<double>(megabytes), static_cast<double>((available - release::kFreeSpaceMargin) >> 20), 64.0);
+  EXPECT_FALSE(installation.files().fileExists(kTarget));
+  EXPECT_FALSE(std::filesystem::exists(partial));
+  EXPECT_EQ(server.requestsFor("/AtualizacaoSistema/7zG.exe").size(), 1u);
 }
 
 TEST_F(DownloadFile, SilentServerIsGivenUpAfterTheSilenceLimit) {

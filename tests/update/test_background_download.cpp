@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/http/http_fault.h"
 #include "update_run_fixture.h"
@@ -174,6 +177,61 @@ TEST_F(BackgroundDownload, MissingDownloadFolderEndsThePhaseWithTheError) {
   EXPECT_TRUE(view.windowShown);
   EXPECT_TRUE(controls().BtnAtualizar.enabled);
   EXPECT_EQ(installation.readFile(kMarker), "Pronto\r\n");
+}
+
+// A row of the portal's table that would store its archive outside the
+// download folder, or install outside the installation, is never fetched; the
+// sound row beside it is.
+TEST_F(BackgroundDownload, RowsThatFailTheRecordCheckAreNeitherRequestedNorWritten) {
+  sql("UPDATE duzivazurezeduziv.clientes SET versao_bd = '405'");
+  struct Hostile {
+    const char* what;
+    std::string Arquivo;
+    std::string CaminhoLocal;
+    std::string servedAt;
+  };
+  const Hostile hostile[] = {
+      {"archive name climbing out of the download folder", "..\\Fora.7z", "C:\\VOZUzavevoz\\Quelix\\Fora.exe",
+       "/pacotes/Fora.7z"},
+      {"archive name climbing to the drive's root", "..\\..\\..\\ForaDoDisco.7z",
+       "C:\\VOZUzavevoz\\Quelix\\ForaDoDisco.exe", "/pacotes/ForaDoDisco.7z"},
+      {"target outside the installation", "ForaDoSistema.7z", "C:\\Windows\\System32\\ForaDoSistema.dll",
+       "/pacotes/ForaDoSistema.7z"},
+  };
+  const auto sources = installation.root() / "release";
+  int id = 0;
+  for (const Hostile& row : hostile) {
+    const auto archive = sources / row.servedAt.substr(row.servedAt.rfind('/') + 1);
+    testsupport::make7zOfTexts(archive, {{"Fora.exe", "de fora"}});
+    server.serveFile(row.servedAt, archive);
+    sql("INSERT INTO duzivazurezeduziv.ArquivosAtualizacao (id, Arquivo, CaminhoRemoto, CaminhoLocal, ExePasta) "
+        "VALUES (" +
+        std::to_string(++id) + ", '" + escaped(row.Arquivo) + "', '" + server.url(row.servedAt) + "', '" +
+        escaped(row.CaminhoLocal) + "', 'Exe')");
+  }
+  // The sound row comes after them: the loop goes on past a refused row.
+  releasePackage(++id, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  startInBackground();
+  runPhase();
+
+  EXPECT_EQ(controls().LbGeral.caption, kFinished);
+  EXPECT_EQ(gets("/pacotes/REVEvorive.7z"), 1u);
+  EXPECT_EQ(mark("REVEvorive.7z"), "True");
+  EXPECT_TRUE(stored("REVEvorive.7z"));
+  for (const Hostile& row : hostile) {
+    SCOPED_TRACE(row.what);
+    EXPECT_TRUE(server.requestsFor(row.servedAt).empty());
+    EXPECT_EQ(mark(row.Arquivo), "False");
+  }
+  // Nothing of theirs anywhere in the tree but the release server's own copies.
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(installation.root())) {
+    const bool releaseServerCopy = *entry.path().lexically_relative(sources).begin() != "..";
+    if (!releaseServerCopy && entry.path().filename().string().rfind("Fora", 0) == 0)
+      written.push_back(entry.path().string());
+  }
+  EXPECT_TRUE(written.empty()) << testing::PrintToString(written);
+  expectEnding();
 }
 
 // The whole story: packages that fail and succeed in the background, the

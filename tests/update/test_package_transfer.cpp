@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <random>
@@ -12,6 +14,7 @@
 
 #include "package_install_fixture.h"
 #include "release/download_file.h"
+#include "release/transfer_bound.h"
 #include "support/free_port.h"
 
 namespace {
@@ -306,6 +309,81 @@ TEST(PackageTransferOutcomes, SilentAndUnreachableServers) {
       EXPECT_EQ(t.rows().back(), "download | Baixando (" + url + ") | " + kDownloads + "Quelix.7z | ");
     }
     // A pass that failed leaves nothing in the download folder.
+    EXPECT_TRUE(std::filesystem::is_empty(t.installation.hostPath(kDownloads)));
+  }
+}
+
+// A body the transfer's bound stops: one that never ends, and one announced
+// longer than the download folder's disk can take.
+struct BoundPassed {
+  const char* what;
+  std::vector<Fault> faults;  // on the bounded package's path
+  int limitMegabytes;         // LimiteDownloadMegabytes
+  bool bytesBeforeTheStop;    // some of the body may reach the part file
+  bool byFreeSpace;           // the free space, not the download limit, stopped it
+};
+
+TEST(PackageTransferBound, BodyPastTheBoundEndsThePackageWithItsEntryAndLeavesNoPartFile) {
+  const std::string limitText =
+      "Download interrompido: o arquivo excede o limite de 1 MB das configurações do atualizador "
+      "(LimiteDownloadMegabytes)";
+  const std::string freeSpaceText = "Download interrompido: o arquivo excede o espaço livre em disco (";
+  constexpr std::uintmax_t kOneMegabyte = 1024 * 1024;
+  const BoundPassed cases[] = {
+      {"endless body ended by closing",
+       {Fault::framing(testhttp::Framing::CloseDelimited), Fault::endless()},
+       1,
+       true,
+       false},
+      {"endless chunked body", {Fault::framing(testhttp::Framing::Chunked), Fault::endless()}, 1, true, false},
+      // Announced within the free space, but not once the margin is kept free (set below).
+      {"length over the free space less the margin", {}, std::numeric_limits<int>::max(), false, true},
+  };
+  for (const BoundPassed& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackageInstallSetup t;
+    t.state->settings.transferLimitMegabytes = c.limitMegabytes;
+    const auto quelix = t.publish("Quelix.7z", {{"Quelix.exe", "nova"}});
+    const auto novo = t.publish("Novo.7z", {{"Novo.exe", incompressible(200'000)}});
+    const auto novoPath = PackageInstallSetup::packagePath("Novo.7z");
+    for (const Fault& fault : c.faults) t.server.addFault(novoPath, fault);
+    if (c.byFreeSpace) {
+      const auto available = std::filesystem::space(t.installation.hostPath(kDownloads)).available;
+      t.server.addFault(novoPath,
+                        Fault::announceLength(static_cast<std::int64_t>(available) - release::kFreeSpaceMargin / 2));
+    }
+    t.addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", quelix);
+    t.addPackage("Novo.7z", kQuelix + "Novo.exe", "Exe", novo);
+    const auto part = t.installation.hostPath(kDownloads + "Novo.7z.part");
+    std::uintmax_t largestPart = 0;
+    t.duringTransfer = [&] {
+      std::error_code absent;
+      const auto size = std::filesystem::file_size(part, absent);
+      if (!absent) largestPart = std::max(largestPart, size);
+    };
+
+    t.runPhase();
+
+    // Never a byte past the bound; refused on its headers, not a byte at all.
+    EXPECT_LE(largestPart, c.bytesBeforeTheStop ? kOneMegabyte : 0u);
+    const auto entries = t.errorEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string start = "01) O arquivo: " + novo + " - ";
+    if (c.byFreeSpace) {
+      EXPECT_EQ(entries[0].rfind(start + freeSpaceText, 0), 0u) << entries[0];
+      EXPECT_TRUE(entries[0].ends_with(" MB disponíveis)")) << entries[0];
+    } else {
+      EXPECT_EQ(entries[0], start + limitText);
+    }
+    // Given up at once: the same server would send the same body again.
+    EXPECT_EQ(t.requests("Novo.7z", "GET"), 1u);
+    EXPECT_TRUE(t.view.boxes.empty());
+    EXPECT_EQ(t.rows().back(), "download | Baixando (" + novo +
+                                   ") | Download interrompido: arquivo maior que o "
+                                   "permitido | Falha");
+    EXPECT_FALSE(t.exists(kQuelix + "Novo.exe"));
+    // The package before it was installed as usual.
+    EXPECT_EQ(t.file(kQuelix + "Quelix.exe"), "nova");
     EXPECT_TRUE(std::filesystem::is_empty(t.installation.hostPath(kDownloads)));
   }
 }

@@ -19,7 +19,7 @@ TEST(InstallationSettings, ReadsEveryKnownKeyWhateverItsLetterCase) {
       "HostFtp=h\r\nUsuarioFtp=uf\r\nSenhaFtp=sf\r\n"
       "[Servidor]\r\nSenha=xyz\r\n"
       "[Atualizacao]\r\nEnderecoBase=http://127.0.0.1:8080/\r\nDescompactador=/usr/bin/7zz\r\n"
-      "EsperaDescompactadorMinutos=5\r\nSilencioDownloadSegundos=90\r\n"
+      "EsperaDescompactadorMinutos=5\r\nSilencioDownloadSegundos=90\r\nLimiteDownloadMegabytes=512\r\n"
       "[Servicos]\r\nEsperaSegundos=15\r\nPastaScripts=/tmp/init.d\r\nGerenciador=scripts\r\n");
   EXPECT_TRUE(load.problems.empty());
   const auto& s = load.settings;
@@ -37,6 +37,7 @@ TEST(InstallationSettings, ReadsEveryKnownKeyWhateverItsLetterCase) {
   EXPECT_EQ(s.archiverProgram, "/usr/bin/7zz");
   EXPECT_EQ(s.archiverWaitMinutes, 5);
   EXPECT_EQ(s.transferSilenceSeconds, 90);
+  EXPECT_EQ(s.transferLimitMegabytes, 512);
   EXPECT_EQ(s.serviceWaitSeconds, 15);
   EXPECT_EQ(s.initScriptFolder, "/tmp/init.d");
   const sysutil::ServiceSettings service = window::serviceSettings(s);
@@ -51,6 +52,7 @@ TEST(InstallationSettings, DefaultsWhereTheFileIsSilent) {
   EXPECT_EQ(load.settings.archiverWaitMinutes, 30);
   EXPECT_EQ(load.settings.serviceWaitSeconds, 60);
   EXPECT_EQ(load.settings.transferSilenceSeconds, 60);
+  EXPECT_EQ(load.settings.transferLimitMegabytes, 2048);
   EXPECT_EQ(load.settings.sourceAlphabet, window::kDefaultSourceAlphabet);
   EXPECT_TRUE(load.settings.CodigoCliente.empty());
 }
@@ -58,10 +60,12 @@ TEST(InstallationSettings, DefaultsWhereTheFileIsSilent) {
 TEST(InstallationSettings, ProblemsAreListedAndBadNumbersKeepTheDefault) {
   const auto load = window::parseInstallationSettings(
       "[Atualizacao]\nEsperaDescompactadorMinutos=abc\nSilencioDownloadSegundos=0\n[X]\nY=1\nsem igual\n"
-      "[Servicos]\nGerenciador=windows\n");
-  EXPECT_EQ(load.problems.size(), 5u);
+      "[Servicos]\nGerenciador=windows\n[Atualizacao]\nLimiteDownloadMegabytes=-1\nLimiteDownloadMegabytes="
+      "99999999999\n");
+  EXPECT_EQ(load.problems.size(), 7u);
   EXPECT_EQ(load.settings.archiverWaitMinutes, 30);
   EXPECT_EQ(load.settings.transferSilenceSeconds, 60);
+  EXPECT_EQ(load.settings.transferLimitMegabytes, 2048);
 }
 
 TEST(InstallationSettings, FileReadableByOthersIsAProblemAndMissingFileIsNot) {

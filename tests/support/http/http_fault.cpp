@@ -52,6 +52,12 @@ Fault Fault::framing(Framing framing) {
   return fault;
 }
 
+Fault Fault::endless(std::size_t safetyCap) {
+  Fault fault(Kind::Endless);
+  fault.number_ = static_cast<std::int64_t>(safetyCap);
+  return fault;
+}
+
 ResponsePlan FaultPlan::next(bool isGet) {
   ResponsePlan plan;
   for (Fault& fault : faults_) {
@@ -73,6 +79,7 @@ ResponsePlan FaultPlan::next(bool isGet) {
         break;
       case Fault::Kind::Drip: plan.dripRate = static_cast<std::size_t>(fault.number_); break;
       case Fault::Kind::Framing: plan.framing = fault.framing_; break;
+      case Fault::Kind::Endless: plan.endlessUpTo = static_cast<std::size_t>(fault.number_); break;
     }
   }
   return plan;

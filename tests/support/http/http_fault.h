@@ -35,6 +35,12 @@ class Fault {
   static Fault drip(std::size_t bytesPerSecond);
   // Sends the body without Content-Length: chunked, or ended by closing the connection.
   static Fault framing(Framing framing);
+  // The content over and over, a body that never ends (chunked or close
+  // delimited; as much as the client takes). So that a client that never stops
+  // cannot fill the disk, the connection is closed, without a chunked end,
+  // after `safetyCap` bytes.
+  static Fault endless(std::size_t safetyCap = kEndlessSafetyCap);
+  static constexpr std::size_t kEndlessSafetyCap = 256 * 1024 * 1024;
 
   // The fault applies only to the next `getRequests` GET requests of its path;
   // a HEAD request sees it as the next GET would, without using it up.
@@ -54,7 +60,8 @@ class Fault {
     Status,
     Redirect,
     Drip,
-    Framing
+    Framing,
+    Endless
   };
   explicit Fault(Kind kind) : kind_(kind) {}
 
@@ -76,7 +83,8 @@ struct ResponsePlan {
   Framing framing = Framing::ContentLength;
   std::optional<std::size_t> stallAfter;
   std::optional<std::size_t> cutAfter;
-  std::size_t dripRate = 0;  // bytes a second; 0: as fast as the socket takes them
+  std::size_t dripRate = 0;                // bytes a second; 0: as fast as the socket takes them
+  std::optional<std::size_t> endlessUpTo;  // the content repeated up to that many bytes
 };
 
 // The faults registered on one path, used up request by request.

@@ -54,6 +54,15 @@ bool sendBody(int socket, int wakeFd, const std::string& body, std::size_t limit
   return true;
 }
 
+// The content again and again up to `cap` bytes; false when the client went away first.
+bool sendEndlessBody(int socket, int wakeFd, const std::string& content, std::size_t cap, const ResponsePlan& plan) {
+  const std::string body = content.empty() ? std::string(4096, 'x') : content;
+  for (std::size_t sent = 0; sent < cap; sent += body.size()) {
+    if (!sendBody(socket, wakeFd, body, std::min(body.size(), cap - sent), plan)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool writeResponse(int socket, int wakeFd, bool isHead, bool clientWantsClose, const ResponsePlan& plan,
@@ -72,7 +81,7 @@ bool writeResponse(int socket, int wakeFd, bool isHead, bool clientWantsClose, c
   const std::int64_t bodySize = static_cast<std::int64_t>(body.size());
   const std::int64_t announced = plan.announcedLength.value_or(bodySize);
 
-  const bool endsEarly = plan.cutAfter || plan.stallAfter || announced != bodySize;
+  const bool endsEarly = plan.cutAfter || plan.stallAfter || plan.endlessUpTo || announced != bodySize;
   bool keepAlive = !clientWantsClose && !endsEarly && plan.framing != Framing::CloseDelimited;
 
   std::string head = "HTTP/1.1 " + std::to_string(status);
@@ -89,6 +98,10 @@ bool writeResponse(int socket, int wakeFd, bool isHead, bool clientWantsClose, c
     return keepAlive;
   }
 
+  if (plan.endlessUpTo && status == 200) {
+    if (sendEndlessBody(socket, wakeFd, body, *plan.endlessUpTo, plan)) closeGracefully(socket, wakeFd);
+    return false;
+  }
   std::size_t limit = body.size();
   if (plan.cutAfter) limit = std::min(limit, *plan.cutAfter);
   if (plan.stallAfter) limit = std::min(limit, *plan.stallAfter);
