@@ -129,7 +129,8 @@ case "${1:-}" in
     shift
     bring_loopback_up || exit 1
     in_private_namespaces || { echo "private-namespaces: the new namespaces do not check out" >&2; exit 1; }
-    "$@" &
+    # An asynchronous command of bash ignores Ctrl+C unless told otherwise.
+    (trap - INT QUIT; exec "$@") <&0 &
     command_pid=$!
     trap 'kill -TERM "$command_pid" 2>/dev/null' TERM HUP
     while :; do
@@ -152,6 +153,20 @@ case "${1:-}" in
     check_namespaces_possible
     UPDATER_ISOLATED_FROM=$(namespace_ids)
     export UPDATER_ISOLATED_FROM
-    exec unshare --pid --net --fork --mount-proc --kill-child=TERM bash "$0" --inside "$@"
+    # unshare waits for its child deaf to TERM and INT. A TERM or HUP here ends
+    # it, and its end passes a TERM to the namespaces' first process, which
+    # passes it on to the command. Ctrl+C reaches the command itself; this
+    # waits for the command's end.
+    (trap - INT QUIT; exec unshare --pid --net --fork --mount-proc --kill-child=TERM bash "$0" --inside "$@") <&0 &
+    unshare_pid=$!
+    ended_by=""
+    trap 'ended_by=143; kill -KILL "$unshare_pid" 2>/dev/null' TERM
+    trap 'ended_by=129; kill -KILL "$unshare_pid" 2>/dev/null' HUP
+    trap ':' INT
+    while :; do
+      wait "$unshare_pid" 2>/dev/null
+      status=$?
+      kill -0 "$unshare_pid" 2>/dev/null || exit "${ended_by:-$status}"
+    done
     ;;
 esac

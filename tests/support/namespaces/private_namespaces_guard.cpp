@@ -4,9 +4,10 @@
 // a test run beside another sandbox would close that sandbox's programs, or stop
 // at a question about them. They run only in the private namespaces that
 // scripts/private-namespaces.sh makes (make test runs CTest in them); elsewhere
-// every test of the program fails at once with the reason, before anything starts.
+// the program fails at once with the reason, before any test starts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -39,13 +40,16 @@ class PrivateNamespacesRequired : public ::testing::Environment {
  public:
   void SetUp() override {
     const std::string problem = whyNotPrivate();
-    if (!problem.empty()) {
-      FAIL() << "refusing to run outside private namespaces (" << problem
-             << "): these tests start and end the suite's programs by name and run servers on loopback, and "
-                "must neither see nor touch another sandbox of this machine. Run them through "
-                "scripts/private-namespaces.sh, e.g. `bash scripts/private-namespaces.sh ctest --test-dir build -R "
-                "...` (make test does).";
-    }
+    if (problem.empty()) return;
+    // A failure here would have GoogleTest mark every test skipped, which CTest
+    // counts as no failure: the program ends with a failing status instead.
+    std::fprintf(stderr,
+                 "refusing to run outside private namespaces (%s): these tests start and end the suite's programs "
+                 "by name and run servers on loopback, and must neither see nor touch another sandbox of this "
+                 "machine. Run them through scripts/private-namespaces.sh, e.g. `bash scripts/private-namespaces.sh "
+                 "ctest --test-dir build -R ...` (make test does).\n",
+                 problem.c_str());
+    std::exit(1);
   }
 };
 
