@@ -15,10 +15,15 @@ build: configure
 	cmake --build $(BUILD)
 
 # The Linux tests, then the Windows program built and tested under Wine; the
-# second runs also when the first failed.
+# second runs also when the first failed. CTest runs in private PID and network
+# namespaces (scripts/private-namespaces.sh), fixtures and all: the tests end
+# the suite's programs by name and run servers on loopback, and must neither see
+# nor touch another sandbox of the machine.
+ISOLATED = bash scripts/private-namespaces.sh
+
 test: build
 	status=0; \
-	ctest --test-dir $(BUILD) --output-on-failure --timeout 600 -j2 || status=1; \
+	$(ISOLATED) ctest --test-dir $(BUILD) --output-on-failure --timeout 600 -j2 || status=1; \
 	$(MAKE) --no-print-directory test-windows || status=1; \
 	exit $$status
 
@@ -48,10 +53,12 @@ windows: windows-deps
 test-windows: windows
 	$(MAKE) --no-print-directory windows-tests
 
-# The prefixes' wineservers are ended also when CTest was cut short.
+# In private namespaces too, with the X server and the wineservers they start;
+# the prefixes' wineservers are ended also when CTest was cut short (the end of
+# the namespaces would kill them, but an orderly end keeps the prefixes whole).
 windows-tests:
-	status=0; \
-	ctest --test-dir $(WINDOWS_BUILD) -L windows --output-on-failure --timeout 600 -j2 || status=1; \
-	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k 2>/dev/null; \
-	WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix-window wineserver -k 2>/dev/null; \
-	exit $$status
+	$(ISOLATED) bash -c 'status=0; \
+	  ctest --test-dir $(WINDOWS_BUILD) -L windows --output-on-failure --timeout 600 -j2 || status=1; \
+	  WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix wineserver -k 2>/dev/null; \
+	  WINEPREFIX=$(CURDIR)/$(WINDOWS_BUILD)/wine-prefix-window wineserver -k 2>/dev/null; \
+	  exit $$status'

@@ -4,11 +4,16 @@
 # "Atualizar Sistema" and answer its questions. Without one the unattended mode
 # runs the update, answering Yes (the sandbox's back-office program is open),
 # and prints the journal as it goes. The sandbox is stopped at the end; its
-# files stay for a look.
+# files stay for a look. It runs in private PID and network namespaces of its
+# own (scripts/private-namespaces.sh), so the update sees only the sandbox's
+# programs and servers, whatever else runs on the machine.
 #   demo.sh <build folder>
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=private-namespaces.sh
+source "$here/private-namespaces.sh"
+enter_private_namespaces "$0" "$@"
 build=$(cd "${1:-build}" && pwd) || { echo "demo: no build folder ${1:-build}; run 'make demo'" >&2; exit 1; }
 program="$build/src/gui/RADOvidadevoze"
 [ -x "$program" ] || { echo "demo: $program is missing; run 'make demo'" >&2; exit 1; }

@@ -12,6 +12,15 @@
 #   sandbox.sh stop <folder>           ends every process the sandbox started; its files stay
 #   sandbox.sh remove <folder>         stop, then delete the folder
 #   sandbox.sh sql <folder> [args...]  the mariadb client on the sandbox's server, as root
+#   sandbox.sh run <folder> <command> [args...]
+#                                      a command beside the sandbox (the updater, say), in its namespaces
+#
+# The sandbox lives in private PID and network namespaces
+# (scripts/private-namespaces.sh): its servers listen on a loopback of its own,
+# and the updater run in it sees only the sandbox's programs, never those of
+# another sandbox of the machine. Started from inside such namespaces (the
+# demo, the tests), it uses them; started from outside, it makes its own, kept
+# alive by a holder process until `stop`, and `sql` and `run` enter them.
 #
 # Processes are ended by their ids (pid records checked against their program),
 # and the programs the updater itself started again are found by their file,
@@ -539,20 +548,89 @@ stop() {
 # out its installation inside a Wine prefix with them).
 [ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
+# --- the sandbox's own namespaces, when started from outside any ------------
+
+# "<pid> <network namespace>" of the holder process that keeps them.
+holder_record() { echo "$root/run/namespaces.pid"; }
+
+start_in_own_namespaces() {
+  mkdir -p "$root"
+  [ -z "$(ls -A "$root")" ] || die "$root is not empty"
+  root=$(cd "$root" && pwd -P)
+  local ready holder
+  ready=$(mktemp -d)
+  holder=$(start_namespace_holder "$ready/ready") || { rm -rf "$ready"; die "could not make private namespaces"; }
+  rm -rf "$ready"
+  if ! enter_namespace_holder "$holder" bash "$0" start "$root"; then
+    end_namespace_holder "$holder"
+    exit 1
+  fi
+  echo "$holder $(readlink "/proc/$holder/ns/net")" >"$(holder_record)"
+  say "in private namespaces kept by process $holder: 'sandbox.sh run $root <command>' runs a command there"
+}
+
+# The holder's pid, when the process recorded is still the holder of the sandbox's namespaces.
+sandbox_holder() {
+  local pid="" net=""
+  [ -f "$(holder_record)" ] && read -r pid net <"$(holder_record)"
+  [ -n "$pid" ] && [ "$(readlink "/proc/$pid/ns/net" 2>/dev/null)" = "$net" ] && echo "$pid"
+}
+
+in_own_namespaces() {
+  local holder
+  holder=$(sandbox_holder) || die "$root holds no started sandbox (its namespaces are gone)"
+  enter_namespace_holder "$holder" "$@"
+}
+
+stop_own_namespaces() {
+  [ -f "$root/.sandbox" ] || die "$root is not a sandbox folder"
+  root=$(cd "$root" && pwd -P)
+  local holder status=0
+  # Namespaces that are gone took every process of the sandbox with them.
+  holder=$(sandbox_holder) || { rm -f "$(holder_record)"; return 0; }
+  enter_namespace_holder "$holder" bash "$0" stop "$root" || status=$?
+  end_namespace_holder "$holder"
+  rm -f "$(holder_record)"
+  return "$status"
+}
+
 command=${1:-}
 root=${2:-}
-[ -n "$command" ] && [ -n "$root" ] || { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ -n "$command" ] && [ -n "$root" ] || { sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 shift 2
-case "$command" in
-  start) start ;;
-  stop) stop ;;
-  remove)
-    stop
-    rm -rf "$root"
-    ;;
-  sql)
-    [ -f "$root/run/client.cnf" ] || die "$root holds no started sandbox"
-    sandbox_sql "$@"
-    ;;
-  *) die "unknown command '$command' (start, stop, remove, sql)" ;;
-esac
+# shellcheck source=private-namespaces.sh
+source "$here/private-namespaces.sh"
+if in_private_namespaces; then
+  case "$command" in
+    start) start ;;
+    stop) stop ;;
+    remove)
+      stop
+      rm -rf "$root"
+      ;;
+    sql)
+      [ -f "$root/run/client.cnf" ] || die "$root holds no started sandbox"
+      sandbox_sql "$@"
+      ;;
+    run)
+      [ $# -gt 0 ] || die "run: no command given"
+      exec "$@"
+      ;;
+    *) die "unknown command '$command' (start, stop, remove, sql, run)" ;;
+  esac
+else
+  case "$command" in
+    start) start_in_own_namespaces ;;
+    stop) stop_own_namespaces ;;
+    remove)
+      stop_own_namespaces
+      rm -rf "$root"
+      ;;
+    sql) in_own_namespaces bash "$0" sql "$root" "$@" ;;
+    run)
+      [ $# -gt 0 ] || die "run: no command given"
+      in_own_namespaces "$@"
+      ;;
+    *) die "unknown command '$command' (start, stop, remove, sql, run)" ;;
+  esac
+fi

@@ -4,6 +4,11 @@
 # both benchmarks. Usage: bench/db/run.sh [build folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# In private PID and network namespaces (scripts/private-namespaces.sh): the
+# servers on a loopback of their own, and no other sandbox's processes in sight.
+# shellcheck source=../../scripts/private-namespaces.sh
+source "$root/scripts/private-namespaces.sh"
+enter_private_namespaces "$0" "$@"
 build=${1:-$root/build-bench}
 state=$build/mariadb-bench
 

@@ -5,6 +5,11 @@
 #   bench/update/run.sh [build folder] [benchmark arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# In private PID and network namespaces (scripts/private-namespaces.sh): the
+# servers on a loopback of their own, and no other sandbox's processes in sight.
+# shellcheck source=../../scripts/private-namespaces.sh
+source "$root/scripts/private-namespaces.sh"
+enter_private_namespaces "$0" "$@"
 build=${1:-$root/build-bench}
 shift || true
 case $build in /*) ;; *) build=$PWD/$build ;; esac  # the server's folders must not depend on its working folder

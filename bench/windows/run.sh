@@ -11,8 +11,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 rounds=${1:-3}
 target_ms=100
-make -C "$root" --no-print-directory windows >/dev/null
 build=$root/build-windows
+# The rounds run in private PID and network namespaces (scripts/private-namespaces.sh):
+# MariaDB, nginx, Xvfb and the wineserver with them, apart from any other sandbox.
+# The build comes first, outside: scripts/windows-deps.sh may fetch sources.
+# shellcheck source=../../scripts/private-namespaces.sh
+source "$root/scripts/private-namespaces.sh"
+if ! in_private_namespaces; then
+  make -C "$root" --no-print-directory windows >/dev/null
+  enter_private_namespaces "$0" "$@"
+fi
+[ -f "$build/src/wingui/RADOvidadevoze.exe" ] || { echo "no $build/src/wingui/RADOvidadevoze.exe: run make windows" >&2; exit 1; }
 sevenzip=$(sed -n 's/^UPDATER_WINDOWS_7ZIP:PATH=//p' "$build/CMakeCache.txt")
 export WINEPREFIX=$build/wine-prefix-bench
 bash "$root/tests/windows/wine-test.sh" setup

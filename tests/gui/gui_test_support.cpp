@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include "gui/application_setup.h"
@@ -21,14 +22,15 @@ QApplication& testApplication() {
   static QApplication* application = [] {
     // Tests never draw on a real display, so they behave the same everywhere:
     // one offscreen screen of 1366 x 768 at 96 dpi, windows without frames.
-    const QString config = QDir::temp().filePath(QStringLiteral("updater-gui-screen-%1.json").arg(::getpid()));
-    QFile file(config);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The file's name is unique on the machine: test runs in other PID
+    // namespaces have process ids of their own, the same numbers as ours.
+    static QTemporaryFile file(QDir::temp().filePath(QStringLiteral("updater-gui-screen-XXXXXX.json")));
+    if (file.open()) {
       file.write(R"({"windowFrameMargins": false, "screens": [{"name": "tela", "x": 0, "y": 0,
                  "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-      file.close();
+      file.flush();
     }
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file.fileName()).toLocal8Bit());
     static int argc = 1;
     static char name[] = "test_gui";
     static char* argv[] = {name, nullptr};

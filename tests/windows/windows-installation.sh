@@ -14,6 +14,10 @@
 export WINEPREFIX WINEDEBUG=-all LC_ALL=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
 
 tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Servers on loopback and the suite's programs: in private namespaces only (make
+# test-windows runs CTest in them).
+source "$tests_dir/../../scripts/private-namespaces.sh"
+require_private_namespaces "$(basename "$0")"
 # The sandbox's parts: database, release, web server, pid records, stop.
 source "$tests_dir/../../scripts/sandbox.sh"
 

@@ -13,6 +13,10 @@ export LC_ALL=C.UTF-8
 # No Mono or Gecko installer prompts while the prefix is made.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+# The prefix's programs are started and ended by name: in private namespaces
+# only (make test-windows runs CTest in them).
+source "$(cd "$(dirname "$0")" && pwd)/../../scripts/private-namespaces.sh"
+[ "${1:-}" = cleanup ] || require_private_namespaces "wine-test.sh ${1:-}"
 
 case "${1:-}" in
   setup)
