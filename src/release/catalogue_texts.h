@@ -12,6 +12,13 @@ inline constexpr const char* kOutsideInstallation =
 inline constexpr const char* kProtectedTarget = "o destino (CaminhoLocal) é, contém ou fica dentro de ";
 inline constexpr const char* kTrailingDotOrBlank =
     "o destino (CaminhoLocal) tem um nome terminado em ponto ou espaço, que o Windows lê sem eles";
+inline constexpr const char* kNetworkOrDevicePath =
+    "o destino (CaminhoLocal) é um caminho de rede ou de dispositivo (começa com \\\\ ou \\??\\)";
+inline constexpr const char* kAlternateDataStream =
+    "o destino (CaminhoLocal) tem \":\" num nome, que o Windows lê como fluxo alternativo de dados";
+inline constexpr const char* kReservedDeviceName =
+    "o destino (CaminhoLocal) tem um nome reservado do Windows (CON, PRN, AUX, NUL, COM1 a COM9, LPT1 a LPT9), "
+    "que o Windows lê como dispositivo";
 inline constexpr const char* kNotHttp = "o endereço de download (CaminhoRemoto) não é http nem https";
 inline constexpr const char* kBadSha256 = "o SHA-256 do pacote (Sha256) não tem 64 dígitos hexadecimais";
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "release/catalogue_texts.h"
+#include "sysutil/device_names.h"
+#include "sysutil/long_path_name.h"
 #include "sysutil/sha256.h"
 #include "sysutil/text_helpers.h"
 #include "window/installation_paths.h"
@@ -19,8 +21,10 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && sysutil::equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
+// A name the archive can be stored under in the download folder: no folder,
+// no stream, no device ("NUL.7z" would be written into the device).
 bool isBareFileName(std::string_view name) {
-  if (name.empty() || name.find("..") != std::string_view::npos) return false;
+  if (name.empty() || name.find("..") != std::string_view::npos || sysutil::isDeviceName(name)) return false;
   for (const char c : name) {
     if (c == '\\' || c == '/' || c == ':' || isControl(c)) return false;
   }
@@ -35,16 +39,38 @@ struct WindowsPath {
   bool asWritten = true;                // no component lost trailing dots or blanks
 };
 
+// Why a text is not read as a plain path on a drive.
+enum class Unreadable {
+  NotOnDrive,       // relative, on no drive, or holding what no file name can hold
+  NetworkOrDevice,  // "\\server\share", "\\?\C:\...", "\\.\COM1", "\??\C:\..."
+  AlternateStream,  // "x.exe:stream", "x.exe::$DATA"
+  DeviceName,       // "NUL", "com1.txt"
+};
+
+struct Reading {
+  std::optional<WindowsPath> path;
+  Unreadable why = Unreadable::NotOnDrive;
+};
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Paths Windows hands to another namespace than a drive's folders: a share,
+// the device namespace, or a system path taken as it is.
+bool namesNetworkOrDevice(std::string_view path) {
+  if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) return true;
+  return path.size() >= 4 && isSeparator(path[0]) && path.substr(1, 2) == "??" && isSeparator(path[3]);
+}
+
 // "C:\a\b\..\c" as {"C:", "A", "C"}, with "." and ".." resolved (never above
 // the drive's root) and trailing dots and blanks dropped from every component,
-// as Windows does. Nothing for a text that is not an absolute path on a drive,
-// or with a component Windows could not hold or whose reading is unsure (only
-// dots and blanks, other than "." and "..").
-std::optional<WindowsPath> readAsWindows(std::string_view path) {
+// as Windows does. No path for a text that is not an absolute path on a drive,
+// or with a component Windows could not hold as a file name or whose reading is
+// unsure (only dots and blanks, other than "." and ".."), with the reason.
+Reading readAsWindows(std::string_view path) {
+  if (namesNetworkOrDevice(path)) return {std::nullopt, Unreadable::NetworkOrDevice};
   const char drive = path.empty() ? '\0' : sysutil::upperAscii(path[0]);
-  const bool onDrive =
-      path.size() >= 3 && drive >= 'A' && drive <= 'Z' && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
-  if (!onDrive) return std::nullopt;
+  const bool onDrive = path.size() >= 3 && drive >= 'A' && drive <= 'Z' && path[1] == ':' && isSeparator(path[2]);
+  if (!onDrive) return {};
   WindowsPath read{{sysutil::upperAscii(path.substr(0, 2))}};
   std::size_t start = 3;
   while (start <= path.size()) {
@@ -53,9 +79,11 @@ std::optional<WindowsPath> readAsWindows(std::string_view path) {
     const std::string_view component = path.substr(start, end - start);
     start = end + 1;
     if (component.empty()) continue;
+    if (component.find(':') != std::string_view::npos) return {std::nullopt, Unreadable::AlternateStream};
     for (const char c : component) {
-      if (isControl(c) || std::string_view("<>:\"|?*").find(c) != std::string_view::npos) return std::nullopt;
+      if (isControl(c) || std::string_view("<>\"|?*").find(c) != std::string_view::npos) return {};
     }
+    if (sysutil::isDeviceName(component)) return {std::nullopt, Unreadable::DeviceName};
     std::string_view withoutBlanks = component;
     while (!withoutBlanks.empty() && withoutBlanks.back() == ' ') withoutBlanks.remove_suffix(1);
     if (withoutBlanks == "." || withoutBlanks == "..") {
@@ -65,11 +93,40 @@ std::optional<WindowsPath> readAsWindows(std::string_view path) {
     }
     std::string_view name = component;
     while (!name.empty() && isTrailingDotOrBlank(name.back())) name.remove_suffix(1);
-    if (name.empty()) return std::nullopt;
+    if (name.empty()) return {};
     if (name.size() != component.size()) read.asWritten = false;
     read.components.push_back(sysutil::upperAscii(name));
   }
-  return read;
+  return {read};
+}
+
+std::string joined(const std::vector<std::string>& components) {
+  std::string path;
+  for (const std::string& component : components) {
+    if (!path.empty()) path += '\\';
+    path += component;
+  }
+  return path;
+}
+
+// The path as the file system resolves it: each existing component by its
+// long name, so that a short name ("BACKUP~1") reaches the same folder as the
+// long one. Nothing when the long form cannot be read as a path on a drive.
+std::optional<WindowsPath> resolved(const WindowsPath& read) {
+  const std::string text = read.components.size() == 1 ? read.components[0] + '\\' : joined(read.components);
+  auto longForm = readAsWindows(sysutil::longPathName(text)).path;
+  if (longForm) longForm->asWritten = read.asWritten;
+  return longForm;
+}
+
+std::string unreadableProblem(Unreadable why) {
+  switch (why) {
+    case Unreadable::NetworkOrDevice: return texts::kNetworkOrDevicePath;
+    case Unreadable::AlternateStream: return texts::kAlternateDataStream;
+    case Unreadable::DeviceName: return texts::kReservedDeviceName;
+    case Unreadable::NotOnDrive: break;
+  }
+  return texts::kOutsideInstallation;
 }
 
 bool startsWith(const std::vector<std::string>& path, const std::vector<std::string>& prefix) {
@@ -87,6 +144,11 @@ bool insideInstallation(const WindowsPath& target) {
   return false;
 }
 
+// True when the target is, holds or lies inside the place.
+bool meets(const WindowsPath& target, const WindowsPath& place) {
+  return startsWith(target.components, place.components) || startsWith(place.components, target.components);
+}
+
 // The first of the updater's own folders and files that the target is, holds
 // or lies inside.
 std::optional<std::string> protectedPathMet(const WindowsPath& target, std::string_view updaterProgram) {
@@ -97,11 +159,11 @@ std::optional<std::string> protectedPathMet(const WindowsPath& target, std::stri
       std::string(updaterProgram),
   };
   for (const std::string& own : ownFiles) {
-    const auto ownRead = readAsWindows(own);
+    const auto ownRead = readAsWindows(own).path;
     if (!ownRead) continue;
-    if (startsWith(target.components, ownRead->components) || startsWith(ownRead->components, target.components)) {
-      return own;
-    }
+    // The program's own path may come in short form, as it was started.
+    const auto ownResolved = resolved(*ownRead);
+    if (meets(target, *ownRead) || (ownResolved && meets(target, *ownResolved))) return own;
   }
   return std::nullopt;
 }
@@ -131,7 +193,9 @@ std::optional<std::string> localRecordProblem(const window::PackageRecord& recor
 }
 
 std::optional<std::string> targetProblem(std::string_view CaminhoLocal, std::string_view updaterProgram) {
-  const auto target = readAsWindows(CaminhoLocal);
+  const Reading reading = readAsWindows(CaminhoLocal);
+  if (!reading.path) return unreadableProblem(reading.why);
+  const auto target = resolved(*reading.path);
   if (!target || !insideInstallation(*target)) return std::string(texts::kOutsideInstallation);
   if (const auto own = protectedPathMet(*target, updaterProgram)) return texts::kProtectedTarget + *own;
   if (!target->asWritten) return std::string(texts::kTrailingDotOrBlank);

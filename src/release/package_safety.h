@@ -16,9 +16,9 @@ namespace release {
 bool isHttpUrl(std::string_view text);
 
 // Nothing when the record may be installed; otherwise the reason, for the
-// operator. A record may be installed when `Arquivo` is a bare file name,
-// `ExePasta` is exactly "Exe" or "Pasta", `CaminhoLocal` lies strictly inside
-// "C:\VOZUzavevoz\Quelix\" or "C:\xampp\htdocs\" and neither is, holds nor
+// operator. A record may be installed when `Arquivo` is a bare file name and
+// no device's, `ExePasta` is exactly "Exe" or "Pasta", `CaminhoLocal` lies
+// strictly inside "C:\VOZUzavevoz\Quelix\" or "C:\xampp\htdocs\" and neither is, holds nor
 // lies inside one of the updater's own folders and files (backups,
 // downloads, logs, Temp, "terminal.txt", "servidor.txt", the settings file,
 // the archiver and `updaterProgram`, the updater's own file in Windows form),
@@ -28,7 +28,13 @@ bool isHttpUrl(std::string_view text);
 // "." and ".." resolved, and trailing dots and blanks of every component
 // dropped (so "Quelix\.. \x.exe" climbs). A target whose text differs from
 // what Windows reads is refused even when that reading is allowed, because
-// this host's file operations would not drop them.
+// this host's file operations would not drop them. So is a target Windows
+// reads as something else than a file of that folder: a device name in any
+// component ("NUL", "com1.txt"), a stream ("Quelix.exe:x", "x::$DATA"), a
+// share or a path of the device namespace ("\\server\...", "\\?\...",
+// "\\.\...", "\??\..."). The target and the updater's own places are
+// compared in their long form (sysutil::longPathName), so a short name such
+// as "BACKUP~1" reaches the folder it names.
 std::optional<std::string> packageRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram);
 
 // The target part of the check alone (`CaminhoLocal`: inside the installation,

@@ -2,14 +2,17 @@
 
 #include <vector>
 
+#include "sysutil/device_names.h"
 #include "update/archive_texts.h"
 
 namespace update {
 namespace {
 
 using archive_texts::kAbsolutePath;
+using archive_texts::kAlternateStream;
 using archive_texts::kHardLink;
 using archive_texts::kParentFolder;
+using archive_texts::kReservedName;
 using archive_texts::kSpecialFile;
 using archive_texts::kSymbolicLink;
 
@@ -25,12 +28,14 @@ bool leadsUpwards(std::string_view component) {
   return component.find('.') != component.rfind('.');
 }
 
-bool hasParentComponent(std::string_view path) {
+// True when one of the path's components meets the test.
+template <typename Test>
+bool anyComponent(std::string_view path, Test test) {
   std::size_t start = 0;
   while (start <= path.size()) {
     auto end = path.find_first_of("/\\", start);
     if (end == std::string_view::npos) end = path.size();
-    if (leadsUpwards(path.substr(start, end - start))) return true;
+    if (test(path.substr(start, end - start))) return true;
     start = end + 1;
   }
   return false;
@@ -88,7 +93,10 @@ std::optional<RefusedEntry> refusedEntry(std::string_view listing) {
     if (key == "Path") {
       entries.push_back({std::string(value), {}});
       if (isAbsolute(value)) entries.back().refuse(kAbsolutePath);
-      if (hasParentComponent(value)) entries.back().refuse(kParentFolder);
+      if (anyComponent(value, leadsUpwards)) entries.back().refuse(kParentFolder);
+      // Past a drive letter, which is refused above, a colon names a stream of the file before it.
+      if (value.find(':') != std::string_view::npos) entries.back().refuse(kAlternateStream);
+      if (anyComponent(value, sysutil::isDeviceName)) entries.back().refuse(kReservedName);
       continue;
     }
     // Every field belongs to the entry whose path came last, so a name that

@@ -1,7 +1,8 @@
 // The entry list of an archive as 7-Zip's technical listing (`l -slt -ba`)
 // gives it, judged before anything is extracted: an entry that would be
-// written outside the output folder, or as anything but a file or a folder,
-// makes the whole archive refused.
+// written outside the output folder, or as anything but a file or a folder
+// (a link, a device, a name Windows reads as a device or as a stream of a
+// file), makes the whole archive refused.
 #pragma once
 
 #include <optional>

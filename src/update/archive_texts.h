@@ -15,5 +15,7 @@ inline constexpr const char* kParentFolder = "componente ..";
 inline constexpr const char* kSymbolicLink = "link simbólico";
 inline constexpr const char* kHardLink = "link físico";
 inline constexpr const char* kSpecialFile = "dispositivo ou arquivo especial";
+inline constexpr const char* kReservedName = "nome reservado do Windows";
+inline constexpr const char* kAlternateStream = "fluxo alternativo de dados";
 
 }  // namespace update::archive_texts

@@ -29,8 +29,8 @@ struct [[nodiscard]] ArchiverOutcome {
 };
 
 // Every extraction first reads the archive's entry list (`l -slt -ba`): an
-// entry with an absolute path, a ".." component, a link or a device refuses
-// the whole archive before anything is written.
+// entry with an absolute path, a ".." component, a link, a device, a device's
+// name or a stream's name refuses the whole archive before anything is written.
 class Archiver {
  public:
   // The paths of a run are read through `files`; the program and its time

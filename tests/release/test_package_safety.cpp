@@ -3,6 +3,7 @@
 #include "release/package_safety.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ TEST(PackageSafety, EachFieldIsCheckedByItsOwnRule) {
          {"C:Dravon.7z", false},
          {"C:\\Windows\\Dravon.7z", false},
          {"Dravon..7z", false},
+         {"NUL.7z", false},  // the download folder's device, not a file there
+         {"com1.7z", false},
+         {"Aux", false},
+         {"Nulo.7z", true},
          {"Dravon.7z\r\nX", false},
        }},
       {"the target must lie strictly inside the installation", &window::PackageRecord::CaminhoLocal,
@@ -79,8 +84,6 @@ TEST(PackageSafety, EachFieldIsCheckedByItsOwnRule) {
          {"VOZUzavevoz\\Quelix\\Dravon.exe", false},      // relative
          {"\\VOZUzavevoz\\Quelix\\Dravon.exe", false},    // no drive
          {"C:VOZUzavevoz\\Quelix\\Dravon.exe", false},    // relative to the drive's current folder
-         {"\\\\servidor\\c$\\VOZUzavevoz\\Quelix\\Dravon.exe", false},
-         {"C:\\VOZUzavevoz\\Quelix\\Dravon.exe:stream", false},  // a stream of the file
          {"", false},
        }},
       {"the download address must be http or https", &window::PackageRecord::CaminhoRemoto, release::texts::kNotHttp,
@@ -135,6 +138,21 @@ struct TargetCase {
 
 std::string protectedBy(const char* own) { return release::texts::kProtectedTarget + std::string(own); }
 
+void expectTargets(std::span<const TargetCase> cases) {
+  for (const TargetCase& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.target + "] " + c.kind);
+    window::PackageRecord record = goodRecord();
+    record.CaminhoLocal = c.target;
+    record.ExePasta = c.kind;
+    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(problem, std::nullopt);
+    } else {
+      EXPECT_EQ(problem, std::optional<std::string>(c.refusal));
+    }
+  }
+}
+
 TEST(PackageSafety, TargetsAreReadAsWindowsReadsThem) {
   using namespace release::texts;
   const std::string outside = kOutsideInstallation;
@@ -186,18 +204,64 @@ TEST(PackageSafety, TargetsAreReadAsWindowsReadsThem) {
       {"C:\\VOZUzavevoz\\Quelix\\ \\Dravon.exe", "Exe", outside},
       {"C:\\VOZUzavevoz\\Quelix\\..\\Quelix. \\", "Pasta", outside},  // the installation's root itself
   };
-  for (const TargetCase& c : cases) {
-    SCOPED_TRACE(std::string("[") + c.target + "] " + c.kind);
-    window::PackageRecord record = goodRecord();
-    record.CaminhoLocal = c.target;
-    record.ExePasta = c.kind;
-    const auto problem = release::packageRecordProblem(record, kUpdaterProgram);
-    if (c.refusal.empty()) {
-      EXPECT_EQ(problem, std::nullopt);
-    } else {
-      EXPECT_EQ(problem, std::optional<std::string>(c.refusal));
-    }
-  }
+  expectTargets(cases);
+}
+
+// Names under which Windows opens something else than a file of that folder:
+// a device, a stream of a file or folder, another namespace than the drive's.
+TEST(PackageSafety, NamesWindowsGivesToDevicesAndStreamsAreRefused) {
+  using namespace release::texts;
+  const std::string device = kReservedDeviceName;
+  const std::string stream = kAlternateDataStream;
+  const std::string otherNamespace = kNetworkOrDevicePath;
+  const TargetCase cases[] = {
+      // devices, in every folder, with or without an extension
+      {"C:\\VOZUzavevoz\\Quelix\\NUL", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\nul", "Pasta", device},
+      {"C:\\VOZUzavevoz\\Quelix\\CON", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\prn.log", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\Aux.h", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\COM1", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\com9.txt", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\LPT1", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\Lpt9.Quelix.exe", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\COM\xC2\xB9.txt", "Exe", device},  // a superscript one
+      {"C:\\VOZUzavevoz\\Quelix\\NUL.txt", "Exe", device},
+      {"C:\\xampp\\htdocs\\con.php", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\CON\\Dravon.exe", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\Relatorios\\AUX\\..\\x.exe", "Exe", device},  // as written, before ".."
+      // with the dots and blanks Windows drops
+      {"C:\\VOZUzavevoz\\Quelix\\NUL.", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\NUL ", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\nul. .", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\NUL .txt", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\com1 .txt. ", "Exe", device},
+      {"C:\\VOZUzavevoz\\Quelix\\LPT3..log", "Exe", device},
+      // names that only begin like a device's are files
+      {"C:\\VOZUzavevoz\\Quelix\\NULO.txt", "Exe", ""},
+      {"C:\\VOZUzavevoz\\Quelix\\Console", "Pasta", ""},
+      {"C:\\VOZUzavevoz\\Quelix\\COM10.txt", "Exe", ""},
+      {"C:\\VOZUzavevoz\\Quelix\\COM.exe", "Exe", ""},
+      {"C:\\VOZUzavevoz\\Quelix\\LPTx", "Exe", ""},
+      {"C:\\VOZUzavevoz\\Quelix\\Auxiliar\\Prn1.dll", "Exe", ""},
+      {"C:\\VOZUzavevoz\\Quelix\\xNUL", "Exe", ""},
+      // streams of a file, and a folder reached through its index stream
+      {"C:\\VOZUzavevoz\\Quelix\\Quelix.exe:x", "Exe", stream},
+      {"C:\\VOZUzavevoz\\Quelix\\x::$DATA", "Exe", stream},
+      {"C:\\VOZUzavevoz\\Quelix\\Dravon.exe:stream", "Exe", stream},
+      {"C:\\VOZUzavevoz\\Quelix\\Relatorios::$INDEX_ALLOCATION\\x.exe", "Exe", stream},
+      {"C:\\VOZUzavevoz\\Quelix:x\\Dravon.exe", "Exe", stream},
+      // a share, the device namespace, a system path taken as it is
+      {"\\\\servidor\\c$\\VOZUzavevoz\\Quelix\\Dravon.exe", "Exe", otherNamespace},
+      {"\\\\localhost\\C$\\VOZUzavevoz\\Quelix\\Dravon.exe", "Exe", otherNamespace},
+      {"\\\\?\\C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Exe", otherNamespace},
+      {"\\\\.\\C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Exe", otherNamespace},
+      {"\\\\.\\COM1", "Exe", otherNamespace},
+      {"//?/C:/VOZUzavevoz/Quelix/Dravon.exe", "Exe", otherNamespace},
+      {"\\/.\\C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Exe", otherNamespace},
+      {"\\??\\C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Exe", otherNamespace},
+  };
+  expectTargets(cases);
 }
 
 TEST(PackageSafety, UpdaterProgramIsProtectedWhereverItLies) {
