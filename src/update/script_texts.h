@@ -11,6 +11,8 @@ inline constexpr const char* kScriptsArchivePath = "AtualizacaoSistema/Scripts.7
 inline constexpr const char* kDownloadingScripts = "Baixando scripts de atualização";
 inline constexpr const char* kScriptsDownloaded = "Scripts baixados com sucesso";
 inline constexpr const char* kScriptsDownloadFailed = "Falha ao baixar os scripts";
+// Ours: the run stops with the suite closed; its error list says why.
+inline constexpr const char* kScriptsNotDownloaded = "Falha ao baixar os scripts: ";
 inline constexpr const char* kExtractingScripts = "Descompactando Scripts de Atualização e TriggersProcedures";
 inline constexpr const char* kUnzipLocation = "(UnZip) C:\\VOZUzavevoz\\Quelix\\atualizacoes\\";
 inline constexpr const char* kScriptsExtracted = "Scripts extraídos com sucesso";

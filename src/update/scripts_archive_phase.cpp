@@ -34,7 +34,10 @@ StepResult ScriptsArchivePhase::run() {
       cancelStop(state_);
       return StepResult::Stop;
     }
-    if (!obtainArchive()) return stopWithoutArchive();
+    if (!obtainArchive()) {
+      state_.mErros.addEntry(texts::kScriptsNotDownloaded + scriptsArchiveUrl());
+      return stopWithoutArchive();
+    }
     const bool extracted = extractArchive();
     removeArchive(100ms);
     if (!extracted) {
@@ -72,11 +75,15 @@ bool ScriptsArchivePhase::obtainArchive() {
   return state_.fields.BaixouScripts && state_.files.fileExists(window::paths::kScriptsArchive);
 }
 
-bool ScriptsArchivePhase::downloadArchive() {
+std::string ScriptsArchivePhase::scriptsArchiveUrl() const {
   const std::string base = state_.LConfiguracoes ? state_.LConfiguracoes->FtpAtualizacoes : std::string();
+  return base + texts::kScriptsArchivePath;
+}
+
+bool ScriptsArchivePhase::downloadArchive() {
   for (int attempt = 1; attempt <= kDownloadAttempts; ++attempt) {
     removeArchive(500ms);
-    const std::string url = base + texts::kScriptsArchivePath;
+    const std::string url = scriptsArchiveUrl();
     if (release::DownloadFile(release::downloadContext(state_), url, window::paths::kScriptsArchive)) {
       state_.fields.BaixouScripts = true;
       state_.controls.BarraAtual.position = state_.controls.BarraAtual.maximum;

@@ -26,6 +26,7 @@ class ScriptsArchivePhase {
   // The "download" row and its transfer; true when the archive is there to extract.
   [[nodiscard]] bool obtainArchive();
   [[nodiscard]] bool downloadArchive();
+  std::string scriptsArchiveUrl() const;
   void removeArchive(std::chrono::milliseconds waitAfterDelete);
   release::StepResult stopWithoutArchive();
   // True when every script of the archive is in the download folder, whole.

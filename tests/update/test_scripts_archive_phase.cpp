@@ -86,6 +86,8 @@ TEST_F(ScriptsArchive, TwoFailedAttemptsStopTheRun) {
   EXPECT_EQ(rows()[0].Tipo, "download");
   EXPECT_EQ(rows()[0].Situacao, "Falha");
   EXPECT_FALSE(rows()[0].HoraTermino.empty());
+  // The suite is closed at this point: the error list says why the run ends.
+  EXPECT_EQ(errorLines().back(), "Falha ao baixar os scripts: " + server.baseUrl() + "/AtualizacaoSistema/Scripts.7z");
   // No box of its own (a 404 shows none either); the buttons are back.
   EXPECT_TRUE(view.boxes.empty());
   EXPECT_TRUE(controls().PnGridAndamento.enabled);
@@ -141,6 +143,7 @@ TEST_F(ScriptsArchive, StopRequestedBeforeTheDownloadIsTheCancelStop) {
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(rows().empty());
   EXPECT_EQ(view.boxTexts(), std::vector<std::string>{"CANCELADO pelo Usuário !"});
+  EXPECT_EQ(errorLines().back(), "Atualização interrompida pelo usuário antes de instalar todos os pacotes !");
   EXPECT_EQ(controls().LbGeral.caption, "Cancelado pelo Usuário");
   EXPECT_TRUE(controls().BtnAtualizar.enabled);
   EXPECT_FALSE(controls().BtnCancelar.enabled);
