@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "console/command_line.h"
-#include "console/run_outcome.h"
 #include "console/unattended.h"
 #include "gui/application_setup.h"
 #include "gui/main_form.h"
@@ -39,5 +38,5 @@ int main(int argc, char* argv[]) {
   // As in the unattended mode, the exit code is the result of the run: 0 when it
   // ended "COM SUCESSO", 1 "COM ERROS", 2 when none finished (start-up failed,
   // a run stopped early, or the window was closed without one).
-  return console::exitCodeOf(console::outcomeOf(form.updater().state().TbAndamento));
+  return window::exitCodeOf(form.updater().state().runOutcome);
 }

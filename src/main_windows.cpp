@@ -12,7 +12,6 @@
 
 #include "console/command_line.h"
 #include "console/console_output.h"
-#include "console/run_outcome.h"
 #include "console/unattended.h"
 #include "sysutil/clock.h"
 #include "sysutil/drive_map.h"
@@ -62,9 +61,9 @@ int runUnattended(const std::vector<std::string>& arguments) {
 }
 
 int runWindow(const std::vector<std::string>& arguments) {
-  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
-                                      ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
-                                          ICC_STANDARD_CLASSES};
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
+                                                                        ICC_TAB_CLASSES | ICC_BAR_CLASSES |
+                                                                        ICC_STANDARD_CLASSES};
   ::InitCommonControlsEx(&controls);
 
   sysutil::SystemClock clock;
@@ -80,7 +79,7 @@ int runWindow(const std::vector<std::string>& arguments) {
   // As in the unattended mode, the exit code is the result of the run: 0 when it
   // ended "COM SUCESSO", 1 "COM ERROS", 2 when none finished (start-up failed,
   // a run stopped early, or the window was closed without one).
-  return console::exitCodeOf(console::outcomeOf(form.updater().state().TbAndamento));
+  return window::exitCodeOf(form.updater().state().runOutcome);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "console/console_texts.h"
-#include "console/run_outcome.h"
+#include "window/run_outcome.h"
 
 namespace console {
 namespace {
@@ -73,7 +73,7 @@ void ConsoleView::endAtOnce() {
   output_.flush();
   errors_ << texts::kStoppedBeforeEnd << texts::kEndedAtOnce << '\n';
   errors_.flush();
-  std::_Exit(exitCodeOf(RunOutcome::Stopped));
+  std::_Exit(window::exitCodeOf(window::RunOutcome::Stopped));
 }
 
 // The status and progress lines stay current; the timers wait for the next processMessages.

@@ -12,7 +12,6 @@
 #include "console/console_texts.h"
 #include "console/console_view.h"
 #include "console/journal_printer.h"
-#include "console/run_outcome.h"
 #include "console/stop_signals.h"
 #include "journal/journal_export.h"
 #include "sysutil/clock.h"
@@ -23,6 +22,9 @@
 
 namespace console {
 namespace {
+
+using window::exitCodeOf;
+using window::RunOutcome;
 
 // The start-up fits the window to a screen; without one any size will do.
 constexpr app::ScreenSize kNoScreen{1920, 1080};
@@ -101,7 +103,7 @@ int runUnattended(const std::vector<std::string>& arguments, const ConsoleStream
   }
   output.dropLiveLine();
 
-  const RunOutcome outcome = outcomeOf(state.TbAndamento);
+  const RunOutcome outcome = state.runOutcome;
   if (outcome == RunOutcome::Stopped) {
     const std::string reason = view.lastWord();
     err << texts::kStoppedBeforeEnd << (reason.empty() ? texts::kNoReason : reason) << "\n";

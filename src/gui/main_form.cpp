@@ -18,7 +18,6 @@
 
 #include <cstdlib>
 
-#include "console/run_outcome.h"
 #include "gui/clickable_label.h"
 #include "gui/journal_model.h"
 #include "gui/message_box.h"
@@ -400,7 +399,7 @@ void MainForm::requestEnd() {
 void MainForm::endAtOnce() {
   // Nothing of the window is saved or closed; the process simply ends, with the
   // result of the run as any other end gives it (2 when none finished).
-  std::_Exit(console::exitCodeOf(console::outcomeOf(state_.TbAndamento)));
+  std::_Exit(window::exitCodeOf(state_.runOutcome));
 }
 
 void MainForm::moveEvent(QMoveEvent* event) {

@@ -125,7 +125,7 @@ void BackgroundDownload::fillCatalogue() {
 }
 
 void BackgroundDownload::fetchScriptsArchive() {
-  const long long installed = sysutil::toInteger(state_.controls.LbVersaoAtual.caption);
+  const long long installed = state_.fields.vVersaoAtual;
   if (installed >= sysutil::toInteger(VersaoLiberado2)) return;
   if (scriptsAttempts(t::kDownloadingScripts)) return;
   state_.controls.BarraAtual.position = 0;

@@ -41,7 +41,7 @@ bool setsTheSession(const db::Statement& statement) {
 
 bool databaseUpdateWanted(const window::WindowState& state) {
   return state.controls.CbRodaScripts.checked &&
-         sysutil::toInteger(state.controls.LbVersaoAtual.caption) <= sysutil::toInteger(state.fields.VersaoLiberado);
+         state.fields.vVersaoAtual <= sysutil::toInteger(state.fields.VersaoLiberado);
 }
 
 std::string scriptLabel(const std::string& vScripNumero) {

@@ -16,8 +16,8 @@
 namespace update {
 
 // "Atualizar Banco" is ticked and the installed version is not above the
-// released one (both read as integers; a text that is no number throws
-// std::invalid_argument, which ends the run).
+// released one (the released version is read as an integer; a text that is no
+// number throws std::invalid_argument, which ends the run).
 bool databaseUpdateWanted(const window::WindowState& state);
 
 class DatabaseUpdatePhase {

@@ -110,6 +110,7 @@ void FinishingPhase::recordResult() {
   if (state_.fields.vCancelar == 1 && state_.mErros.isEmptyTrimmed()) state_.mErros.addEntry(kStoppedByOperator);
 
   if (state_.mErros.isEmptyTrimmed()) {
+    state_.runOutcome = window::RunOutcome::Success;
     state_.TbAndamento.setLocalSalvamento(kFinishedWithSuccess);
     state_.TbAndamento.close(journal::situacao::Sucesso);
     state_.wait(kPauseBeforeEnd);
@@ -117,6 +118,7 @@ void FinishingPhase::recordResult() {
     return;
   }
 
+  state_.runOutcome = window::RunOutcome::WithErrors;
   state_.TbAndamento.setLocalSalvamento(kFinishedWithErrors);
   state_.TbAndamento.close(journal::situacao::Falha);
   state_.controls.BtnFechar.visible = true;

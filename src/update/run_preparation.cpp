@@ -118,7 +118,7 @@ StepResult RunPreparation::fetchArchiverFile(const std::string& name, const std:
 
 StepResult RunPreparation::confirmVersion() {
   state_.setStatus(texts::kWaitingConfirmation);
-  const long long installed = sysutil::toInteger(state_.controls.LbVersaoAtual.caption);
+  const long long installed = state_.fields.vVersaoAtual;
   const long long released = sysutil::toInteger(state_.fields.VersaoLiberado);
   if (installed <= released) return StepResult::GoOn;
   state_.setStatus(texts::kAlreadyUpToDate);

@@ -26,6 +26,7 @@ class RunInProgress {
   explicit RunInProgress(window::WindowState& state) : state_(state) {
     state_.runInProgress = true;
     state_.closingPhaseStarted = false;
+    state_.runOutcome = window::RunOutcome::Stopped;
   }
   ~RunInProgress() {
     release::forgetBackgroundResults(state_);

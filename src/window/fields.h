@@ -36,6 +36,8 @@ struct Fields {
   bool EmiteNotasFiscais = false;
   bool UtilizaTef = false;
 
+  // The installed database version, as read at start-up and after the run;
+  // `LbVersaoAtual` shows it.
   int vVersaoAtual = 0;
   std::string vScripNumero;
   bool FalhouScript = false;

@@ -24,6 +24,7 @@
 #include "window/installation_settings.h"
 #include "window/message_boxes.h"
 #include "window/package_catalogue.h"
+#include "window/run_outcome.h"
 #include "window/reopen_list.h"
 #include "window/settings_row.h"
 #include "window/timers.h"
@@ -77,6 +78,8 @@ class WindowState {
   bool backgroundInProgress = false;
   // "Fechar Atualizador" was confirmed during a run: end once the run has stopped.
   bool endWhenRunStops = false;
+  // How the last run ended; Stopped until a finishing phase decides otherwise.
+  RunOutcome runOutcome = RunOutcome::Stopped;
   // The run has reached the closing of the suite's programs and services: from
   // here on it must unwind before the program may end.
   bool closingPhaseStarted = false;

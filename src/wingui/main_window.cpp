@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "console/run_outcome.h"
 #include "sysutil/win32/win32_support.h"
 #include "window/installation_paths.h"
 #include "wingui/button_face.h"
@@ -142,8 +141,7 @@ void MainWindow::runMessageLoop() {
 
 void MainWindow::dispatch(MSG& message) {
   // Key preview: the window looks at a key once, before the control that has the focus.
-  if (const auto key = keys_.see(message);
-      key && (message.hwnd == window_ || ::IsChild(window_, message.hwnd))) {
+  if (const auto key = keys_.see(message); key && (message.hwnd == window_ || ::IsChild(window_, message.hwnd))) {
     updater_.FormKeyDown(key->virtualKey, key->ctrl, key->shift, key->alt);
     afterHandler();
   }
@@ -201,14 +199,11 @@ LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   if (tray_ && tray_->onMessage(message, wParam, lParam)) return 0;
   switch (message) {
-    case WM_COMMAND:
-      onCommand(LOWORD(wParam), HIWORD(wParam));
-      return 0;
+    case WM_COMMAND: onCommand(LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_NOTIFY: return onNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-    case WM_CTLCOLOREDIT:
-      return onControlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CTLCOLOREDIT: return onControlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_DRAWITEM:
       if (onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
       break;
@@ -220,9 +215,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (timers_->onTimer(wParam)) return 0;
       break;
-    case WM_MOVE:
-      onMoved();
-      return 0;
+    case WM_MOVE: onMoved(); return 0;
     case WM_SETCURSOR:
       if (hourglass_) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
@@ -233,9 +226,7 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       break;
-    case WM_DPICHANGED:
-      onDensityChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
-      return 0;
+    case WM_DPICHANGED: onDensityChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_SYSCOMMAND:
       // No close box: the window ends through "Fechar Atualizador" or the end request.
       if ((wParam & 0xFFF0) == SC_CLOSE && !endRequested_) return 0;
@@ -312,7 +303,8 @@ LRESULT MainWindow::onNotify(const NMHDR& header) {
     return result;
   }
   if (header.hwndFrom == PageControl1 && header.code == TCN_SELCHANGE) {
-    state_.controls.PageControl1 = TabCtrl_GetCurSel(PageControl1) == 1 ? window::Page::TsLogs : window::Page::TsAndamento;
+    state_.controls.PageControl1 =
+        TabCtrl_GetCurSel(PageControl1) == 1 ? window::Page::TsLogs : window::Page::TsAndamento;
     syncPages();
   }
   return 0;
@@ -361,8 +353,8 @@ bool MainWindow::onDrawItem(const DRAWITEMSTRUCT& item) {
   const window::Controls& c = state_.controls;
   if (item.hwndItem == img01) {
     ::FillRect(item.hDC, &item.rcItem, faceBrush_);
-    ::DrawIconEx(item.hDC, item.rcItem.left, item.rcItem.top, picture("seta_aviso", scale_(50), scale_(48)),
-                 scale_(50), scale_(48), 0, nullptr, DI_NORMAL);
+    ::DrawIconEx(item.hDC, item.rcItem.left, item.rcItem.top, picture("seta_aviso", scale_(50), scale_(48)), scale_(50),
+                 scale_(48), 0, nullptr, DI_NORMAL);
     return true;
   }
   const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
@@ -370,12 +362,15 @@ bool MainWindow::onDrawItem(const DRAWITEMSTRUCT& item) {
     const COLORREF text = fontColor(model.fontColor, ::GetSysColor(COLOR_BTNTEXT));
     // The blinking caption turns white: the face turns blue under it, so it always reads.
     const COLORREF background = model.fontColor == window::FontColor::White ? colors::blinkFace : face;
-    drawButton(item, {picture(pictureName, scale_(26)), scale_(26), fonts_->status.get(), text, background, false,
-                      false});
+    drawButton(item,
+               {picture(pictureName, scale_(26)), scale_(26), fonts_->status.get(), text, background, false, false});
   };
-  if (item.hwndItem == BtnAtualizar) topButton("atualizar", c.BtnAtualizar);
-  else if (item.hwndItem == BtnCancelar) topButton("parar_atualizacao", c.BtnCancelar);
-  else if (item.hwndItem == BtnFechar) topButton("fechar", c.BtnFechar);
+  if (item.hwndItem == BtnAtualizar)
+    topButton("atualizar", c.BtnAtualizar);
+  else if (item.hwndItem == BtnCancelar)
+    topButton("parar_atualizacao", c.BtnCancelar);
+  else if (item.hwndItem == BtnFechar)
+    topButton("fechar", c.BtnFechar);
   else if (item.hwndItem == BtnSalvar || item.hwndItem == BtnParar) {
     drawButton(item, {picture(item.hwndItem == BtnSalvar ? "salvar" : "parar", scale_(30)), scale_(30), nullptr, 0,
                       face, true, true});
@@ -436,8 +431,8 @@ void MainWindow::syncFromModel() {
 
 void MainWindow::syncGeometry() {
   const window::WindowGeometry& geometry = state_.controls.geometry;
-  const bool sizeChanged = !geometryShown_ || geometry.width != shownGeometry_.width ||
-                           geometry.height != shownGeometry_.height;
+  const bool sizeChanged =
+      !geometryShown_ || geometry.width != shownGeometry_.width || geometry.height != shownGeometry_.height;
   const bool placeChanged =
       !geometryShown_ || geometry.left != shownGeometry_.left || geometry.top != shownGeometry_.top;
   if (!sizeChanged && !placeChanged) return;
@@ -584,7 +579,7 @@ void MainWindow::endAtOnce() {
   // result of the run as any other end gives it (2 when none finished). The
   // notification area would keep a dead icon until the mouse passed over it.
   tray_->remove();
-  std::_Exit(console::exitCodeOf(console::outcomeOf(state_.TbAndamento)));
+  std::_Exit(window::exitCodeOf(state_.runOutcome));
 }
 
 }  // namespace wingui

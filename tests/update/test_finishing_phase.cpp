@@ -113,6 +113,7 @@ TEST_F(FinishingPhaseTest, CleanRunStartsTheServicesClearsTheFlagsAndEndsTheProg
   EXPECT_EQ(lastRow().Tipo, "processo");
   EXPECT_EQ(lastRow().AcaoExecutada, "Atualização Finalizada");
   EXPECT_EQ(lastRow().LocalSalvamento, "Finalizada (COM SUCESSO)");
+  EXPECT_EQ(state().runOutcome, window::RunOutcome::Success);
   EXPECT_EQ(lastRow().Situacao, "Sucesso");
 
   EXPECT_EQ(terminalFlags("Servidor"), (TerminalFlags{"False", std::nullopt}));
@@ -135,6 +136,7 @@ TEST_F(FinishingPhaseTest, RunWithErrorsWritesTheRunLogShowsTheListAndStaysOpen)
   run();
 
   EXPECT_EQ(lastRow().LocalSalvamento, "Finalizada (COM ERROS)");
+  EXPECT_EQ(state().runOutcome, window::RunOutcome::WithErrors);
   EXPECT_EQ(lastRow().Situacao, "Falha");
   EXPECT_FALSE(lastRow().HoraTermino.empty());
   EXPECT_TRUE(controls().BtnFechar.visible);
@@ -170,6 +172,7 @@ TEST_F(FinishingPhaseTest, StoppedRunWithoutErrorsEndsWithTheOperatorStopEntry) 
   EXPECT_EQ(lines[0], std::string(41, '-'));
   EXPECT_EQ(lines[1].rfind(kStoppedEntryStart, 0), 0u) << lines[1];
   EXPECT_EQ(lastRow().LocalSalvamento, "Finalizada (COM ERROS)");
+  EXPECT_EQ(state().runOutcome, window::RunOutcome::WithErrors);
   EXPECT_TRUE(controls().BtnAtualizar.enabled);
   EXPECT_FALSE(controls().BtnParar.visible);
   EXPECT_EQ(sysutil::readTextLines(logsFolder() / runLogName()), lines);
@@ -272,6 +275,7 @@ TEST_F(FinishingPhaseTest, RunLogThatCannotBeWrittenIsReportedInAnErrorBox) {
   EXPECT_EQ(view.boxes[0].title, "Mensagem de erro");
   EXPECT_FALSE(view.boxes[0].text.empty());
   EXPECT_EQ(lastRow().LocalSalvamento, "Finalizada (COM ERROS)");
+  EXPECT_EQ(state().runOutcome, window::RunOutcome::WithErrors);
   EXPECT_EQ(view.endRequests, 0);
   EXPECT_EQ(state().mErros.lines().size(), 2u);
 }

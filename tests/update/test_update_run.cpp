@@ -175,6 +175,7 @@ TEST_F(UpdateRun, EmptyScriptStopsTheRunAndLeavesTheSuiteClosed) {
   EXPECT_EQ(state().mErros.lines().at(1), "Script: 405 - Não encontrado !");
   EXPECT_EQ(state().mErros.lines().at(2), "Atualização cancelada !");
   EXPECT_NE(lastRow().rfind("processo | Atualização Finalizada", 0), 0u);  // never reached the end
+  EXPECT_EQ(state().runOutcome, window::RunOutcome::Stopped);
   EXPECT_TRUE(programs.runningFrom(programs.installed("ZEVIdi.exe")).empty());
   EXPECT_FALSE(services.isRunning("RAVAravud"));
   EXPECT_FALSE(services.isRunning("RODUvoruze"));
