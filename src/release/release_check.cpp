@@ -60,6 +60,7 @@ void ReleaseCheck::setReleasedVersion() {
 }
 
 void ReleaseCheck::stopWith(const std::string& text) {
+  state_.mErros.addEntry(text);
   state_.show(window::errorBox(text));
   state_.controls.PnGridAndamento.enabled = true;
 }

@@ -27,9 +27,12 @@ StepResult RunPreparation::reset() {
   f.JaMostrou = false;
   c.BtnAtualizar.fontColor = window::FontColor::Blue;
   state_.processMessages();
+  // The list is this run's from here on: a stop before the suite is closed says why in it too.
+  state_.mErros.clear();
+  addDeferredEntries();
 
   if (!state_.ConexaoLocal.isOpen()) {
-    state_.show(window::errorBox(texts::kLocalDatabaseClosed));
+    tellStop(texts::kLocalDatabaseClosed);
     return StepResult::Stop;
   }
 
@@ -60,13 +63,13 @@ StepResult RunPreparation::checkRemovableDrive() {
     c.RbBuscaUnidadeLocal.checked = false;
   };
   if (state_.program.drive == "C:" && !state_.files.fileExists(window::paths::kValidationMarker)) {
-    state_.show(window::errorBox(texts::kRunFromRemovableDrive));
+    tellStop(texts::kRunFromRemovableDrive);
     selectServerMode();
     return StepResult::Stop;
   }
   release::searchDriveScripts(state_);
   if (!state_.fields.BaixouScripts && window::isServerTerminal(state_.fields)) {
-    state_.show(window::errorBox(texts::kDriveScriptsMissing));
+    tellStop(texts::kDriveScriptsMissing);
     selectServerMode();
     return StepResult::Stop;
   }
@@ -144,15 +147,24 @@ void RunPreparation::showRunControls() {
   c.BtnCancelar.enabled = true;
   c.BarraAtual.position = 0;
   state_.mErros.clear();
-  for (const auto& row : state_.rowsForNextRun) {
-    if (!row.errorEntry.empty()) state_.mErros.addEntry(row.errorEntry);
-  }
+  addDeferredEntries();
   state_.rowsForNextRun.clear();
   state_.AtualizaTempoCorrido();
 }
 
-StepResult RunPreparation::stopWithError(const std::string& text) {
+void RunPreparation::addDeferredEntries() {
+  for (const auto& row : state_.rowsForNextRun) {
+    if (!row.errorEntry.empty()) state_.mErros.addEntry(row.errorEntry);
+  }
+}
+
+void RunPreparation::tellStop(const std::string& text) {
+  state_.mErros.addEntry(text);
   state_.show(window::errorBox(text));
+}
+
+StepResult RunPreparation::stopWithError(const std::string& text) {
+  tellStop(text);
   state_.controls.PnGridAndamento.enabled = true;
   return StepResult::Stop;
 }

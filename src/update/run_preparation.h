@@ -32,7 +32,11 @@ class RunPreparation {
 
  private:
   release::StepResult fetchArchiverFile(const std::string& name, const std::string& target);
+  // The reason of a stop, in its box and in the run's error list.
+  void tellStop(const std::string& text);
   release::StepResult stopWithError(const std::string& text);
+  // The error entries start-up left for the next run.
+  void addDeferredEntries();
 
   window::WindowState& state_;
 };

@@ -175,6 +175,7 @@ TEST_F(ReleaseCheckOnPortal, UnreachablePortalStopsAReleaseServerRun) {
   EXPECT_FALSE(fields().ConectadoRemoto);
   EXPECT_FALSE(state().ConexaoExterna.isOpen());
   EXPECT_EQ(view.boxTexts(), std::vector<std::string>{"Não foi possível conectar ao servidor ZOZ !"});
+  EXPECT_EQ(state().mErros.lines().back(), "Não foi possível conectar ao servidor ZOZ !") << "the stop says why";
   EXPECT_EQ(view.boxes[0].icon, window::MessageIcon::Error);
   EXPECT_TRUE(controls().PnGridAndamento.enabled);
   EXPECT_EQ(controls().LbGeral.caption, "Conectando no Servidor: 127.0.0.1");
