@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gui_test_support.h"
-#include "journal/journal_row.h"
-#include "update/run_texts.h"
+#include "window/run_outcome.h"
 
 namespace {
 
@@ -15,9 +14,7 @@ TEST_F(EarlyEnd, ExitCodeIsTheRunsResult) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(form->endAtOnce(), testing::ExitedWithCode(2), "") << "no run finished";
 
-  journal::Journal& journal = form->updater().state().TbAndamento;
-  journal.addInstant(journal::tipo::processo, update::texts::kFinished, update::texts::kFinishedWithErrors,
-                     journal::situacao::Falha);
+  form->updater().state().runOutcome = window::RunOutcome::WithErrors;  // as the finishing phase leaves it
   EXPECT_EXIT(form->endAtOnce(), testing::ExitedWithCode(1), "") << "the last run finished with errors";
 }
 
