@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "release/download_file.h"
+#include "release/release_folder.h"
 #include "sysutil/files.h"
 #include "update/archive_texts.h"
 #include "update/cancel_stop.h"
@@ -77,7 +78,7 @@ bool ScriptsArchivePhase::obtainArchive() {
 
 std::string ScriptsArchivePhase::scriptsArchiveUrl() const {
   const std::string base = state_.LConfiguracoes ? state_.LConfiguracoes->FtpAtualizacoes : std::string();
-  return base + texts::kScriptsArchivePath;
+  return base + release::kReleaseFolder + texts::kScriptsArchiveName;
 }
 
 bool ScriptsArchivePhase::downloadArchive() {
