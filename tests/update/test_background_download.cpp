@@ -164,6 +164,42 @@ TEST_F(BackgroundDownload, DatabaseAtTheReleasedVersionFetchesNoScripts) {
   expectEnding();
 }
 
+// The texts the pre-download shares with the run: its status line while it
+// fetches the scripts and replaces an earlier copy of a package.
+TEST_F(BackgroundDownload, StatusLineNamesEachStepInTheRunsWords) {
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  installation.writeFile(std::string(kDownloads) + "REVEvorive.7z", "copia antiga");
+  startInBackground();
+  std::vector<std::string> statuses;
+  view.onProcessMessages = [&] {
+    const std::string& status = controls().LbGeral.caption;
+    if (statuses.empty() || statuses.back() != status) statuses.push_back(status);
+  };
+  runPhase();
+  const std::string stored = std::string(kDownloads) + "REVEvorive.7z";
+  const std::vector<std::string> steps = {
+      "Scripts baixados com sucesso",          "Baixando novos executáveis do servidor",
+      "Baixando REVEvorive.7z do servidor...", "Apagando: " + stored,
+      "Salvando arquivo: " + stored,           kFinished};
+  auto at = statuses.begin();
+  for (const auto& step : steps) {
+    at = std::find(at, statuses.end(), step);
+    ASSERT_NE(at, statuses.end()) << "missing or out of order: " << step;
+  }
+  expectEnding();
+}
+
+// A release server without the scripts archive: both rounds of attempts fail
+// and the phase ends with the run's words for it.
+TEST_F(BackgroundDownload, ScriptsArchiveTheServerLacksEndsWithItsText) {
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  server.addFault(kScriptsPath, Fault::status(404));
+  startInBackground();
+  runPhase();
+  expectFailureExit("Falha ao baixar os scripts");
+  EXPECT_EQ(gets("/pacotes/REVEvorive.7z"), 0u);
+}
+
 // The installation lacks its download folder: the phase ends as a failure exit
 // that names the error, and the ending still runs.
 TEST_F(BackgroundDownload, MissingDownloadFolderEndsThePhaseWithTheError) {
