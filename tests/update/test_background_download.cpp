@@ -66,6 +66,15 @@ class BackgroundDownload : public updatetest::UpdateRunFixture {
     ASSERT_FALSE(state().backgroundInProgress);
   }
 
+  // Each status line the phase shows, in order, into `statuses`.
+  void recordStatuses() {
+    view.onProcessMessages = [this] {
+      const std::string& status = controls().LbGeral.caption;
+      if (statuses.empty() || statuses.back() != status) statuses.push_back(status);
+    };
+  }
+  std::vector<std::string> statuses;
+
   std::size_t gets(const std::string& path) const {
     const auto requests = server.requestsFor(path);
     return static_cast<std::size_t>(
@@ -170,11 +179,7 @@ TEST_F(BackgroundDownload, StatusLineNamesEachStepInTheRunsWords) {
   releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
   installation.writeFile(std::string(kDownloads) + "REVEvorive.7z", "copia antiga");
   startInBackground();
-  std::vector<std::string> statuses;
-  view.onProcessMessages = [&] {
-    const std::string& status = controls().LbGeral.caption;
-    if (statuses.empty() || statuses.back() != status) statuses.push_back(status);
-  };
+  recordStatuses();
   runPhase();
   const std::string stored = std::string(kDownloads) + "REVEvorive.7z";
   const std::vector<std::string> steps = {
@@ -400,11 +405,7 @@ TEST_F(BackgroundDownload, WithoutANotificationAreaTheBalloonIsTheStatusLine) {
   sql("UPDATE duzivazurezeduziv.clientes SET versao_bd = '405'");
   releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
   startInBackground();
-  std::vector<std::string> statuses;
-  view.onProcessMessages = [&] {
-    const std::string& status = controls().LbGeral.caption;
-    if (statuses.empty() || statuses.back() != status) statuses.push_back(status);
-  };
+  recordStatuses();
   runPhase();
   EXPECT_TRUE(view.balloons.empty());
   EXPECT_NE(std::find(statuses.begin(), statuses.end(), kDownloadBalloon.second), statuses.end());
