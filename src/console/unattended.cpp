@@ -17,6 +17,7 @@
 #include "sysutil/clock.h"
 #include "sysutil/drive_map.h"
 #include "sysutil/files.h"
+#include "sysutil/text_helpers.h"
 #include "window/application_title.h"
 #include "window/installation_paths.h"
 
@@ -31,7 +32,7 @@ constexpr app::ScreenSize kNoScreen{1920, 1080};
 
 std::string programName(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return "RADOvidadevoze";
-  return std::filesystem::path(arguments.front()).filename().string();
+  return sysutil::fileNamePart(arguments.front());
 }
 
 void printIdentity(ConsoleOutput& output, const window::Controls& c) {

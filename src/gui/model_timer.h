@@ -19,7 +19,6 @@ class ModelTimer final : public QObject {
 
   // The window's handler for this timer; none leaves the timer idle.
   void setHandler(std::function<void()> handler);
-  bool hasHandler() const { return static_cast<bool>(handler_); }
 
   // Starts, stops or re-times the QTimer as the model now says.
   void sync();

@@ -3,6 +3,7 @@
 #include "db/query.h"
 #include "release/built_in_packages.h"
 #include "release/package_safety.h"
+#include "release/release_folder.h"
 #include "sysutil/text_helpers.h"
 
 namespace release {
@@ -45,7 +46,7 @@ std::string builtInBaseAddress(const window::WindowState& state) {
 }
 
 void fillCatalogueFromBuiltInList(window::WindowState& state) {
-  const std::string base = builtInBaseAddress(state) + "AtualizacaoSistema/";
+  const std::string base = builtInBaseAddress(state) + kReleaseFolder;
   int position = 0;
   for (const BuiltInPackage& package : kBuiltInPackages) {
     window::PackageRecord record;

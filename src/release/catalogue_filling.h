@@ -22,7 +22,7 @@ namespace release {
 std::string builtInBaseAddress(const window::WindowState& state);
 
 // Appends the 24 built-in packages: `marcado` "True", `Baixou2Plano` empty,
-// `CaminhoRemoto` = base address + "AtualizacaoSistema/" + `Arquivo`.
+// `CaminhoRemoto` = base address + the release folder ("AtualizacaoSistema/") + `Arquivo`.
 void fillCatalogueFromBuiltInList(window::WindowState& state);
 
 }  // namespace release

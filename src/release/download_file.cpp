@@ -4,6 +4,7 @@
 
 #include "net/body_sink.h"
 #include "net/http_error.h"
+#include "release/release_folder.h"
 #include "release/transfer_bound.h"
 #include "release/transfer_texts.h"
 #include "window/message_boxes.h"
@@ -19,7 +20,7 @@ constexpr int kNotFound = 404;
 bool isReleaseServerScript(const std::optional<window::SettingsRow>& LConfiguracoes, const std::string& url) {
   if (!LConfiguracoes) return false;
   const std::string host = urlHost(LConfiguracoes->FtpAtualizacoes);
-  return !host.empty() && url.find(host + "/AtualizacaoSistema/scripts/") != std::string::npos;
+  return !host.empty() && url.find(host + "/" + kReleaseFolder + "scripts/") != std::string::npos;
 }
 
 constexpr const char* kPartialSuffix = ".parcial";

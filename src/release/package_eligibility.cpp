@@ -88,11 +88,11 @@ DriveVerdict removableDriveChain(const window::PackageRecord& r, const window::F
 
 bool installFromReleaseServer(const window::PackageRecord& record, const window::Fields& fields,
                               const PackageFiles& files) {
-  return releaseServerChainAllows(record, fields, files) && !unticked(record) && !runCancelled(fields);
+  return releaseServerChainAllows(record, fields, files) && !unticked(record) && !window::stopRequested(fields);
 }
 
 bool skippedByStop(const window::PackageRecord& record, const window::Fields& fields, const PackageFiles& files) {
-  return runCancelled(fields) && releaseServerChainAllows(record, fields, files) && !unticked(record);
+  return window::stopRequested(fields) && releaseServerChainAllows(record, fields, files) && !unticked(record);
 }
 
 bool preDownload(const window::PackageRecord& record, const window::Fields& fields, const PackageFiles& files) {
@@ -102,7 +102,7 @@ bool preDownload(const window::PackageRecord& record, const window::Fields& fiel
 DriveVerdict installFromDrive(const window::PackageRecord& record, const window::Fields& fields,
                               const PackageFiles& files) {
   DriveVerdict verdict = removableDriveChain(record, fields, files);
-  verdict.eligible = verdict.eligible && !unticked(record) && !runCancelled(fields);
+  verdict.eligible = verdict.eligible && !unticked(record) && !window::stopRequested(fields);
   return verdict;
 }
 

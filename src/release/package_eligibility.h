@@ -27,8 +27,6 @@ DriveVerdict removableDriveChain(const window::PackageRecord& record, const wind
 
 // The operator unticked the record in the selection dialog.
 inline bool unticked(const window::PackageRecord& record) { return record.marcado == window::kFalse; }
-// The operator asked the running update to stop: every further record is skipped.
-inline bool runCancelled(const window::Fields& fields) { return fields.vCancelar == 1; }
 
 // The whole decision of each package loop: the chain, then the operator's
 // untick, then (in a run, not in the background pre-download) the stop request.

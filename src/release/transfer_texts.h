@@ -2,11 +2,13 @@
 // know them from the suite.
 #pragma once
 
+#include "window/operator_stop_texts.h"
+
 namespace release::texts {
 
 inline constexpr const char* kRestarting = "Reiniciando";
 inline constexpr const char* kRestartingPrefix = "(Reiniciando) ";
-inline constexpr const char* kStopTitle = "Parar Atualização";
+inline constexpr const char* kStopTitle = window::operator_stop_texts::kStopUpdate;
 inline constexpr const char* kStopQuestion = "Deseja realmente encerrar a atualização do sistema ?";
 inline constexpr const char* kDownloadFailed = "Não foi possivel fazer o download do arquivo, Verifique. ";
 inline constexpr const char* kErrorLabel = "Erro: ";

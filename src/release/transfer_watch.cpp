@@ -26,7 +26,7 @@ void TransferWatch::IdHTTP1Work(std::int64_t AWorkCount) {
   received_ = AWorkCount;
   if (f.FBytesToTransfer == 0) return;
 
-  if (f.vCancelar == 1 && state_.IdHTTP1.connected()) {
+  if (window::stopRequested(f) && state_.IdHTTP1.connected()) {
     cutForStopRequest();
     return;
   }
@@ -68,7 +68,7 @@ void TransferWatch::TimerDownloadTimer() {
 }
 
 void TransferWatch::whileTransferring() {
-  if (state_.fields.vCancelar == 1 && state_.IdHTTP1.connected()) cutForStopRequest();
+  if (window::stopRequested(state_.fields) && state_.IdHTTP1.connected()) cutForStopRequest();
 }
 
 void TransferWatch::cutForStopRequest() {

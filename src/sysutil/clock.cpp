@@ -89,8 +89,4 @@ void VirtualClock::advance(std::chrono::milliseconds duration) {
   if (duration.count() > 0) elapsed_ += duration;
 }
 
-void VirtualClock::setLocalTime(LocalDateTime now) {
-  startSeconds_ = secondsFromCivil(now) - std::chrono::duration_cast<std::chrono::seconds>(elapsed_).count();
-}
-
 }  // namespace sysutil

@@ -51,7 +51,6 @@ class VirtualClock final : public Clock {
   void sleepFor(std::chrono::milliseconds duration) override;
 
   void advance(std::chrono::milliseconds duration);
-  void setLocalTime(LocalDateTime now);
   std::chrono::milliseconds elapsed() const { return elapsed_; }
 
  private:

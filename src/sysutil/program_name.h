@@ -10,7 +10,4 @@ namespace sysutil {
 // True when both names are equal after upper-casing their ASCII letters.
 bool sameProgramName(std::string_view left, std::string_view right);
 
-// The file-name part of a path, split at '/' or '\' so Windows paths split too.
-std::string_view programFileName(std::string_view path);
-
 }  // namespace sysutil

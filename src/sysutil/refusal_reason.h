@@ -12,7 +12,7 @@
 namespace sysutil {
 
 // The reason in Portuguese, e.g. "arquivo em uso por VIVOve.exe (processo 4242)",
-// "somente leitura", "sem permissão"; for a folder, the first file inside that
+// "somente leitura", "sem permissão" (refusal_texts.h); for a folder, the first file inside that
 // stops it, with its own reason. Empty when no reason can be told.
 std::string refusalReason(const Files& files, std::string_view path);
 

@@ -80,4 +80,9 @@ bool equalsIgnoringAsciiCase(std::string_view left, std::string_view right) {
   return true;
 }
 
+std::string fileNamePart(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
 }  // namespace sysutil

@@ -33,4 +33,8 @@ std::string upperAscii(std::string_view text);
 // True when both texts are equal once their ASCII letters are of one case.
 bool equalsIgnoringAsciiCase(std::string_view left, std::string_view right);
 
+// The last part of a path, after its last '\', '/' or drive colon, so Windows and
+// host paths split alike ("C:\a\b.exe", "/a/b.exe" and "C:b.exe" give "b.exe").
+std::string fileNamePart(std::string_view path);
+
 }  // namespace sysutil

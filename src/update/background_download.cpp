@@ -11,6 +11,7 @@
 #include "release/package_files.h"
 #include "release/package_safety.h"
 #include "release/portal_connection.h"
+#include "release/release_folder.h"
 #include "release/release_row.h"
 #include "release/system_settings.h"
 #include "sysutil/files.h"
@@ -31,7 +32,7 @@ using namespace std::chrono_literals;
 
 constexpr int kAttempts = 3;
 constexpr int kStallLimitSeconds = 45;
-using script_texts::kScriptsArchivePath;
+using script_texts::kScriptsArchiveName;
 
 }  // namespace
 
@@ -85,7 +86,7 @@ void BackgroundDownload::fetchArchiverFile(const std::string& name, const std::s
   state_.setStatus(t::kDownloadingArchiver + name + t::kDownloadingArchiverEnd);
   sysutil::DeleteIECache();
   // The file being there decides, below.
-  const std::string url = state_.LConfiguracoes->FtpAtualizacoes + "AtualizacaoSistema/" + name;
+  const std::string url = state_.LConfiguracoes->FtpAtualizacoes + release::kReleaseFolder + name;
   static_cast<void>(release::DownloadFile(release::downloadContext(state_), url, target));
   if (!state_.files.fileExists(target)) exit(t::kArchiverMissing + name + t::kArchiverMissingEnd, true);
 }
@@ -136,7 +137,7 @@ void BackgroundDownload::fetchScriptsArchive() {
 
 bool BackgroundDownload::scriptsAttempts(const char* status) {
   const char* archive = window::paths::kScriptsArchive;
-  const std::string url = state_.LConfiguracoes->FtpAtualizacoes + kScriptsArchivePath;
+  const std::string url = state_.LConfiguracoes->FtpAtualizacoes + release::kReleaseFolder + kScriptsArchiveName;
   for (int attempt = 1; attempt <= kAttempts && !state_.fields.BaixouScripts; ++attempt) {
     state_.setStatus(status + std::to_string(attempt) + t::kAttemptEnd);
     if (state_.files.fileExists(archive) &&

@@ -7,7 +7,7 @@
 namespace update {
 
 // True when the operator asked the run to stop (`vCancelar` is 1).
-inline bool stopRequested(const window::WindowState& state) { return state.fields.vCancelar == 1; }
+inline bool stopRequested(const window::WindowState& state) { return window::stopRequested(state.fields); }
 
 // Restores the buttons, shows "CANCELADO pelo Usuário !" once per run and
 // leaves the programs and services as the run left them.

@@ -9,6 +9,7 @@
 #include "journal/journal_row.h"
 #include "release/system_settings.h"
 #include "sysutil/text_helpers.h"
+#include "update/cancel_stop.h"
 #include "update/closed_suite_record.h"
 #include "update/finishing_texts.h"
 #include "update/run_texts.h"
@@ -69,7 +70,7 @@ void FinishingPhase::restoreControls() {
   c.BarraAtual.position = c.BarraAtual.maximum;
   c.LbGeral.caption = kFinished;
   c.PnGridAndamento.enabled = true;
-  const bool stoppedByOperator = state_.fields.vCancelar == 1;
+  const bool stoppedByOperator = stopRequested(state_);
   c.BtnAtualizar.enabled = stoppedByOperator;
   c.BtnParar.visible = !stoppedByOperator;
   c.BtnCancelar.enabled = false;
@@ -107,7 +108,7 @@ void FinishingPhase::deleteReleaseMarker() {
 }
 
 void FinishingPhase::recordResult() {
-  if (state_.fields.vCancelar == 1 && state_.mErros.isEmptyTrimmed()) state_.mErros.addEntry(kStoppedByOperator);
+  if (stopRequested(state_) && state_.mErros.isEmptyTrimmed()) state_.mErros.addEntry(kStoppedByOperator);
 
   if (state_.mErros.isEmptyTrimmed()) {
     state_.runOutcome = window::RunOutcome::Success;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sysutil/files.h"
+#include "sysutil/text_helpers.h"
 #include "window/installation_paths.h"
 #include "window/package_catalogue.h"
 
@@ -24,10 +25,7 @@ inline std::string backupArchive(const window::PackageRecord& package) {
 inline bool targetIsFile(const window::PackageRecord& package) { return package.ExePasta.is(window::PackageKind::Exe); }
 
 // The last component of a Windows path ("C:\a\b.exe" gives "b.exe").
-inline std::string fileNamePart(const std::string& windowsPath) {
-  const auto separator = windowsPath.find_last_of("\\/:");
-  return separator == std::string::npos ? windowsPath : windowsPath.substr(separator + 1);
-}
+using sysutil::fileNamePart;
 
 // What the package row names: the program's file name, or the whole folder.
 inline std::string packageName(const window::PackageRecord& package) {

@@ -8,6 +8,7 @@
 #include "net/http_error.h"
 #include "sysutil/files.h"
 #include "update/package_install_texts.h"
+#include "window/fields.h"
 
 namespace update {
 namespace {
@@ -34,7 +35,7 @@ bool PackageTransfer::fetch(const std::string& url, const std::string& storedArc
       MesmoTamanho = completePass(url);
     } catch (const net::HttpError& error) {
       release();
-      if (f.vCancelar == 1) throw;
+      if (window::stopRequested(f.vCancelar)) throw;
       // Cut from this side without a stop request: the watchdog or the restart
       // key, which has already set `ContadorGet` to the pass that follows.
       if (error.kind() == net::HttpErrorKind::Disconnected) continue;
@@ -50,7 +51,7 @@ bool PackageTransfer::fetch(const std::string& url, const std::string& storedArc
       throw;
     }
     if (!MesmoTamanho) release();
-    if (f.vCancelar == 1) break;
+    if (window::stopRequested(f.vCancelar)) break;
     if (!MesmoTamanho) ++f.ContadorGet;
   }
   passes_.TimerDownload.enabled = false;

@@ -3,6 +3,7 @@
 #include "release/background_results.h"
 #include "release/download_file.h"
 #include "release/drive_scripts.h"
+#include "release/release_folder.h"
 #include "release/system_settings.h"
 #include "sysutil/command.h"
 #include "sysutil/files.h"
@@ -105,7 +106,7 @@ StepResult RunPreparation::fetchArchiverFile(const std::string& name, const std:
   state_.controls.PnGridAndamento.enabled = false;
 
   state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption, target);
-  const std::string url = state_.LConfiguracoes->FtpAtualizacoes + "AtualizacaoSistema/" + name;
+  const std::string url = state_.LConfiguracoes->FtpAtualizacoes + release::kReleaseFolder + name;
   const bool downloaded = release::DownloadFile(release::downloadContext(state_), url, target);
   state_.TbAndamento.close(downloaded ? journal::situacao::Sucesso : journal::situacao::Falha);
 

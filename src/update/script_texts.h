@@ -6,7 +6,8 @@
 
 namespace update::script_texts {
 
-inline constexpr const char* kScriptsArchivePath = "AtualizacaoSistema/Scripts.7z";
+// The scripts archive in the release folder (release/release_folder.h).
+inline constexpr const char* kScriptsArchiveName = "Scripts.7z";
 
 inline constexpr const char* kDownloadingScripts = "Baixando scripts de atualização";
 inline constexpr const char* kScriptsDownloaded = "Scripts baixados com sucesso";

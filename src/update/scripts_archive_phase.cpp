@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "release/download_file.h"
+#include "release/release_folder.h"
 #include "sysutil/files.h"
 #include "update/archive_texts.h"
 #include "update/cancel_stop.h"
@@ -16,9 +17,9 @@ namespace update {
 
 using release::StepResult;
 using namespace std::chrono_literals;
-namespace texts = script_texts;
-
 namespace {
+
+namespace t = script_texts;
 
 constexpr int kDownloadAttempts = 2;
 // Where 7-Zip writes the scripts before they are moved, one by one, into the download folder.
@@ -29,13 +30,13 @@ constexpr const char* kStagingFolder = "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\S
 StepResult ScriptsArchivePhase::run() {
   if (applies()) {
     sysutil::DeleteIECache();
-    state_.setStatus(texts::kDownloadingScripts);
+    state_.setStatus(t::kDownloadingScripts);
     if (stopRequested(state_)) {
       cancelStop(state_);
       return StepResult::Stop;
     }
     if (!obtainArchive()) {
-      state_.mErros.addEntry(texts::kScriptsNotDownloaded + scriptsArchiveUrl());
+      state_.mErros.addEntry(t::kScriptsNotDownloaded + scriptsArchiveUrl());
       return stopWithoutArchive();
     }
     const bool extracted = extractArchive();
@@ -43,7 +44,7 @@ StepResult ScriptsArchivePhase::run() {
     if (!extracted) {
       state_.TbAndamento.discardOpenRow();
       static_cast<void>(stopWithoutArchive());  // its controls, with a caption of its own
-      state_.controls.LbGeral.caption = texts::kScriptsExtractionFailed;
+      state_.controls.LbGeral.caption = t::kScriptsExtractionFailed;
       return StepResult::Stop;
     }
     state_.AtualizaTempoCorrido();
@@ -77,7 +78,7 @@ bool ScriptsArchivePhase::obtainArchive() {
 
 std::string ScriptsArchivePhase::scriptsArchiveUrl() const {
   const std::string base = state_.LConfiguracoes ? state_.LConfiguracoes->FtpAtualizacoes : std::string();
-  return base + texts::kScriptsArchivePath;
+  return base + release::kReleaseFolder + t::kScriptsArchiveName;
 }
 
 bool ScriptsArchivePhase::downloadArchive() {
@@ -87,11 +88,11 @@ bool ScriptsArchivePhase::downloadArchive() {
     if (release::DownloadFile(release::downloadContext(state_), url, window::paths::kScriptsArchive)) {
       state_.fields.BaixouScripts = true;
       state_.controls.BarraAtual.position = state_.controls.BarraAtual.maximum;
-      state_.controls.LbGeral.caption = texts::kScriptsDownloaded;
+      state_.controls.LbGeral.caption = t::kScriptsDownloaded;
       return true;
     }
   }
-  state_.controls.LbGeral.caption = texts::kScriptsDownloadFailed;
+  state_.controls.LbGeral.caption = t::kScriptsDownloadFailed;
   return false;
 }
 
@@ -103,7 +104,7 @@ void ScriptsArchivePhase::removeArchive(std::chrono::milliseconds waitAfterDelet
 
 StepResult ScriptsArchivePhase::stopWithoutArchive() {
   auto& c = state_.controls;
-  c.LbGeral.caption = texts::kScriptsDownloadFailed;
+  c.LbGeral.caption = t::kScriptsDownloadFailed;
   state_.AtualizaTempoCorrido();
   c.PnGridAndamento.enabled = true;
   c.BtnCancelar.enabled = false;
@@ -114,11 +115,11 @@ StepResult ScriptsArchivePhase::stopWithoutArchive() {
 }
 
 bool ScriptsArchivePhase::extractArchive() {
-  state_.setStatus(texts::kExtractingScripts);
+  state_.setStatus(t::kExtractingScripts);
   // Whatever a cut-off run left at the staging place goes first.
   if (!state_.files.removeEntry(kStagingFolder)) {
     // Nothing is built on a leftover: its files would move in with the new scripts.
-    failExtraction(texts::kCannotClearStaging + std::string(kStagingFolder));
+    failExtraction(t::kCannotClearStaging + std::string(kStagingFolder));
     return false;
   }
   bool extracted = false;
@@ -127,15 +128,15 @@ bool ScriptsArchivePhase::extractArchive() {
   } catch (const std::exception& error) {
     state_.TbAndamento.discardOpenRow();
     state_.TbAndamento.addInstant(journal::tipo::atencao, state_.controls.LbGeral.caption,
-                                  std::string(texts::kErrorPrefix) + error.what(), journal::situacao::Falha);
-    state_.mErros.addEntry(texts::kCannotExtractScripts + std::string(window::paths::kScriptsArchive) +
-                           texts::kArchiverSays + archive_texts::kArchiverLabel + error.what());
+                                  std::string(t::kErrorPrefix) + error.what(), journal::situacao::Falha);
+    state_.mErros.addEntry(t::kCannotExtractScripts + std::string(window::paths::kScriptsArchive) + t::kArchiverSays +
+                           archive_texts::kArchiverLabel + error.what());
   }
   static_cast<void>(state_.files.deleteTree(kStagingFolder));  // best effort: the next run clears it first
   if (!extracted) return false;
-  state_.TbAndamento.addInstant(journal::tipo::rar, state_.controls.LbGeral.caption, texts::kUnzipLocation,
+  state_.TbAndamento.addInstant(journal::tipo::rar, state_.controls.LbGeral.caption, t::kUnzipLocation,
                                 journal::situacao::Sucesso);
-  state_.controls.LbGeral.caption = texts::kScriptsExtracted;
+  state_.controls.LbGeral.caption = t::kScriptsExtracted;
   state_.wait(500ms);
   return true;
 }
@@ -143,7 +144,7 @@ bool ScriptsArchivePhase::extractArchive() {
 bool ScriptsArchivePhase::extractIntoStaging() {
   const ArchiverOutcome outcome = archiver_.extractScripts(kStagingFolder);
   if (outcome.succeeded()) return true;
-  failExtraction(texts::kCannotExtractScripts + std::string(window::paths::kScriptsArchive) + texts::kArchiverSays +
+  failExtraction(t::kCannotExtractScripts + std::string(window::paths::kScriptsArchive) + t::kArchiverSays +
                  outcome.message);
   return false;
 }
@@ -163,7 +164,7 @@ bool ScriptsArchivePhase::moveScriptsIn() {
     // A folder that stays makes the move below fail and say so.
     if (state_.files.directoryExists(target)) static_cast<void>(state_.files.deleteTree(target));
     if (!state_.files.moveFile(std::string(kStagingFolder) + "\\" + name, target, true)) {
-      failExtraction(texts::kCannotMoveScript + target);
+      failExtraction(t::kCannotMoveScript + target);
       return false;
     }
   }
@@ -171,7 +172,7 @@ bool ScriptsArchivePhase::moveScriptsIn() {
 }
 
 void ScriptsArchivePhase::failExtraction(const std::string& entry) {
-  state_.TbAndamento.addInstant(journal::tipo::rar, state_.controls.LbGeral.caption, texts::kUnzipLocation,
+  state_.TbAndamento.addInstant(journal::tipo::rar, state_.controls.LbGeral.caption, t::kUnzipLocation,
                                 journal::situacao::Falha);
   state_.mErros.addEntry(entry);
 }

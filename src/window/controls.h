@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "window/control.h"
+#include "window/operator_stop_texts.h"
 
 namespace window {
 
@@ -52,7 +53,7 @@ struct Controls {
 
   // The three buttons at the top right.
   Control BtnAtualizar = Control{.caption = "Atualizar Sistema", .fontColor = FontColor::Blue};
-  Control BtnCancelar = Control{.caption = "Parar Atualização", .enabled = false};
+  Control BtnCancelar = Control{.caption = operator_stop_texts::kStopUpdate, .enabled = false};
   Control BtnFechar = label("Fechar Atualizador");
 
   // Blinking notice after a background download.
@@ -65,7 +66,7 @@ struct Controls {
   Control TsLogs = label("Erros e Avisos");
   Control PnGridAndamento = Control{};
   Control BtnSalvar = Control{};
-  Control BtnParar = Control{.visible = false, .hint = "Parar Atualização"};
+  Control BtnParar = Control{.visible = false, .hint = operator_stop_texts::kStopUpdate};
 
   // Hidden helpers of the form: never drawn, kept as state.
   std::vector<std::string> ListBox1;  // scratch list the identity files are read into

@@ -59,4 +59,8 @@ struct Fields {
   std::vector<std::string> AvisoTempUpdate;
 };
 
+// The operator asked the running update to stop (`vCancelar` is 1).
+inline bool stopRequested(std::uint8_t vCancelar) { return vCancelar == 1; }
+inline bool stopRequested(const Fields& fields) { return stopRequested(fields.vCancelar); }
+
 }  // namespace window

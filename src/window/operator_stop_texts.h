@@ -3,6 +3,9 @@
 
 namespace window::operator_stop_texts {
 
+// The stop button's caption and hint, and the title of the question it asks.
+inline constexpr const char* kStopUpdate = "Parar Atualização";
+
 inline constexpr const char* kCancelledByOperator = "Cancelado pelo Usuário";
 inline constexpr const char* kRunCancelledNotice = "CANCELADO pelo Usuário !";
 inline constexpr const char* kDownloadCancelledNotice = "DOWNLOAD CANCELADO pelo Usuário !";

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "sysutil/win32/win32_support.h"
+#include "window/operator_stop_texts.h"
 #include "wingui/control_ids.h"
 #include "wingui/journal_list.h"
 #include "wingui/main_window.h"
@@ -178,7 +180,8 @@ void MainWindow::createPages() {
       place(TsAndamento, L"STATIC", L"Local Salvamento:", kLabel, IdLbLocalSalvamento, {}, FontRole::Caption);
   DBText1 = place(TsAndamento, L"STATIC", L"", kLabel, IdDBText1, {}, FontRole::Status);
   DBText2 = place(TsAndamento, L"STATIC", L"", kLabel, IdDBText2, {}, FontRole::Status);
-  BtnParar = place(TsAndamento, L"BUTTON", L"Parar Atualização", kPictureButton, IdBtnParar, {}, FontRole::Regular);
+  BtnParar = place(TsAndamento, L"BUTTON", sysutil::win32::wide(window::operator_stop_texts::kStopUpdate).c_str(),
+                   kPictureButton, IdBtnParar, {}, FontRole::Regular);
   BtnSalvar = place(TsAndamento, L"BUTTON", L"Salvar o histórico da atualização", kPictureButton, IdBtnSalvar, {},
                     FontRole::Regular);
 

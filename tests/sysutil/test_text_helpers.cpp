@@ -109,4 +109,24 @@ TEST(SixDigits, PadsWithZerosAndNeverCuts) {
   EXPECT_EQ(sysutil::sixDigits(1234567), "1234567");
 }
 
+struct PathCase {
+  const char* path;
+  const char* part;
+};
+
+// One helper splits the catalogue's Windows paths, the host paths of processes
+// and the command line's program alike.
+TEST(FileNamePart, TakesWhatFollowsTheLastSeparatorOfEitherKind) {
+  const PathCase cases[] = {
+      {"C:\\VOZUzavevoz\\Quelix\\Quelix.exe", "Quelix.exe"},
+      {"/opt/suite/drive_c/VIVOve.exe", "VIVOve.exe"},
+      {"C:\\VOZUzavevoz/Quelix\\Relatorios", "Relatorios"},
+      {"C:Quelix.exe", "Quelix.exe"},
+      {"Quelix.exe", "Quelix.exe"},
+      {"C:\\VOZUzavevoz\\", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sysutil::fileNamePart(c.path), c.part) << c.path;
+}
+
 }  // namespace

@@ -66,6 +66,15 @@ class BackgroundDownload : public updatetest::UpdateRunFixture {
     ASSERT_FALSE(state().backgroundInProgress);
   }
 
+  // Each status line the phase shows, in order, into `statuses`.
+  void recordStatuses() {
+    view.onProcessMessages = [this] {
+      const std::string& status = controls().LbGeral.caption;
+      if (statuses.empty() || statuses.back() != status) statuses.push_back(status);
+    };
+  }
+  std::vector<std::string> statuses;
+
   std::size_t gets(const std::string& path) const {
     const auto requests = server.requestsFor(path);
     return static_cast<std::size_t>(
@@ -162,6 +171,38 @@ TEST_F(BackgroundDownload, DatabaseAtTheReleasedVersionFetchesNoScripts) {
   EXPECT_EQ(mark("REVEvorive.7z"), "True");
   EXPECT_EQ(controls().LbGeral.caption, kFinished);
   expectEnding();
+}
+
+// The texts the pre-download shares with the run: its status line while it
+// fetches the scripts and replaces an earlier copy of a package.
+TEST_F(BackgroundDownload, StatusLineNamesEachStepInTheRunsWords) {
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  installation.writeFile(std::string(kDownloads) + "REVEvorive.7z", "copia antiga");
+  startInBackground();
+  recordStatuses();
+  runPhase();
+  const std::string stored = std::string(kDownloads) + "REVEvorive.7z";
+  const std::vector<std::string> steps = {
+      "Scripts baixados com sucesso",          "Baixando novos executáveis do servidor",
+      "Baixando REVEvorive.7z do servidor...", "Apagando: " + stored,
+      "Salvando arquivo: " + stored,           kFinished};
+  auto at = statuses.begin();
+  for (const auto& step : steps) {
+    at = std::find(at, statuses.end(), step);
+    ASSERT_NE(at, statuses.end()) << "missing or out of order: " << step;
+  }
+  expectEnding();
+}
+
+// A release server without the scripts archive: both rounds of attempts fail
+// and the phase ends with the run's words for it.
+TEST_F(BackgroundDownload, ScriptsArchiveTheServerLacksEndsWithItsText) {
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  server.addFault(kScriptsPath, Fault::status(404));
+  startInBackground();
+  runPhase();
+  expectFailureExit("Falha ao baixar os scripts");
+  EXPECT_EQ(gets("/pacotes/REVEvorive.7z"), 0u);
 }
 
 // The installation lacks its download folder: the phase ends as a failure exit
@@ -364,11 +405,7 @@ TEST_F(BackgroundDownload, WithoutANotificationAreaTheBalloonIsTheStatusLine) {
   sql("UPDATE duzivazurezeduziv.clientes SET versao_bd = '405'");
   releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
   startInBackground();
-  std::vector<std::string> statuses;
-  view.onProcessMessages = [&] {
-    const std::string& status = controls().LbGeral.caption;
-    if (statuses.empty() || statuses.back() != status) statuses.push_back(status);
-  };
+  recordStatuses();
   runPhase();
   EXPECT_TRUE(view.balloons.empty());
   EXPECT_NE(std::find(statuses.begin(), statuses.end(), kDownloadBalloon.second), statuses.end());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "sysutil/program_name.h"
+#include "sysutil/text_helpers.h"
 
 namespace sysutil {
 
@@ -108,7 +109,7 @@ std::vector<ProcessEntry> runningProcesses() {
 }
 
 bool nameMatches(std::string_view name, std::string_view wanted) {
-  return !name.empty() && (sameProgramName(programFileName(name), wanted) || sameProgramName(name, wanted));
+  return !name.empty() && (sameProgramName(fileNamePart(name), wanted) || sameProgramName(name, wanted));
 }
 
 bool isProgram(const ProcessEntry& process, std::string_view wanted) {

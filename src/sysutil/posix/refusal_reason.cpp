@@ -8,10 +8,14 @@
 #include <optional>
 #include <system_error>
 
+#include "sysutil/refusal_texts.h"
+
 namespace fs = std::filesystem;
 
 namespace sysutil {
 namespace {
+
+namespace t = refusal_texts;
 
 constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 
@@ -61,22 +65,24 @@ std::optional<Holder> holderOf(const struct stat& file) {
 bool folderForbidsChanges(const fs::path& folder) { return ::access(folder.c_str(), W_OK | X_OK) != 0; }
 
 std::string reasonForFile(const fs::path& file, const struct stat& info) {
-  if ((info.st_mode & kAnyWrite) == 0) return "somente leitura";
+  if ((info.st_mode & kAnyWrite) == 0) return t::kReadOnly;
   if (const auto holder = holderOf(info)) {
     return "arquivo em uso por " + holder->program + " (processo " + holder->processId + ")";
   }
-  if (folderForbidsChanges(file.parent_path())) return "sem permissão";
+  if (folderForbidsChanges(file.parent_path())) return t::kNoPermission;
   return {};
 }
 
 std::string reasonInside(const fs::path& folder) {
-  if (folderForbidsChanges(folder)) return "sem permissão";
+  if (folderForbidsChanges(folder)) return t::kNoPermission;
   std::error_code error;
   for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     struct stat info {};
     if (::lstat(it->path().c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
-      if (folderForbidsChanges(it->path())) return it->path().filename().string() + ": sem permissão";
+      if (folderForbidsChanges(it->path())) {
+        return it->path().filename().string() + t::kEntrySeparator + t::kNoPermission;
+      }
       continue;
     }
     if (!S_ISREG(info.st_mode)) continue;
@@ -99,12 +105,12 @@ std::string refusalReason(const Files& files, std::string_view path) {
       // A file that cannot be made: its folder is missing or forbids it.
       const fs::path folder = host.parent_path();
       std::error_code error;
-      if (!fs::is_directory(folder, error)) return "pasta inexistente";
-      return folderForbidsChanges(folder) ? "sem permissão" : std::string();
+      if (!fs::is_directory(folder, error)) return t::kFolderMissing;
+      return folderForbidsChanges(folder) ? t::kNoPermission : std::string();
     }
     if (S_ISDIR(info.st_mode)) return reasonInside(host);
     if (S_ISREG(info.st_mode)) return reasonForFile(host, info);
-    return folderForbidsChanges(host.parent_path()) ? "sem permissão" : std::string();
+    return folderForbidsChanges(host.parent_path()) ? t::kNoPermission : std::string();
   } catch (const std::exception&) {
     return {};
   }

@@ -1,6 +1,7 @@
 #include "sysutil/processes.h"
 
 #include "sysutil/program_name.h"
+#include "sysutil/text_helpers.h"
 #include "sysutil/win32/win32_support.h"
 
 #include <tlhelp32.h>
@@ -13,7 +14,7 @@ namespace {
 // name equals the wanted one, upper-casing the ASCII letters only.
 bool isProgram(const PROCESSENTRY32W& entry, std::string_view wanted) {
   const std::string name = win32::narrow(entry.szExeFile);
-  return !wanted.empty() && (sameProgramName(programFileName(name), wanted) || sameProgramName(name, wanted));
+  return !wanted.empty() && (sameProgramName(fileNamePart(name), wanted) || sameProgramName(name, wanted));
 }
 
 // Calls `visit` for every process of a snapshot of the whole system, in snapshot order.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sysutil/refusal_texts.h"
 #include "sysutil/win32/win32_support.h"
 
 #include <restartmanager.h>
@@ -13,6 +14,8 @@ namespace fs = std::filesystem;
 
 namespace sysutil {
 namespace {
+
+namespace t = refusal_texts;
 
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 
@@ -66,7 +69,7 @@ DWORD openForDeleteError(const fs::path& file) {
 }
 
 std::string reasonForFile(const fs::path& file, DWORD attributes, bool inFolder) {
-  if (!inFolder && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return "somente leitura";
+  if (!inFolder && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return t::kReadOnly;
   const DWORD error = openForDeleteError(file);
   const std::string prefix = inFolder ? win32::narrow(file.filename().wstring()) + " " : std::string();
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
@@ -75,7 +78,8 @@ std::string reasonForFile(const fs::path& file, DWORD attributes, bool inFolder)
                                     : (inFolder ? "em uso por " : "arquivo em uso por ") + holder);
   }
   if (error == ERROR_ACCESS_DENIED && (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
-    return inFolder ? prefix.substr(0, prefix.size() - 1) + ": sem permissão" : "sem permissão";
+    return inFolder ? prefix.substr(0, prefix.size() - 1) + t::kEntrySeparator + t::kNoPermission
+                    : std::string(t::kNoPermission);
   }
   return {};
 }
@@ -85,7 +89,7 @@ std::string reasonInside(const fs::path& folder) {
   const std::wstring pattern = (folder / L"*").wstring();
   HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
-    return ::GetLastError() == ERROR_ACCESS_DENIED ? "sem permissão" : std::string();
+    return ::GetLastError() == ERROR_ACCESS_DENIED ? t::kNoPermission : std::string();
   }
   std::string reason;
   do {
@@ -111,8 +115,8 @@ std::string refusalReason(const Files& files, std::string_view path) {
     const DWORD attributes = ::GetFileAttributesW(host.c_str());
     if (attributes == kNoAttributes) {
       const DWORD error = ::GetLastError();
-      if (error == ERROR_PATH_NOT_FOUND) return "pasta inexistente";
-      if (error == ERROR_ACCESS_DENIED) return "sem permissão";
+      if (error == ERROR_PATH_NOT_FOUND) return t::kFolderMissing;
+      if (error == ERROR_ACCESS_DENIED) return t::kNoPermission;
       return {};
     }
     if (isFolder(attributes)) return reasonInside(host);
