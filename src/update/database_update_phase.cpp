@@ -17,7 +17,7 @@
 namespace update {
 
 using release::StepResult;
-namespace texts = script_texts;
+namespace t = script_texts;
 
 namespace {
 
@@ -79,8 +79,8 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
   while (state_.files.fileExists(f.vPathBuscar + release::scriptFileName(Contador))) ++Contador;
   const int vVersaoMaior = Contador - 1;
 
-  c.LbGeral.caption = std::string(texts::kCompiling) + c.LbVersaoAtual.caption + texts::kCompilingSeries +
-                      c.LbVersaoLiberada.caption + ")";
+  c.LbGeral.caption =
+      std::string(t::kCompiling) + c.LbVersaoAtual.caption + t::kCompilingSeries + c.LbVersaoLiberada.caption + ")";
 
   for (Contador = f.vVersaoAtual; Contador <= vVersaoMaior; ++Contador) {
     if (stopRequested(state_)) {
@@ -90,15 +90,14 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
     f.vStringUtils = f.vPathBuscar + release::scriptFileName(Contador);
     loadScript(f.vStringUtils);
     const std::string number = sysutil::CompletaStringsEsquerda(std::to_string(Contador), "0", 6);
-    c.LbGeral.caption =
-        std::string(texts::kCompiling) + number + texts::kCompilingScript + c.LbVersaoLiberada.caption + ")";
+    c.LbGeral.caption = std::string(t::kCompiling) + number + t::kCompilingScript + c.LbVersaoLiberada.caption + ")";
 
     resumeScript(Contador, number);
     const ScriptEnd end =
-        executeScript(std::string(texts::kCompiling) + number + ")", std::to_string(Contador), f.vStringUtils);
+        executeScript(std::string(t::kCompiling) + number + ")", std::to_string(Contador), f.vStringUtils);
     scriptNumber_ = 0;
     if (end == ScriptEnd::Empty) {
-      return scriptStop(texts::kScriptLabel + std::to_string(Contador) + texts::kScriptNotFound);
+      return scriptStop(t::kScriptLabel + std::to_string(Contador) + t::kScriptNotFound);
     }
     if (end == ScriptEnd::BrokenOff || end == ScriptEnd::Failed) keptScripts_.insert(Contador);
     state_.AtualizaTempoCorrido();
@@ -126,12 +125,12 @@ void DatabaseUpdatePhase::deleteOldScripts(int vVersaoMaior) {
 
 StepResult DatabaseUpdatePhase::runTriggersAndProcedures() {
   auto& f = state_.fields;
-  const std::string file = f.vPathBuscar + texts::kTriggersFile;
+  const std::string file = f.vPathBuscar + t::kTriggersFile;
   if (!state_.files.fileExists(file)) return StepResult::GoOn;
   loadScript(file);
-  state_.controls.LbGeral.caption = texts::kCompilingTriggers;
-  if (executeScript(texts::kCompilingTriggers, texts::kTriggersFile, file) == ScriptEnd::Empty) {
-    return scriptStop(std::string(texts::kScriptLabel) + "(" + file + ")" + texts::kScriptNotFound);
+  state_.controls.LbGeral.caption = t::kCompilingTriggers;
+  if (executeScript(t::kCompilingTriggers, t::kTriggersFile, file) == ScriptEnd::Empty) {
+    return scriptStop(std::string(t::kScriptLabel) + "(" + file + ")" + t::kScriptNotFound);
   }
   return StepResult::GoOn;
 }
@@ -146,7 +145,7 @@ void DatabaseUpdatePhase::runPortalSql() {
     Script.setSql(text);
     state_.controls.BarraAtual.position = 0;
     state_.controls.BarraAtual.maximum = static_cast<std::int64_t>(Script.statementCount());
-    state_.fields.vScripNumero = texts::kPortalSqlLabel;
+    state_.fields.vScripNumero = t::kPortalSqlLabel;
     const window::Hourglass busy(state_.view);
     Script.execute();
   } catch (const std::exception&) {
@@ -170,7 +169,7 @@ void DatabaseUpdatePhase::loadScript(const std::string& windowsPath) {
 
 DatabaseUpdatePhase::ScriptEnd DatabaseUpdatePhase::executeScript(const std::string& action, const std::string& label,
                                                                   const std::string& file) {
-  state_.TbAndamento.open(journal::tipo::script, action, texts::kUpdatingDatabase);
+  state_.TbAndamento.open(journal::tipo::script, action, t::kUpdatingDatabase);
   if (Script.sql().empty()) return ScriptEnd::Empty;  // the script stop closes the row
   try {
     state_.fields.vScripNumero = label;
@@ -189,7 +188,7 @@ DatabaseUpdatePhase::ScriptEnd DatabaseUpdatePhase::executeScript(const std::str
     return ScriptEnd::Executed;
   } catch (const std::exception& error) {
     // Not applied: the run must not end "COM SUCESSO" as if it had been.
-    state_.mErros.addEntry(texts::kScriptErrorPrefix + scriptLabel(label) + texts::kScriptErrorMessage + error.what());
+    state_.mErros.addEntry(t::kScriptErrorPrefix + scriptLabel(label) + t::kScriptErrorMessage + error.what());
     state_.TbAndamento.close(journal::situacao::Falha);
     return ScriptEnd::Failed;
   }
@@ -197,9 +196,9 @@ DatabaseUpdatePhase::ScriptEnd DatabaseUpdatePhase::executeScript(const std::str
 
 StepResult DatabaseUpdatePhase::scriptStop(const std::string& missingLine) {
   auto& c = state_.controls;
-  state_.mErros.addEntry(missingLine, texts::kUpdateCancelledLine);
+  state_.mErros.addEntry(missingLine, t::kUpdateCancelledLine);
   state_.TbAndamento.close(journal::situacao::Falha);
-  state_.show(window::noticeBox(texts::kUpdateCancelledNotice));
+  state_.show(window::noticeBox(t::kUpdateCancelledNotice));
   c.BtnCancelar.enabled = false;
   c.BtnAtualizar.enabled = true;
   c.BtnFechar.enabled = true;
@@ -216,14 +215,14 @@ void DatabaseUpdatePhase::resumeScript(int number, const std::string& label) {
   completedBefore_ = std::min(progress_.completedBefore(number, scriptDigest_), Script.statementCount());
   if (completedBefore_ == 0) return;
   state_.controls.BarraAtual.position = static_cast<std::int64_t>(completedBefore_);
-  state_.TbAndamento.addInstant(journal::tipo::script, texts::kResumedAction + label,
-                                texts::kResumedLocation + std::to_string(completedBefore_) + texts::kResumedLocationOf +
+  state_.TbAndamento.addInstant(journal::tipo::script, t::kResumedAction + label,
+                                t::kResumedLocation + std::to_string(completedBefore_) + t::kResumedLocationOf +
                                     std::to_string(Script.statementCount()),
                                 journal::situacao::Sucesso);
 }
 
 void DatabaseUpdatePhase::ScriptBeforeExecute(const db::Statement& statement, bool& skip) {
-  if (state_.fields.vCancelar == 1) {
+  if (stopRequested(state_)) {
     brokenOff_ = true;
     Script.breakExecution();
     return;
@@ -249,12 +248,12 @@ void DatabaseUpdatePhase::ScriptAfterExecute() {
 db::ErrorAction DatabaseUpdatePhase::ScriptError(const db::Statement& statement, const db::Error& error) {
   statementDone();
   const std::string message = error.what();
-  for (const char* phrase : texts::kAlreadyApplied) {
+  for (const char* phrase : t::kAlreadyApplied) {
     if (message.find(phrase) != std::string::npos) return db::ErrorAction::Continue;
   }
   state_.mErros.addEntry(
-      texts::kScriptErrorPrefix + scriptLabel(state_.fields.vScripNumero) + texts::kScriptErrorMessage + message,
-      texts::kStatementPrefix + std::string(statement.text));
+      t::kScriptErrorPrefix + scriptLabel(state_.fields.vScripNumero) + t::kScriptErrorMessage + message,
+      t::kStatementPrefix + std::string(statement.text));
   return db::ErrorAction::Continue;
 }
 

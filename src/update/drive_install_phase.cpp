@@ -19,7 +19,6 @@ namespace update {
 namespace {
 
 namespace t = drive_texts;
-namespace it = install_texts;
 using journal::situacao::Falha;
 using journal::situacao::Sucesso;
 
@@ -74,8 +73,8 @@ bool DriveInstallPhase::sourcePresent(const window::PackageRecord& package, cons
 void DriveInstallPhase::installPackage(const window::PackageRecord& package, const std::string& UnidadeDrive) {
   ContinuaUpdate = false;
   state_.TbAndamento.addInstant(journal::tipo::processo,
-                                it::kPackageAction + packageName(package) + it::kPackageActionEnd, it::kPackageStarting,
-                                Sucesso);
+                                install_texts::kPackageAction + packageName(package) + install_texts::kPackageActionEnd,
+                                install_texts::kPackageStarting, Sucesso);
   try {
     state_.AtualizaTempoCorrido();
     bool backupWritten = false;
@@ -103,7 +102,7 @@ bool DriveInstallPhase::replace(const window::PackageRecord& package, const std:
     if (!state_.files.removeEntry(plan.staging)) {
       // A leftover of a run cut off (a folder, a file, a link) that cannot go: nothing is built on it.
       openCopyRow(package);
-      failStep(step_, withRefusalReason(state_.files, it::kCannotDeleteFolder + plan.staging, plan.staging));
+      failStep(step_, withRefusalReason(state_.files, install_texts::kCannotDeleteFolder + plan.staging, plan.staging));
       return false;
     }
     if (!copyIntoStaging(package, UnidadeDrive, plan)) {
@@ -133,7 +132,8 @@ bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, 
   // so that the target is missing only for the instant between the two.
   if (!moved || state_.files.entryExists(target)) {
     // The package was due and on the drive but is not installed: the run must not end as a success.
-    const std::string entry = (targetIsFile(package) ? it::kCannotDelete : it::kCannotDeleteFolder) + target;
+    const std::string entry =
+        (targetIsFile(package) ? install_texts::kCannotDelete : install_texts::kCannotDeleteFolder) + target;
     failStep(step_, withRefusalReason(state_.files, entry, target));
     return false;
   }
@@ -190,7 +190,7 @@ void DriveInstallPhase::putBack(const window::PackageRecord& package, const Repl
 
 void DriveInstallPhase::endPackage(const window::PackageRecord& package) {
   state_.AtualizaTempoCorrido();
-  if (ContinuaUpdate) state_.controls.LbGeral.caption = package.Arquivo + it::kInstalled;
+  if (ContinuaUpdate) state_.controls.LbGeral.caption = package.Arquivo + install_texts::kInstalled;
   state_.processMessages();
   state_.AtualizaTempoCorrido();
   state_.processMessages();

@@ -188,15 +188,16 @@ void PackageInstallPhase::notInstalledAfterStop(const window::PackageRecord& pac
 
 void PackageInstallPhase::reportPackagesLeftByStop() {
   if (leftByStop_.empty()) return;
-  namespace stop = window::operator_stop_texts;
-  state_.mErros.addEntry(stop::kStoppedByOperator);
-  for (const std::string& archive : leftByStop_) state_.mErros.addEntry(stop::kNotInstalledAfterStop + archive);
+  using window::operator_stop_texts::kNotInstalledAfterStop;
+  using window::operator_stop_texts::kStoppedByOperator;
+  state_.mErros.addEntry(kStoppedByOperator);
+  for (const std::string& archive : leftByStop_) state_.mErros.addEntry(kNotInstalledAfterStop + archive);
 }
 
 PackageInstallPhase::After PackageInstallPhase::retryRule(const window::PackageRecord& package,
                                                           const char* questionStart) {
   // After the operator's stop no package is tried again, so nothing is asked.
-  if (state_.fields.vCancelar == 1) return After::NextRecord;
+  if (stopRequested(state_)) return After::NextRecord;
   if (ContadorDown < kAttemptsWithoutAsking) {
     ++ContadorDown;
     return After::SameRecordAgain;
