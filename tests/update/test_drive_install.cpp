@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -16,6 +18,7 @@
 #include "release/bare_window.h"
 #include "support/suite_programs.h"
 #include "update/package_phase.h"
+#include "update/package_replace.h"
 
 namespace {
 
@@ -404,6 +407,38 @@ TEST_F(DriveInstall, ServerModeWithoutThePortalCopiesTheBuiltInListFromTheDrive)
   EXPECT_EQ(file(kQuelix + "Dravon.exe"), "nova");
   EXPECT_EQ(file(kQuelix + "libeay32.dll"), "nova");
   EXPECT_EQ(state->controls.LbGeral.caption, "libeay32.7z Atualizado com sucesso");
+}
+
+}  // namespace
+
+namespace {
+
+// The version set aside cannot go once the new one is in (here a process holds
+// it open by then): the replace record stays, so the next start still knows of
+// it, and that start removes it.
+TEST_F(DriveInstall, AVersionAsideThatCannotGoKeepsTheRecordForTheNextStart) {
+  installation.writeFile(kQuelix + "Dravon.exe", "antiga");
+  onDrive(layout::kMain + "Dravon.exe", "nova");
+  addPackage("Dravon.7z", kQuelix + "Dravon.exe", "Exe");
+  const std::string aside = kQuelix + "Dravon.exe.anterior";
+  int holder = -1;
+  duringRun = [&] {
+    if (holder < 0 && exists(aside)) holder = ::open(installation.hostPath(aside).c_str(), O_RDONLY);
+  };
+
+  runPhase();
+
+  ASSERT_GE(holder, 0) << "the version was never set aside";
+  EXPECT_EQ(file(kQuelix + "Dravon.exe"), "nova");
+  EXPECT_EQ(file(aside), "antiga");
+  EXPECT_TRUE(installation.files().fileExists(update::kPendingReplaceRecord));
+
+  ::close(holder);
+  update::recoverInterruptedReplace(state->files, state->program.executable, state->rowsForNextRun);
+  EXPECT_FALSE(exists(aside));
+  EXPECT_FALSE(installation.files().fileExists(update::kPendingReplaceRecord));
+  ASSERT_EQ(state->rowsForNextRun.size(), 1u);
+  EXPECT_EQ(state->rowsForNextRun[0].LocalSalvamento, "Versão nova mantida");
 }
 
 }  // namespace
