@@ -55,6 +55,8 @@ class HttpClient::Session {
 
   ~Session() { release(); }
 
+  const sysutil::ProcessMessages& whileWaiting() const { return processMessages_; }
+
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -340,6 +342,8 @@ HttpClient::HttpClient(sysutil::Clock& clock, sysutil::ProcessMessages processMe
     : session_(std::make_unique<Session>(clock, std::move(processMessages))) {}
 
 HttpClient::~HttpClient() = default;
+
+const sysutil::ProcessMessages& HttpClient::whileWaiting() const { return session_->whileWaiting(); }
 
 void HttpClient::setWorkEvents(WorkEvents events) { session_->setWorkEvents(std::move(events)); }
 void HttpClient::setSilenceLimit(std::chrono::milliseconds limit) { session_->setSilenceLimit(limit); }

@@ -39,6 +39,9 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
+  // What runs while the client waits (the window's pump), for the work that goes with a transfer.
+  const sysutil::ProcessMessages& whileWaiting() const;
+
   void setWorkEvents(WorkEvents events);
   // A transfer that receives no byte for this long fails with HttpErrorKind::Timeout;
   // zero or less turns the limit off.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "sysutil/drive_map.h"
+#include "sysutil/message_pump.h"
 
 namespace sysutil {
 
@@ -76,7 +77,8 @@ class Files {
 
 // Empties the current user's Internet cache before a download, so that no stale copy
 // of a package is served. Linux has no WinInet cache and the HTTP client keeps none,
-// so there is nothing to empty: it does nothing.
-void DeleteIECache();
+// so there is nothing to empty: it does nothing. On Windows the first use of the cache
+// loads and opens it, which takes long enough to be seen: the window is served meanwhile.
+void DeleteIECache(const ProcessMessages& processMessages = {});
 
 }  // namespace sysutil

@@ -67,7 +67,7 @@ void BackgroundDownload::fetchEverything() {
 
   state_.controls.BarraAtual.position = 0;
   ContadorDown = 1;
-  sysutil::DeleteIECache();
+  sysutil::DeleteIECache([this] { state_.processMessages(); });
   fetchScriptsArchive();
   fetchPackages();
 }
@@ -84,7 +84,7 @@ void BackgroundDownload::loadSettings() {
 void BackgroundDownload::fetchArchiverFile(const std::string& name, const std::string& target) {
   if (state_.files.fileExists(target)) return;
   state_.setStatus(t::kDownloadingArchiver + name + t::kDownloadingArchiverEnd);
-  sysutil::DeleteIECache();
+  sysutil::DeleteIECache([this] { state_.processMessages(); });
   // The file being there decides, below.
   const std::string url = state_.LConfiguracoes->FtpAtualizacoes + release::kReleaseFolder + name;
   static_cast<void>(release::DownloadFile(release::downloadContext(state_), url, target));
@@ -130,7 +130,7 @@ void BackgroundDownload::fetchScriptsArchive() {
   if (installed >= sysutil::toInteger(VersaoLiberado2)) return;
   if (scriptsAttempts(t::kDownloadingScripts)) return;
   state_.controls.BarraAtual.position = 0;
-  sysutil::DeleteIECache();
+  sysutil::DeleteIECache([this] { state_.processMessages(); });
   if (scriptsAttempts(t::kDownloadingScriptsAgain)) return;
   exit(t::kScriptsFailed, true);
 }

@@ -81,7 +81,7 @@ void FinishingPhase::restoreControls() {
 
 void FinishingPhase::reopenPrograms() {
   for (const std::string& NomePrograma : state_.cdsProgramasReAbrir.names())
-    reopenSuiteProgram(state_.files, NomePrograma);
+    reopenSuiteProgram(state_.files, NomePrograma, [this] { state_.processMessages(); });
   // What this run closed is open again: nothing is left for a later start to reopen.
   dropClosedRecord(state_.files);
 }

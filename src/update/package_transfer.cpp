@@ -24,7 +24,7 @@ constexpr int kWatchdogMarginSeconds = 2;
 bool PackageTransfer::fetch(const std::string& url, const std::string& storedArchive) {
   auto& f = passes_;
   storedArchive_ = storedArchive;
-  sysutil::DeleteIECache();
+  sysutil::DeleteIECache(IdHTTP1.whileWaiting());
   bool MesmoTamanho = false;
   while (!MesmoTamanho && f.ContadorGet <= kLastPass) {
     if (f.ContadorGet >= kLongerLimitFromPass) f.LimiteTempoDownload = kLongerLimitSeconds;

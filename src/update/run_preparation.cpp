@@ -102,7 +102,7 @@ StepResult RunPreparation::fetchArchiver() {
 StepResult RunPreparation::fetchArchiverFile(const std::string& name, const std::string& target) {
   if (state_.files.fileExists(target)) return StepResult::GoOn;
   state_.setStatus(texts::kDownloadingArchiver + name + ")");
-  sysutil::DeleteIECache();
+  sysutil::DeleteIECache([this] { state_.processMessages(); });
   state_.controls.PnGridAndamento.enabled = false;
 
   state_.TbAndamento.open(journal::tipo::rar, state_.controls.LbGeral.caption, target);

@@ -29,7 +29,7 @@ constexpr const char* kStagingFolder = "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\S
 
 StepResult ScriptsArchivePhase::run() {
   if (applies()) {
-    sysutil::DeleteIECache();
+    sysutil::DeleteIECache([this] { state_.processMessages(); });
     state_.setStatus(t::kDownloadingScripts);
     if (stopRequested(state_)) {
       cancelStop(state_);

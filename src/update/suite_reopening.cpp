@@ -1,6 +1,7 @@
 #include "update/suite_reopening.h"
 
 #include <exception>
+#include <vector>
 
 #include "journal/journal_row.h"
 #include "sysutil/detached_start.h"
@@ -36,22 +37,25 @@ void startSuiteServices(window::WindowState& state) {
   }
 }
 
-void reopenSuiteProgram(const sysutil::Files& files, const std::string& NomePrograma) {
+void reopenSuiteProgram(const sysutil::Files& files, const std::string& NomePrograma,
+                        const sysutil::ProcessMessages& processMessages) {
   const std::string installed = window::paths::kInstallFolder + NomePrograma;
   const std::string delivery = window::paths::kDeliveryFolder + NomePrograma;
+  std::vector<std::string> program;
   try {
     if (files.fileExists(installed)) {
-      if (contains(NomePrograma, kDravon)) {
-        static_cast<void>(sysutil::startDetached({files.hostPathText(kDravonProgram), kDravonUpdatedArgument}));
-      } else {
-        static_cast<void>(sysutil::startDetached({files.hostPathText(installed)}));
-      }
+      program = contains(NomePrograma, kDravon)
+                    ? std::vector<std::string>{files.hostPathText(kDravonProgram), kDravonUpdatedArgument}
+                    : std::vector<std::string>{files.hostPathText(installed)};
     } else if (contains(NomePrograma, kDelivery) && files.fileExists(delivery)) {
-      static_cast<void>(sysutil::startDetached({files.hostPathText(delivery)}));
+      program = {files.hostPathText(delivery)};
     }
   } catch (const std::exception&) {
-    // a name no path can be made of: nothing to start
+    return;  // a name no path can be made of: nothing to start
   }
+  if (program.empty()) return;
+  static_cast<void>(
+      sysutil::runProcessingMessages([&program] { return sysutil::startDetached(program); }, processMessages));
 }
 
 void reopenWhatACutOffRunClosed(window::WindowState& state) {
@@ -62,7 +66,7 @@ void reopenWhatACutOffRunClosed(window::WindowState& state) {
   }
   if (closed.services) startSuiteServices(state);
   for (const auto& program : closed.programs) {
-    if (!sysutil::VerificaAppAberto(program)) reopenSuiteProgram(state.files, program);
+    if (!sysutil::VerificaAppAberto(program)) reopenSuiteProgram(state.files, program, {});
   }
   dropClosedRecord(state.files);
 

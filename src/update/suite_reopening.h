@@ -13,7 +13,9 @@ namespace update {
 void startSuiteServices(window::WindowState& state);
 
 // A program that cannot be started again is passed over in silence, as on Windows.
-void reopenSuiteProgram(const sysutil::Files& files, const std::string& NomePrograma);
+// Starting a program takes Windows a noticeable time: the window is served meanwhile.
+void reopenSuiteProgram(const sysutil::Files& files, const std::string& NomePrograma,
+                        const sysutil::ProcessMessages& processMessages);
 
 // At start-up, by the copy that holds the installation: what a run that was cut
 // off had closed (its record) is opened again (a program still running is left

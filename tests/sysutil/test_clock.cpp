@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
 #include "sysutil/message_pump.h"
 
 namespace {
@@ -37,6 +43,43 @@ TEST(WaitProcessingMessages, ZeroWaitStillProcessesOnce) {
   sysutil::waitProcessingMessages(clock, 0ms, [&] { ++calls; });
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(clock.elapsed(), 0ms);
+}
+
+// The work blocks until the window has processed its messages a few times: it
+// returns only because the window went on being served while it ran.
+TEST(RunProcessingMessages, TheWindowIsServedWhileTheWorkBlocks) {
+  std::promise<void> served;
+  int calls = 0;
+  const auto caller = std::this_thread::get_id();
+  const auto [sawWindowServed, workThread] = sysutil::runProcessingMessages(
+      [future = served.get_future()] {
+        const bool seen = future.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        return std::pair{seen, std::this_thread::get_id()};
+      },
+      [&] {
+        if (++calls == 3) served.set_value();
+      },
+      1ms);
+  EXPECT_TRUE(sawWindowServed);
+  EXPECT_GE(calls, 3);
+  EXPECT_NE(workThread, caller);
+}
+
+TEST(RunProcessingMessages, TheWorksFailureComesBackToTheCaller) {
+  std::atomic<bool> ran{false};
+  EXPECT_THROW(sysutil::runProcessingMessages(
+                   [&]() -> int {
+                     ran = true;
+                     throw std::runtime_error("the system refused");
+                   },
+                   [] {}),
+               std::runtime_error);
+  EXPECT_TRUE(ran);
+}
+
+TEST(RunProcessingMessages, WithoutAWindowTheWorkRunsOnTheCallersThread) {
+  const auto caller = std::this_thread::get_id();
+  EXPECT_EQ(sysutil::runProcessingMessages([] { return std::this_thread::get_id(); }, {}), caller);
 }
 
 }  // namespace

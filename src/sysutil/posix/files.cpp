@@ -338,6 +338,6 @@ bool Files::ForceDeleteFile(std::string_view FileName) const {
   }
 }
 
-void DeleteIECache() {}
+void DeleteIECache(const ProcessMessages& /*processMessages*/) {}
 
 }  // namespace sysutil

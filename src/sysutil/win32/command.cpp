@@ -156,8 +156,13 @@ int runProgram(const std::vector<std::string>& arguments, const ProgramRun& run)
   }
   OutputCollector errors(run.errorOutput, 64 * 1024);
   OutputCollector output(run.standardOutput, 64 * 1024 * 1024);
-  const PROCESS_INFORMATION process =
-      startProcess(win32::commandLineOf(arguments), StandardHandles{run.silent, errors.writeEnd(), output.writeEnd()});
+  // Windows takes a noticeable time to create a process: the window is served meanwhile.
+  const PROCESS_INFORMATION process = runProcessingMessages(
+      [&] {
+        return startProcess(win32::commandLineOf(arguments),
+                            StandardHandles{run.silent, errors.writeEnd(), output.writeEnd()});
+      },
+      run.processMessages);
   errors.closeWriteEnd();
   output.closeWriteEnd();
   return waitForProcess(process, arguments.front(), run.processMessages, run.bound, run.pollInterval, [&] {

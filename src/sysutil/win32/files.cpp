@@ -261,9 +261,11 @@ bool Files::ForceDeleteFile(std::string_view FileName) const {
   }
 }
 
+namespace {
+
 // Walks the current user's WinINet URL cache and deletes every entry by its source URL.
 // Each entry's record is fetched into a buffer of the size the system asks for.
-void DeleteIECache() {
+void deleteUrlCacheEntries() {
   DWORD size = 0;
   ::FindFirstUrlCacheEntryW(nullptr, nullptr, &size);
   if (size == 0) return;  // an empty cache asks for no buffer
@@ -283,6 +285,12 @@ void DeleteIECache() {
     if (!::FindNextUrlCacheEntryW(enumeration, entry, &size)) break;
   }
   ::FindCloseUrlCache(enumeration);
+}
+
+}  // namespace
+
+void DeleteIECache(const ProcessMessages& processMessages) {
+  runProcessingMessages(deleteUrlCacheEntries, processMessages);
 }
 
 }  // namespace sysutil

@@ -79,8 +79,9 @@ bool controlService(std::string_view sMachine, std::string_view sService, DWORD 
   const ServiceHandle service(
       ::OpenServiceW(manager.get(), win32::wide(sService).c_str(), access | SERVICE_QUERY_STATUS));
   if (!service) return false;
-  if (!request(service.get(), status))
-    return false;  // refused: a stopped service asked to stop, or a running one to start
+  // The service manager answers a request only once the service has taken it in.
+  const bool accepted = runProcessingMessages([&] { return request(service.get(), status); }, settings.whileWaiting);
+  if (!accepted) return false;  // refused: a stopped service asked to stop, or a running one to start
   if (::QueryServiceStatus(service.get(), &status)) waitWhileNot(service.get(), wanted, status, settings, deadline);
   return status.dwCurrentState == wanted;
 }
