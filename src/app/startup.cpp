@@ -7,7 +7,7 @@
 #include "app/startup_texts.h"
 #include "sysutil/text_file.h"
 #include "update/installation_guard.h"
-#include "update/package_replace.h"
+#include "update/pending_replace.h"
 #include "update/suite_reopening.h"
 #include "sysutil/text_helpers.h"
 #include "window/installation_paths.h"

@@ -8,11 +8,6 @@
 
 namespace update {
 
-std::string folderOf(const std::string& windowsPath) {
-  const auto separator = windowsPath.find_last_of("\\/");
-  return separator == std::string::npos ? std::string() : windowsPath.substr(0, separator + 1);
-}
-
 std::string archiverMessage(const std::string& errorOutput, int exitCode, const std::string& hostArchive,
                             const std::string& windowsArchive) {
   std::string message;

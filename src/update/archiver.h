@@ -69,9 +69,6 @@ class Archiver {
   sysutil::ProcessMessages processMessages_;
 };
 
-// The folder part of a Windows path, with its final backslash ("C:\a\b.exe" gives "C:\a\").
-std::string folderOf(const std::string& windowsPath);
-
 // 7-Zip's standard error as one line: its non-blank lines trimmed and joined
 // by " - ", the archive's host path written as its Windows path; when it said
 // nothing, its exit code.

@@ -93,44 +93,40 @@ void DriveInstallPhase::installPackage(const window::PackageRecord& package, con
 // two renames (start-up puts a cut-off replace right from its record).
 bool DriveInstallPhase::replace(const window::PackageRecord& package, const std::string& UnidadeDrive) {
   state_.setStatus(t::kCopying + fileNamePart(package.CaminhoLocal) + t::kCopyingFromDrive + drive() + t::kCopyingEnd);
-  const ReplacePlan plan = ReplacePlan::of(package);
-  bool recorded = false;
-  bool setAside = false;
+  PackageReplace replace(state_.files, package);
+  bool recorded = true;
   const bool copied = guardedStep(step_, [&] {
-    recorded = writePendingReplace(state_.files, plan);
-    if (!recorded) throw std::runtime_error(unrecordedReplaceEntry(state_.files, plan));
-    if (!state_.files.removeEntry(plan.staging)) {
+    const ReplaceFault prepared = replace.prepare();
+    if (prepared == ReplaceFault::NotRecorded) {
+      recorded = false;
+      throw std::runtime_error(unrecordedReplaceEntry(state_.files, replace.plan()));
+    }
+    if (prepared == ReplaceFault::StagingInTheWay) {
       // A leftover of a run cut off (a folder, a file, a link) that cannot go: nothing is built on it.
+      const std::string& staging = replace.plan().staging;
       openCopyRow(package);
-      failStep(step_, withRefusalReason(state_.files, install_texts::kCannotDeleteFolder + plan.staging, plan.staging));
+      failStep(step_, withRefusalReason(state_.files, install_texts::kCannotDeleteFolder + staging, staging));
       return false;
     }
-    if (!copyIntoStaging(package, UnidadeDrive, plan)) {
+    if (prepared != ReplaceFault::None || !copyIntoStaging(package, UnidadeDrive, replace)) {
       openCopyRow(package);
       failStep(step_, t::kCannotCopy + package.CaminhoLocal);
       return false;
     }
-    setAside = setInstalledAside(package, plan);
-    return setAside && moveIn(package, plan);
+    return setInstalledAside(package, replace) && moveIn(package, replace);
   });
   if (!recorded) return false;
-  if (!copied && setAside) putBack(package, plan);
-  // What stays aside keeps the pending record, and start-up removes it.
-  if (copied) static_cast<void>(state_.files.removeEntry(plan.aside));
-  if (state_.files.removeEntry(plan.staging) && !state_.files.entryExists(plan.aside)) dropPendingReplace(state_.files);
+  reportPutBack(package, replace.plan(), replace.settle());
   return copied;
 }
 
 // "Apagando versão atual": the installed version leaves its place in one rename.
-bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, const ReplacePlan& plan) {
+bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, PackageReplace& replace) {
   const std::string& target = package.CaminhoLocal;
   state_.TbAndamento.open(journal::tipo::lixeira, t::kDeletingInstalled + target, t::kDeleteInstalledLocation + target);
-  // An aside left by an earlier run that start-up could not clear is in the way.
-  bool moved = state_.files.removeEntry(plan.aside);
-  if (moved && state_.files.entryExists(target)) moved = state_.files.moveFile(target, plan.aside, false);
   // A rename is done when it returns; the wait comes after the copy's rename,
   // so that the target is missing only for the instant between the two.
-  if (!moved || state_.files.entryExists(target)) {
+  if (replace.setAside() != ReplaceFault::None) {
     // The package was due and on the drive but is not installed: the run must not end as a success.
     const std::string entry =
         (targetIsFile(package) ? install_texts::kCannotDelete : install_texts::kCannotDeleteFolder) + target;
@@ -143,18 +139,13 @@ bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, 
 
 // The drive's version, whole, into the staging folder; the installation is not touched.
 bool DriveInstallPhase::copyIntoStaging(const window::PackageRecord& package, const std::string& UnidadeDrive,
-                                        const ReplacePlan& plan) {
-  const std::string fresh = plan.newVersion();
-  if (!state_.files.forceDirectories(plan.staging)) return false;
-  if (targetIsFile(package)) {
-    const bool copied = state_.files.copyFile(UnidadeDrive, fresh, true);
-    state_.wait(kDeleteWait);
-    return copied && state_.files.fileExists(fresh);
-  }
+                                        const PackageReplace& replace) {
+  const std::string fresh = replace.plan().newVersion();
   // A folder only partly copied is no installed version either.
-  const bool copied = state_.files.copyTree(UnidadeDrive, fresh);
-  state_.wait(kFolderCopyWait);
-  return copied && state_.files.directoryExists(fresh);
+  const bool copied = targetIsFile(package) ? state_.files.copyFile(UnidadeDrive, fresh, true)
+                                            : state_.files.copyTree(UnidadeDrive, fresh);
+  state_.wait(targetIsFile(package) ? kDeleteWait : kFolderCopyWait);
+  return copied && replace.newVersionStaged();
 }
 
 void DriveInstallPhase::openCopyRow(const window::PackageRecord& package) {
@@ -165,9 +156,9 @@ void DriveInstallPhase::openCopyRow(const window::PackageRecord& package) {
 }
 
 // The copy takes the target's place in one rename; the plain copy never writes over something there.
-bool DriveInstallPhase::moveIn(const window::PackageRecord& package, const ReplacePlan& plan) {
+bool DriveInstallPhase::moveIn(const window::PackageRecord& package, PackageReplace& replace) {
   openCopyRow(package);
-  const bool moved = state_.files.moveFile(plan.newVersion(), package.CaminhoLocal, false);
+  const bool moved = replace.moveIn() == ReplaceFault::None;
   state_.wait(kDeleteWait);
   if (moved) {
     state_.TbAndamento.close(Sucesso);
@@ -177,15 +168,15 @@ bool DriveInstallPhase::moveIn(const window::PackageRecord& package, const Repla
   return false;
 }
 
-// The copy failed after the installed version was set aside: it goes back to its place.
-void DriveInstallPhase::putBack(const window::PackageRecord& package, const ReplacePlan& plan) {
+// The copy failed after the installed version was set aside: settling put it back, or could not.
+void DriveInstallPhase::reportPutBack(const window::PackageRecord& package, const ReplacePlan& plan,
+                                      const PutBack& putBack) {
+  if (!putBack.needed) return;
   const std::string& target = package.CaminhoLocal;
-  if (!state_.files.entryExists(plan.aside)) return;  // nothing was installed before
   state_.setStatus(t::kRestoring + target);
-  const bool back = !state_.files.entryExists(target) && state_.files.moveFile(plan.aside, target, false);
   state_.TbAndamento.addInstant(journal::tipo::processo, state_.controls.LbGeral.caption, t::kRestoreLocation + target,
-                                back ? Sucesso : Falha);
-  if (!back) state_.mErros.addEntry(t::kCannotRestore + target + t::kCannotRestoreAside + plan.aside);
+                                putBack.done ? Sucesso : Falha);
+  if (!putBack.done) state_.mErros.addEntry(t::kCannotRestore + target + t::kCannotRestoreAside + plan.aside);
 }
 
 void DriveInstallPhase::endPackage(const window::PackageRecord& package) {

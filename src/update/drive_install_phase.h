@@ -34,12 +34,12 @@ class DriveInstallPhase {
   std::optional<std::string> selected(const window::PackageRecord& package);
   void installPackage(const window::PackageRecord& package, const std::string& UnidadeDrive);
   [[nodiscard]] bool replace(const window::PackageRecord& package, const std::string& UnidadeDrive);
-  [[nodiscard]] bool setInstalledAside(const window::PackageRecord& package, const ReplacePlan& plan);
+  [[nodiscard]] bool setInstalledAside(const window::PackageRecord& package, PackageReplace& replace);
   [[nodiscard]] bool copyIntoStaging(const window::PackageRecord& package, const std::string& UnidadeDrive,
-                                     const ReplacePlan& plan);
+                                     const PackageReplace& replace);
   void openCopyRow(const window::PackageRecord& package);
-  [[nodiscard]] bool moveIn(const window::PackageRecord& package, const ReplacePlan& plan);
-  void putBack(const window::PackageRecord& package, const ReplacePlan& plan);
+  [[nodiscard]] bool moveIn(const window::PackageRecord& package, PackageReplace& replace);
+  void reportPutBack(const window::PackageRecord& package, const ReplacePlan& plan, const PutBack& putBack);
   void endPackage(const window::PackageRecord& package);
 
   bool sourcePresent(const window::PackageRecord& package, const std::string& UnidadeDrive) const;

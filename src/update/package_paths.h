@@ -27,6 +27,12 @@ inline bool targetIsFile(const window::PackageRecord& package) { return package.
 // The last component of a Windows path ("C:\a\b.exe" gives "b.exe").
 using sysutil::fileNamePart;
 
+// The folder part of a Windows path, with its final backslash ("C:\a\b.exe" gives "C:\a\").
+inline std::string folderOf(const std::string& windowsPath) {
+  const auto separator = windowsPath.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : windowsPath.substr(0, separator + 1);
+}
+
 // What the package row names: the program's file name, or the whole folder.
 inline std::string packageName(const window::PackageRecord& package) {
   return targetIsFile(package) ? fileNamePart(package.CaminhoLocal) : package.CaminhoLocal;

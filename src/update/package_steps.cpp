@@ -56,36 +56,33 @@ bool PackageSteps::storeArchive(const window::PackageRecord& package, PackageTra
 
 bool PackageSteps::installTarget(const window::PackageRecord& package) {
   step_.setStatus(t::kExtracting + package.CaminhoLocal);
-  const ReplacePlan plan = ReplacePlan::of(package);
-  bool recorded = false;
+  PackageReplace replace(step_.files, package);
   const bool installed = guarded([&] {
     step_.TbAndamento.open(journal::tipo::rar, step_.status(), t::kUnZipLocation + package.CaminhoLocal);
-    recorded = writePendingReplace(step_.files, plan);
-    if (!recorded) {
-      fail(unrecordedReplaceEntry(step_.files, plan));
-      return false;
-    }
-    return extractIntoStaging(package, plan) && swapIn(package, plan);
+    return extractIntoStaging(package, replace) && swapIn(package, replace);
   });
   // Whatever happened, the staging folder goes; the installed version was
   // touched only by the two renames of the swap.
-  if (recorded) {
-    if (step_.files.removeEntry(plan.staging) && !step_.files.entryExists(plan.aside)) dropPendingReplace(step_.files);
-  }
+  static_cast<void>(replace.settle());
   step_.AtualizaTempoCorrido();
   return installed;
 }
 
-bool PackageSteps::extractIntoStaging(const window::PackageRecord& package, const ReplacePlan& plan) {
+bool PackageSteps::extractIntoStaging(const window::PackageRecord& package, PackageReplace& replace) {
+  const ReplacePlan& plan = replace.plan();
   const std::string failure = t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal;
-  // A run cut off may have left one (a folder, a file, a link): 7-Zip must not add to it.
-  if (!step_.files.removeEntry(plan.staging)) {
-    fail(withRefusalReason(step_.files, t::kCannotDeleteFolder + plan.staging, plan.staging));
-    return false;
-  }
-  if (!step_.files.forceDirectories(plan.staging)) {
-    fail(failure);
-    return false;
+  switch (replace.prepare()) {
+    case ReplaceFault::None:
+      break;
+    case ReplaceFault::NotRecorded:
+      fail(unrecordedReplaceEntry(step_.files, plan));
+      return false;
+    case ReplaceFault::StagingInTheWay:
+      fail(withRefusalReason(step_.files, t::kCannotDeleteFolder + plan.staging, plan.staging));
+      return false;
+    default:
+      fail(failure);
+      return false;
   }
   const ArchiverOutcome outcome = archiver_.extract(package, plan.staging);
   step_.wait(kSettleWait);
@@ -93,9 +90,7 @@ bool PackageSteps::extractIntoStaging(const window::PackageRecord& package, cons
     fail(failure + t::kArchiverSays + outcome.message);
     return false;
   }
-  const bool newThere =
-      plan.targetIsFile() ? step_.files.fileExists(plan.newVersion()) : step_.files.directoryExists(plan.newVersion());
-  if (!newThere) {
+  if (!replace.newVersionStaged()) {
     fail(failure);
     return false;
   }
@@ -104,33 +99,25 @@ bool PackageSteps::extractIntoStaging(const window::PackageRecord& package, cons
 
 // Two renames: the installed version aside, the new one in. Between them the
 // target is missing for an instant, which start-up puts right from the record.
-bool PackageSteps::swapIn(const window::PackageRecord& package, const ReplacePlan& plan) {
-  const bool installedBefore = targetPresent(step_.files, package);
-  if (installedBefore) {
-    if (step_.files.entryExists(plan.aside) && !step_.files.removeEntry(plan.aside)) {
-      const std::string entry = (targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + plan.aside;
-      fail(withRefusalReason(step_.files, entry, plan.aside));
+bool PackageSteps::swapIn(const window::PackageRecord& package, PackageReplace& replace) {
+  const ReplacePlan& plan = replace.plan();
+  const std::string deleteEntry = targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder;
+  switch (replace.setAside()) {
+    case ReplaceFault::None:
+      break;
+    case ReplaceFault::AsideInTheWay:
+      fail(withRefusalReason(step_.files, deleteEntry + plan.aside, plan.aside));
       return false;
-    }
-    if (!step_.files.moveFile(plan.target, plan.aside, false)) {
-      const std::string& target = package.CaminhoLocal;
-      const std::string entry = (targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder) + target;
-      fail(withRefusalReason(step_.files, entry, target));
+    default:
+      fail(withRefusalReason(step_.files, deleteEntry + plan.target, plan.target));
       return false;
-    }
   }
-  if (!step_.files.moveFile(plan.newVersion(), plan.target, false)) {
-    // Left aside, it keeps the pending record, and start-up puts it back.
-    if (installedBefore) static_cast<void>(step_.files.moveFile(plan.aside, plan.target, false));
+  // Left aside, the installed version keeps the pending record, and settling puts it back.
+  if (replace.moveIn() != ReplaceFault::None) {
     fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal);
     return false;
   }
-  // What else the archive holds lands beside the target, as 7-Zip would have put it there.
-  std::string folder = folderOf(package.CaminhoLocal);
-  folder.pop_back();  // its final backslash
-  const bool othersIn = mergeInto(step_.files, plan.staging, folder);
-  // What stays aside keeps the pending record, and start-up removes it.
-  if (installedBefore) static_cast<void>(step_.files.removeEntry(plan.aside));
+  const bool othersIn = replace.mergeOthers() == ReplaceFault::None;
   step_.wait(kSettleWait);
   if (!othersIn) {
     fail(t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + folderOf(package.CaminhoLocal));

@@ -34,8 +34,8 @@ class PackageSteps {
   [[nodiscard]] bool replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded);
   [[nodiscard]] bool storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho);
   [[nodiscard]] bool installTarget(const window::PackageRecord& package);
-  [[nodiscard]] bool extractIntoStaging(const window::PackageRecord& package, const ReplacePlan& plan);
-  [[nodiscard]] bool swapIn(const window::PackageRecord& package, const ReplacePlan& plan);
+  [[nodiscard]] bool extractIntoStaging(const window::PackageRecord& package, PackageReplace& replace);
+  [[nodiscard]] bool swapIn(const window::PackageRecord& package, PackageReplace& replace);
   [[nodiscard]] bool dropStoredArchive(const window::PackageRecord& package);
 
   // "Apagando...": deletes one file and judges by its absence after the wait.

@@ -1,4 +1,4 @@
-#include "update/package_replace.h"
+#include "update/pending_replace.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -106,26 +106,6 @@ PendingReplace readPendingReplace(const sysutil::Files& files, std::string_view 
     if (auto problem = release::targetProblem(*place, updaterProgram)) return {std::nullopt, *problem, namedTarget};
   }
   return {plan, {}, namedTarget};
-}
-
-bool mergeInto(const sysutil::Files& files, const std::string& source, const std::string& target) {
-  bool complete = true;
-  std::vector<std::string> names;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(files.hostPath(source), error), end; !error && it != end;
-       it.increment(error)) {
-    names.push_back(it->path().filename().string());
-  }
-  for (const std::string& name : names) {
-    const std::string from = source + "\\" + name;
-    const std::string to = target + "\\" + name;
-    if (files.directoryExists(from) && files.directoryExists(to)) {
-      complete = mergeInto(files, from, to) && complete;
-    } else {
-      complete = files.moveFile(from, to, true) && complete;
-    }
-  }
-  return complete && !error;
 }
 
 void recoverInterruptedReplace(const sysutil::Files& files, std::string_view updaterProgram,

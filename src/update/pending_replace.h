@@ -1,9 +1,7 @@
-// Putting a new version of a package in place so that the disk never holds
-// less than one whole version: 7-Zip extracts into a staging folder beside the
-// target (same file system), then the installed version is renamed aside, the
-// new one renamed in, and the one aside deleted. A record in the backup folder
-// names the three places for as long as the replace runs, so a start-up after
-// a replace that was cut off (the program killed, the machine down) can finish
+// The record of a package replace in progress (see package_replace.h): it
+// names the target, its staging place and the place the installed version is
+// set aside, for as long as the replace runs, so that a start-up after a
+// replace that was cut off (the program killed, the machine down) can finish
 // or undo it.
 #pragma once
 
@@ -56,11 +54,6 @@ struct PendingReplace {
 // (`updaterProgram`: the updater's own file, in Windows form), with the
 // staging and aside places that target's.
 PendingReplace readPendingReplace(const sysutil::Files& files, std::string_view updaterProgram);
-
-// Moves every file below `source` into `target`, creating folders and replacing
-// files already there (what `x -aoa` into `target` would have written). True
-// when all of it was moved.
-[[nodiscard]] bool mergeInto(const sysutil::Files& files, const std::string& source, const std::string& target);
 
 // At start-up, before anything touches the installation: a replace that was
 // cut off is finished (the new version is in place: the one aside goes) or

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "package_install_fixture.h"
-#include "update/package_replace.h"
+#include "update/pending_replace.h"
 
 namespace {
 
