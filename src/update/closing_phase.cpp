@@ -50,6 +50,7 @@ void ClosingPhase::recordWhatIsClosed() {
   ClosedSuite closing{true, {}};
   for (const char* program : kSuitePrograms) {
     if (sysutil::VerificaAppAberto(program)) closing.programs.emplace_back(program);
+    state_.whileInputHeld();
   }
   if (!recordClosed(state_.files, closing))
     state_.mErros.addEntry(kCannotRecordClosed + std::string(kClosedSuiteRecord));
@@ -67,8 +68,13 @@ void ClosingPhase::closeProgramsAndServices() {
 
   std::string_view result = journal::situacao::Sucesso;
   try {
+    // Each program looked up and ended takes Windows a moment: the window
+    // repaints between them but acts on nothing, as during the service waits.
     recordWhatIsClosed();
-    for (const char* program : kSuitePrograms) KillTask(state_.cdsProgramasReAbrir, program);
+    for (const char* program : kSuitePrograms) {
+      KillTask(state_.cdsProgramasReAbrir, program);
+      state_.whileInputHeld();
+    }
     // The service waits repaint the window but act on nothing; the hourglass says it is busy.
     const window::ServiceWaits waits(state_);
     // A service that is missing or already stopped is no error.
@@ -79,6 +85,7 @@ void ClosingPhase::closeProgramsAndServices() {
     // What was left of the list stays as it is; the run goes on regardless.
     result = journal::situacao::Falha;
   }
+  state_.endInputHold();
   state_.TbAndamento.close(result);
 }
 

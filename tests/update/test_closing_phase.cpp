@@ -150,8 +150,12 @@ TEST_F(ClosingPhaseTest, FailureWhileClosingMarksTheRowAndLeavesTheServicesRunni
   services.start("RAVAravud");
   const pid_t program = start("REVEvorive.exe");
   view.failOnHourglass = true;
+  state.controls.BtnFechar.enabled = true;
 
   EXPECT_EQ(run(), StepResult::GoOn);
+
+  // The window repainted with the input held while the programs were ended; it is given back.
+  EXPECT_TRUE(state.controls.BtnFechar.enabled);
 
   EXPECT_TRUE(testsupport::endsSoon(program));
   EXPECT_EQ(remembered(), std::vector<std::string>{"REVEvorive.exe"});
