@@ -77,6 +77,24 @@ TEST(RunProcessingMessages, TheWorksFailureComesBackToTheCaller) {
   EXPECT_TRUE(ran);
 }
 
+// A handler that throws while the work still runs: the call leaves only once
+// the work is over, so nothing of the call is gone under the work's feet.
+TEST(RunProcessingMessages, AFailingPumpLeavesOnlyOnceTheWorkIsOver) {
+  std::atomic<bool> workOver{false};
+  bool overWhenCaught = false;
+  try {
+    sysutil::runProcessingMessages(
+        [&] {
+          std::this_thread::sleep_for(50ms);
+          workOver = true;
+        },
+        [] { throw std::runtime_error("the window went away"); }, 1ms);
+  } catch (const std::runtime_error&) {
+    overWhenCaught = workOver;
+  }
+  EXPECT_TRUE(overWhenCaught);
+}
+
 TEST(RunProcessingMessages, WithoutAWindowTheWorkRunsOnTheCallersThread) {
   const auto caller = std::this_thread::get_id();
   EXPECT_EQ(sysutil::runProcessingMessages([] { return std::this_thread::get_id(); }, {}), caller);
