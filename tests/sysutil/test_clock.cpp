@@ -78,19 +78,23 @@ TEST(RunProcessingMessages, TheWorksFailureComesBackToTheCaller) {
 }
 
 // A handler that throws while the work still runs: the call leaves only once
-// the work is over, so nothing of the call is gone under the work's feet.
+// the work is over, so nothing of the call is gone under the work's feet. The
+// work runs until the caller has caught the throw, which a call that waits for
+// it never lets happen: the work then ends at its bound.
 TEST(RunProcessingMessages, AFailingPumpLeavesOnlyOnceTheWorkIsOver) {
   std::atomic<bool> workOver{false};
   bool overWhenCaught = false;
+  std::promise<void> caught;
   try {
     sysutil::runProcessingMessages(
-        [&] {
-          std::this_thread::sleep_for(50ms);
+        [&workOver, callerCaught = caught.get_future()] {
+          static_cast<void>(callerCaught.wait_for(200ms));
           workOver = true;
         },
         [] { throw std::runtime_error("the window went away"); }, 1ms);
   } catch (const std::runtime_error&) {
     overWhenCaught = workOver;
+    caught.set_value();
   }
   EXPECT_TRUE(overWhenCaught);
 }
