@@ -81,7 +81,10 @@ void SuiteServices::stop(const std::string& service) {
   sysutil::ProgramRun run;
   run.silent = true;
   run.bound = std::chrono::seconds(30);
-  if (sysutil::runProgram({(initScriptFolder() / service).string(), "stop"}, run) != 0 || isRunning(service)) {
+  // The script signals the service and returns; the service is gone a moment later.
+  const pid_t process = processOf(service);
+  if (sysutil::runProgram({(initScriptFolder() / service).string(), "stop"}, run) != 0 ||
+      (process > 0 && !testsupport::endsSoon(process))) {
     throw std::runtime_error("the test service " + service + " did not stop");
   }
   std::filesystem::remove(folder_ / "requests");
