@@ -42,8 +42,11 @@ shots=$(cd "$shots" && pwd)
 # The held-file case of the installation is this window's error case.
 installation_case=$scenario
 [ "$scenario" = errors ] && scenario=held-file-readable
-# The stop needs a transfer slow enough to be stopped in the middle.
-[ "$installation_case" = stop ] && export sandbox_package_rate=16k
+# The stop needs a transfer slow enough to be restarted and stopped in the
+# middle: Quelix.7z (about 32 KB) takes half a minute a pass, so Ctrl+R lands in
+# the first pass however long a loaded machine takes to start the driver. At
+# 16k the pass was over in two seconds and the key could miss it.
+[ "$installation_case" = stop ] && export sandbox_package_rate=1k
 
 window_tests=$(cd "$(dirname "$0")" && pwd)
 source "$window_tests/windows-installation.sh"
