@@ -149,9 +149,16 @@ bool meets(const WindowsPath& target, const WindowsPath& place) {
   return startsWith(target.components, place.components) || startsWith(place.components, target.components);
 }
 
-// The first of the updater's own folders and files that the target is, holds
-// or lies inside.
-std::optional<std::string> protectedPathMet(const WindowsPath& target, std::string_view updaterProgram) {
+}  // namespace
+
+struct OwnPlaces::Place {
+  std::string own;
+  WindowsPath read;
+  // The program's own path may come in short form, as it was started.
+  std::optional<WindowsPath> resolved;
+};
+
+OwnPlaces::OwnPlaces(std::string_view updaterProgram) {
   const std::string ownFiles[] = {
       window::paths::kBackupFolder, window::paths::kDownloadFolder,  window::paths::kLogsFolder,
       window::paths::kTempFolder,   window::paths::kTerminalFile,    window::paths::kServerFile,
@@ -159,12 +166,33 @@ std::optional<std::string> protectedPathMet(const WindowsPath& target, std::stri
       std::string(updaterProgram),
   };
   for (const std::string& own : ownFiles) {
-    const auto ownRead = readAsWindows(own).path;
+    auto ownRead = readAsWindows(own).path;
     if (!ownRead) continue;
-    // The program's own path may come in short form, as it was started.
-    const auto ownResolved = resolved(*ownRead);
-    if (meets(target, *ownRead) || (ownResolved && meets(target, *ownResolved))) return own;
+    auto ownResolved = resolved(*ownRead);
+    places_.push_back(Place{own, std::move(*ownRead), std::move(ownResolved)});
   }
+}
+
+OwnPlaces::~OwnPlaces() = default;
+
+namespace {
+
+// The first of the updater's own folders and files that the target is, holds
+// or lies inside.
+std::optional<std::string> protectedPathMet(const WindowsPath& target, const OwnPlaces& ownPlaces) {
+  for (const OwnPlaces::Place& place : ownPlaces.places()) {
+    if (meets(target, place.read) || (place.resolved && meets(target, *place.resolved))) return place.own;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> placeProblem(std::string_view CaminhoLocal, const OwnPlaces& ownPlaces) {
+  const Reading reading = readAsWindows(CaminhoLocal);
+  if (!reading.path) return unreadableProblem(reading.why);
+  const auto target = resolved(*reading.path);
+  if (!target || !insideInstallation(*target)) return std::string(texts::kOutsideInstallation);
+  if (const auto own = protectedPathMet(*target, ownPlaces)) return texts::kProtectedTarget + *own;
+  if (!target->asWritten) return std::string(texts::kTrailingDotOrBlank);
   return std::nullopt;
 }
 
@@ -186,27 +214,29 @@ bool isHttpUrl(std::string_view text) {
   return (hostEnd == std::string_view::npos ? text.size() : hostEnd) > schemeLength;
 }
 
-std::optional<std::string> localRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram) {
+std::optional<std::string> localRecordProblem(const window::PackageRecord& record, const OwnPlaces& ownPlaces) {
   if (!isBareFileName(record.Arquivo)) return std::string(texts::kBadArchiveName);
   if (!record.ExePasta.kind()) return std::string(texts::kBadKind);
-  return targetProblem(record.CaminhoLocal, updaterProgram);
+  return placeProblem(record.CaminhoLocal, ownPlaces);
+}
+
+std::optional<std::string> localRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram) {
+  return localRecordProblem(record, OwnPlaces(updaterProgram));
 }
 
 std::optional<std::string> targetProblem(std::string_view CaminhoLocal, std::string_view updaterProgram) {
-  const Reading reading = readAsWindows(CaminhoLocal);
-  if (!reading.path) return unreadableProblem(reading.why);
-  const auto target = resolved(*reading.path);
-  if (!target || !insideInstallation(*target)) return std::string(texts::kOutsideInstallation);
-  if (const auto own = protectedPathMet(*target, updaterProgram)) return texts::kProtectedTarget + *own;
-  if (!target->asWritten) return std::string(texts::kTrailingDotOrBlank);
+  return placeProblem(CaminhoLocal, OwnPlaces(updaterProgram));
+}
+
+std::optional<std::string> packageRecordProblem(const window::PackageRecord& record, const OwnPlaces& ownPlaces) {
+  if (auto problem = localRecordProblem(record, ownPlaces)) return problem;
+  if (!isHttpUrl(record.CaminhoRemoto)) return std::string(texts::kNotHttp);
+  if (!record.Sha256.empty() && !sysutil::isSha256Hex(record.Sha256)) return std::string(texts::kBadSha256);
   return std::nullopt;
 }
 
 std::optional<std::string> packageRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram) {
-  if (auto problem = localRecordProblem(record, updaterProgram)) return problem;
-  if (!isHttpUrl(record.CaminhoRemoto)) return std::string(texts::kNotHttp);
-  if (!record.Sha256.empty() && !sysutil::isSha256Hex(record.Sha256)) return std::string(texts::kBadSha256);
-  return std::nullopt;
+  return packageRecordProblem(record, OwnPlaces(updaterProgram));
 }
 
 std::string printableText(std::string_view text) {

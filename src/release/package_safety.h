@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "window/package_catalogue.h"
 
@@ -14,6 +15,25 @@ namespace release {
 // "http://host..." or "https://host..." (the scheme in any letter case), with a
 // host and without blanks or control characters.
 bool isHttpUrl(std::string_view text);
+
+// The updater's own folders and files (backups, downloads, logs, Temp,
+// "terminal.txt", "servidor.txt", the settings file, the archiver and the
+// updater's own file in Windows form), each read as Windows reads it and in its
+// long form. Reading the long forms asks the file system once per place, so a
+// walk through a catalogue reads them once, not once per record.
+class OwnPlaces {
+ public:
+  explicit OwnPlaces(std::string_view updaterProgram);
+  ~OwnPlaces();
+  OwnPlaces(const OwnPlaces&) = delete;
+  OwnPlaces& operator=(const OwnPlaces&) = delete;
+
+  struct Place;
+  const std::vector<Place>& places() const { return places_; }
+
+ private:
+  std::vector<Place> places_;
+};
 
 // Nothing when the record may be installed; otherwise the reason, for the
 // operator. A record may be installed when `Arquivo` is a bare file name and
@@ -36,6 +56,7 @@ bool isHttpUrl(std::string_view text);
 // compared in their long form (sysutil::longPathName), so a short name such
 // as "BACKUP~1" reaches the folder it names.
 std::optional<std::string> packageRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram);
+std::optional<std::string> packageRecordProblem(const window::PackageRecord& record, const OwnPlaces& ownPlaces);
 
 // The target part of the check alone (`CaminhoLocal`: inside the installation,
 // none of the updater's own places, as Windows reads it), for a place this
@@ -45,6 +66,7 @@ std::optional<std::string> targetProblem(std::string_view CaminhoLocal, std::str
 // The same check without `CaminhoRemoto`, for a record copied from the
 // installation drive rather than downloaded.
 std::optional<std::string> localRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram);
+std::optional<std::string> localRecordProblem(const window::PackageRecord& record, const OwnPlaces& ownPlaces);
 
 // Outside text as it may be shown: control characters as "?".
 std::string printableText(std::string_view text);

@@ -161,6 +161,7 @@ void BackgroundDownload::fetchPackages() {
 
   auto& records = state_.cdsArquivosAtualizar.records();
   ArquivoDownload = records.empty() ? std::string() : records.front().Arquivo;
+  const release::OwnPlaces ownPlaces(state_.program.executable);
   std::size_t index = 0;
   while (index < records.size()) {
     window::PackageRecord& package = records[index];
@@ -170,7 +171,7 @@ void BackgroundDownload::fetchPackages() {
     }
     const bool BaixarArquivo = release::preDownload(package, state_.fields, release::PackageFiles(state_.files)) &&
                                // A record that would write outside the download folder is never fetched.
-                               !release::packageRecordProblem(package, state_.program.executable);
+                               !release::packageRecordProblem(package, ownPlaces);
     if (!BaixarArquivo || fetchPackage(package) == After::NextRecord) ++index;
   }
 }

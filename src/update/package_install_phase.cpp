@@ -47,10 +47,11 @@ void PackageInstallPhase::run() {
 
   auto& records = state_.cdsArquivosAtualizar.records();
   ArquivoDownload = records.empty() ? std::string() : records.front().Arquivo;
+  const release::OwnPlaces ownPlaces(state_.program.executable);
   std::size_t index = 0;
   while (index < records.size()) {
     const window::PackageRecord package = records[index];
-    if (!selected(package)) {
+    if (!selected(package, ownPlaces)) {
       ++index;
       continue;
     }
@@ -59,7 +60,7 @@ void PackageInstallPhase::run() {
   reportPackagesLeftByStop();
 }
 
-bool PackageInstallPhase::selected(const window::PackageRecord& package) {
+bool PackageInstallPhase::selected(const window::PackageRecord& package, const release::OwnPlaces& ownPlaces) {
   if (package.Arquivo != ArquivoDownload) {
     ContadorDown = 1;
     ArquivoDownload = package.Arquivo;
@@ -69,7 +70,7 @@ bool PackageInstallPhase::selected(const window::PackageRecord& package) {
   if (!release::installFromReleaseServer(package, state_.fields, files)) return false;
   // A record from the portal decides what is deleted, written and extracted:
   // one that points outside the installation is never touched.
-  if (const auto problem = release::packageRecordProblem(package, state_.program.executable)) {
+  if (const auto problem = release::packageRecordProblem(package, ownPlaces)) {
     state_.mErros.addEntry(release::refusedPackageMessage(package, *problem));
     return false;
   }

@@ -16,6 +16,10 @@
 #include "window/transfer_passes.h"
 #include "window/window_state.h"
 
+namespace release {
+class OwnPlaces;
+}  // namespace release
+
 namespace update {
 
 class PackageInstallPhase {
@@ -33,7 +37,7 @@ class PackageInstallPhase {
  private:
   enum class [[nodiscard]] After{NextRecord, SameRecordAgain};
 
-  bool selected(const window::PackageRecord& package);
+  bool selected(const window::PackageRecord& package, const release::OwnPlaces& ownPlaces);
   After installPackage(const window::PackageRecord& package);
   After notObtained(const window::PackageRecord& package);
   // The body passed the transfer's bound: the download is given up, not retried.
