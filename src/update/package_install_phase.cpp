@@ -99,14 +99,16 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
     state_.AtualizaTempoCorrido();
 
     if (MesmoTamanho || reuseStoredCopy) {
+      const ObtainedArchive archive = reuseStoredCopy ? ObtainedArchive::storedCopy(state_.files.hostPath(stored))
+                                                      : ObtainedArchive::received(transfer_.receivedArchive());
       // Nothing is stored, backed up or deleted for an archive that is not the released one.
-      const std::string digest = archiveDigest(package, MesmoTamanho, stored);
+      const std::string digest = archiveDigest(package, archive);
       if (!package.Sha256.empty() && !sysutil::sameSha256(digest, package.Sha256)) {
-        after = wrongDigest(package, digest, MesmoTamanho, stored);
+        after = wrongDigest(package, digest, archive);
       } else {
         journal.close(Sucesso);
         downloadRow.reset();
-        ContinuaUpdate = steps_.install(package, transfer_, MesmoTamanho, reuseStoredCopy);
+        ContinuaUpdate = steps_.install(package, archive);
       }
     } else {
       after = stopRequested(state_) ? cancelledByOperator(package) : notObtained(package);
@@ -135,24 +137,21 @@ PackageInstallPhase::After PackageInstallPhase::installPackage(const window::Pac
   return after;
 }
 
-std::string PackageInstallPhase::archiveDigest(const window::PackageRecord& package, bool transferred,
-                                               const std::string& stored) {
+std::string PackageInstallPhase::archiveDigest(const window::PackageRecord& package, const ObtainedArchive& archive) {
   if (package.Sha256.empty()) return {};
-  if (transferred) return sysutil::sha256HexOfFile(transfer_.receivedFile());
-  return sysutil::sha256HexOfFile(state_.files.hostPath(stored));
+  return sysutil::sha256HexOfFile(archive.file);
 }
 
 PackageInstallPhase::After PackageInstallPhase::wrongDigest(const window::PackageRecord& package,
-                                                            const std::string& digest, bool transferred,
-                                                            const std::string& stored) {
+                                                            const std::string& digest, const ObtainedArchive& archive) {
   state_.mErros.addEntry(t::kNotDownloaded + package.CaminhoRemoto + t::kWrongDigest + package.Sha256 +
                          t::kWrongDigestGot + digest + t::kWrongDigestEnd);
   state_.TbAndamento.setLocalSalvamento(t::kWrongDigestLocation);
   state_.TbAndamento.close(Falha);
-  if (!transferred) {
+  if (archive.preDownloaded()) {
     // A copy left by the background download is not taken again.
     std::error_code ignored;
-    std::filesystem::remove(state_.files.hostPath(stored), ignored);
+    std::filesystem::remove(archive.file, ignored);
   }
   return retryRule(package, t::kRetryNotDownloaded);
 }

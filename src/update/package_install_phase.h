@@ -9,6 +9,7 @@
 
 #include "release/transfer_watch.h"
 #include "update/archiver.h"
+#include "update/obtained_archive.h"
 #include "update/package_steps.h"
 #include "update/package_transfer.h"
 #include "window/package_catalogue.h"
@@ -43,9 +44,8 @@ class PackageInstallPhase {
   void notInstalledAfterStop(const window::PackageRecord& package);
   void reportPackagesLeftByStop();
   // The SHA-256 of the received part file or of the stored copy; empty when the portal gave none to compare with.
-  std::string archiveDigest(const window::PackageRecord& package, bool transferred, const std::string& stored);
-  After wrongDigest(const window::PackageRecord& package, const std::string& digest, bool transferred,
-                    const std::string& stored);
+  std::string archiveDigest(const window::PackageRecord& package, const ObtainedArchive& archive);
+  After wrongDigest(const window::PackageRecord& package, const std::string& digest, const ObtainedArchive& archive);
   After retryRule(const window::PackageRecord& package, const char* questionStart);
   void endPackage(const window::PackageRecord& package);
 
