@@ -4,6 +4,7 @@
 #include "release/step_result.h"
 #include "update/drive_install_phase.h"
 #include "update/package_install_phase.h"
+#include "window/package_phase_context.h"
 
 namespace update {
 
@@ -17,7 +18,7 @@ void installPackages(window::WindowState& state, Archiver& archiver, release::Tr
   if (!state.fields.BaixouListaArq && state.cdsArquivosAtualizar.size() == 0) {
     release::fillCatalogueFromBuiltInList(state);
   }
-  DriveInstallPhase(state, archiver).run();
+  DriveInstallPhase(window::packagePhaseContext(state), archiver).run();
 }
 
 }  // namespace update
