@@ -3,14 +3,36 @@
 // the suite's two services stopped.
 #pragma once
 
+#include <utility>
+
 #include "release/step_result.h"
-#include "window/window_state.h"
+#include "window/controls.h"
+#include "window/installation_settings.h"
+#include "window/reopen_list.h"
+#include "window/service_waits.h"
+#include "window/step_context.h"
+#include "window/view.h"
 
 namespace update {
 
+// What closing the suite touches: the step's context, the run controls it
+// hides, shows and gives back, the screen for the back-office question and the
+// hourglass, the reopen list it fills, the mark that the run got this far, the
+// input held while programs are ended and services stopped, and the settings
+// that bound the service waits.
+struct ClosingContext {
+  window::StepContext step;
+  window::Controls& controls;
+  window::View& view;
+  window::ReopenList& cdsProgramasReAbrir;
+  bool& closingPhaseStarted;
+  window::HeldInput input;
+  const window::InstallationSettings& settings;
+};
+
 class ClosingPhase {
  public:
-  explicit ClosingPhase(window::WindowState& state) : state_(state) {}
+  explicit ClosingPhase(ClosingContext context) : context_(std::move(context)) {}
 
   // Stop when the operator keeps the back-office program open (nothing closed,
   // no journal row); otherwise GoOn, even when closing failed part way.
@@ -21,7 +43,8 @@ class ClosingPhase {
   void recordWhatIsClosed();
   void closeProgramsAndServices();
 
-  window::WindowState& state_;
+  ClosingContext context_;
+  const window::StepContext& step_{context_.step};
 };
 
 }  // namespace update

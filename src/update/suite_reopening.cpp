@@ -11,6 +11,7 @@
 #include "update/closing_texts.h"
 #include "update/suite_services.h"
 #include "window/installation_paths.h"
+#include "window/service_waits.h"
 
 namespace update {
 namespace {

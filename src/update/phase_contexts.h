@@ -1,0 +1,12 @@
+// The one place where the phases of an update run get their narrow pieces of
+// the window.
+#pragma once
+
+#include "update/closing_phase.h"
+#include "window/window_state.h"
+
+namespace update {
+
+ClosingContext closingContext(window::WindowState& state);
+
+}  // namespace update
