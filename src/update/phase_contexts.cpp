@@ -1,13 +1,19 @@
 #include "update/phase_contexts.h"
 
+#include "window/package_phase_context.h"
 #include "window/service_waits.h"
 #include "window/step_context.h"
+#include "window/transfer_passes.h"
 
 namespace update {
 
 ClosingContext closingContext(window::WindowState& state) {
   return {window::stepContext(state), state.controls,           state.view,    state.cdsProgramasReAbrir,
           state.closingPhaseStarted,  window::heldInput(state), state.settings};
+}
+
+PackageInstallContext packageInstallContext(window::WindowState& state) {
+  return {window::packagePhaseContext(state), state.view, state.IdHTTP1, state.settings, window::transferPasses(state)};
 }
 
 }  // namespace update

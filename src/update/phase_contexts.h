@@ -3,10 +3,12 @@
 #pragma once
 
 #include "update/closing_phase.h"
+#include "update/package_install_phase.h"
 #include "window/window_state.h"
 
 namespace update {
 
 ClosingContext closingContext(window::WindowState& state);
+PackageInstallContext packageInstallContext(window::WindowState& state);
 
 }  // namespace update

@@ -24,6 +24,7 @@
 #include "support/temp_installation.h"
 #include "update/archiver.h"
 #include "update/package_install_phase.h"
+#include "update/phase_contexts.h"
 #include "window/window_state.h"
 
 namespace updatetest {
@@ -77,7 +78,7 @@ class PackageInstallSetup {
 
   void runPhase() {
     update::Archiver archiver(state->files, state->settings, [this] { state->processMessages(); });
-    update::PackageInstallPhase(*state, archiver, watch).run();
+    update::PackageInstallPhase(update::packageInstallContext(*state), archiver, watch).run();
   }
 
   // Every journal row as "Tipo | AcaoExecutada | LocalSalvamento | Situacao".
