@@ -2,6 +2,7 @@
 // step (the scripts archive, each numbered script), a set flag ends the run here.
 #pragma once
 
+#include "window/run_window.h"
 #include "window/window_state.h"
 
 namespace update {
@@ -11,6 +12,7 @@ inline bool stopRequested(const window::WindowState& state) { return window::sto
 
 // Restores the buttons, shows "CANCELADO pelo Usuário !" once per run and
 // leaves the programs and services as the run left them.
+void cancelStop(const window::RunWindow& run);
 void cancelStop(window::WindowState& state);
 
 }  // namespace update

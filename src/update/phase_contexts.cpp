@@ -1,6 +1,7 @@
 #include "update/phase_contexts.h"
 
 #include "window/package_phase_context.h"
+#include "window/run_window.h"
 #include "window/service_waits.h"
 #include "window/step_context.h"
 #include "window/transfer_passes.h"
@@ -14,6 +15,10 @@ ClosingContext closingContext(window::WindowState& state) {
 
 PackageInstallContext packageInstallContext(window::WindowState& state) {
   return {window::packagePhaseContext(state), state.view, state.IdHTTP1, state.settings, window::transferPasses(state)};
+}
+
+DatabaseUpdateContext databaseUpdateContext(window::WindowState& state) {
+  return {window::runWindow(state), state.ConexaoLocal, state.ConexaoExterna, state.program};
 }
 
 }  // namespace update

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "update/closing_phase.h"
+#include "update/database_update_phase.h"
 #include "update/package_install_phase.h"
 #include "window/window_state.h"
 
@@ -10,5 +11,6 @@ namespace update {
 
 ClosingContext closingContext(window::WindowState& state);
 PackageInstallContext packageInstallContext(window::WindowState& state);
+DatabaseUpdateContext databaseUpdateContext(window::WindowState& state);
 
 }  // namespace update

@@ -54,7 +54,7 @@ StepResult ScriptsArchivePhase::run() {
 }
 
 bool ScriptsArchivePhase::applies() const {
-  return release::releaseServerSelected(state_) && databaseUpdateWanted(state_);
+  return release::releaseServerSelected(state_) && databaseUpdateWanted(state_.controls, state_.fields);
 }
 
 bool ScriptsArchivePhase::obtainArchive() {

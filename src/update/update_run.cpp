@@ -97,7 +97,7 @@ void UpdateRun::runPhases() {
 
   Archiver archiver(state_.files, state_.settings, [this] { state_.processMessages(); });
   if (ScriptsArchivePhase(state_, archiver).run() == StepResult::Stop) return;
-  if (DatabaseUpdatePhase(state_).run() == StepResult::Stop) return;
+  if (DatabaseUpdatePhase(databaseUpdateContext(state_)).run() == StepResult::Stop) return;
   installPackages(archiver);
   FinishingPhase(state_).run();
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "window/controls.h"
-#include "window/window_state.h"
+#include "window/run_window.h"
 
 namespace window {
+
+class WindowState;
 
 // The controls of a stopped run: the progress bar and its percentage at zero, "Cancelado pelo Usuário",
 // the start, close and save buttons usable again and the cancel button not.
@@ -13,6 +15,7 @@ void showStoppedByOperator(Controls& controls);
 
 // `showStoppedByOperator`, then the elapsed time and the window brought to the
 // front; shows `notice` once per run before the progress grid takes input again.
+void announceStoppedByOperator(const RunWindow& run, const char* notice);
 void announceStoppedByOperator(WindowState& state, const char* notice);
 
 }  // namespace window
