@@ -1,5 +1,6 @@
 #include "update/phase_contexts.h"
 
+#include "release/download_file.h"
 #include "window/package_phase_context.h"
 #include "window/run_window.h"
 #include "window/service_waits.h"
@@ -19,6 +20,10 @@ PackageInstallContext packageInstallContext(window::WindowState& state) {
 
 DatabaseUpdateContext databaseUpdateContext(window::WindowState& state) {
   return {window::runWindow(state), state.ConexaoLocal, state.ConexaoExterna, state.program};
+}
+
+ScriptsArchiveContext scriptsArchiveContext(window::WindowState& state) {
+  return {window::runWindow(state), release::downloadContext(state)};
 }
 
 }  // namespace update

@@ -5,6 +5,7 @@
 #include "update/closing_phase.h"
 #include "update/database_update_phase.h"
 #include "update/package_install_phase.h"
+#include "update/scripts_archive_phase.h"
 #include "window/window_state.h"
 
 namespace update {
@@ -12,5 +13,6 @@ namespace update {
 ClosingContext closingContext(window::WindowState& state);
 PackageInstallContext packageInstallContext(window::WindowState& state);
 DatabaseUpdateContext databaseUpdateContext(window::WindowState& state);
+ScriptsArchiveContext scriptsArchiveContext(window::WindowState& state);
 
 }  // namespace update

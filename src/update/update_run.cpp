@@ -96,7 +96,7 @@ void UpdateRun::runPhases() {
   preparation.showRunControls();
 
   Archiver archiver(state_.files, state_.settings, [this] { state_.processMessages(); });
-  if (ScriptsArchivePhase(state_, archiver).run() == StepResult::Stop) return;
+  if (ScriptsArchivePhase(scriptsArchiveContext(state_), archiver).run() == StepResult::Stop) return;
   if (DatabaseUpdatePhase(databaseUpdateContext(state_)).run() == StepResult::Stop) return;
   installPackages(archiver);
   FinishingPhase(state_).run();
