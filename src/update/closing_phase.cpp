@@ -26,7 +26,7 @@ using closing_texts::kClosingStatus;
 release::StepResult ClosingPhase::run() {
   context_.closingPhaseStarted = true;
   if (!operatorLetsBackOfficeClose()) {
-    auto& c = context_.controls;
+    auto& c = run_.controls;
     c.BtnAtualizar.enabled = true;
     c.BtnFechar.enabled = true;
     c.BtnSalvar.enabled = true;
@@ -41,7 +41,7 @@ release::StepResult ClosingPhase::run() {
 bool ClosingPhase::operatorLetsBackOfficeClose() {
   const bool backOfficeOpen = sysutil::VerificaAppAberto("Quelix.exe") || sysutil::VerificaAppAberto("Dravon.exe");
   if (!backOfficeOpen) return true;
-  return context_.view.showMessage(window::questionBox(kBackOfficeOpenQuestion)) != window::Answer::No;
+  return run_.view.showMessage(window::questionBox(kBackOfficeOpenQuestion)) != window::Answer::No;
 }
 
 // On disk before anything is closed, so that a start after this run was cut
@@ -56,7 +56,7 @@ void ClosingPhase::recordWhatIsClosed() {
 }
 
 void ClosingPhase::closeProgramsAndServices() {
-  auto& c = context_.controls;
+  auto& c = run_.controls;
   c.GbTempo.visible = true;
   c.GbSelecao.visible = false;
   c.BtnParar.visible = true;
@@ -75,7 +75,7 @@ void ClosingPhase::closeProgramsAndServices() {
       context_.input.whileInputHeld();
     }
     // The service waits repaint the window but act on nothing; the hourglass says it is busy.
-    const window::ServiceWaits waits(context_.view, context_.settings, context_.input);
+    const window::ServiceWaits waits(run_.view, context_.settings, context_.input);
     // A service that is missing or already stopped is no error.
     for (const char* service : kSuiteServices) {
       static_cast<void>(sysutil::PararServico(kLocalMachine, service, waits.settings()));

@@ -6,24 +6,20 @@
 #include <utility>
 
 #include "release/step_result.h"
-#include "window/controls.h"
 #include "window/installation_settings.h"
 #include "window/reopen_list.h"
+#include "window/run_window.h"
 #include "window/service_waits.h"
-#include "window/step_context.h"
-#include "window/view.h"
 
 namespace update {
 
-// What closing the suite touches: the step's context, the run controls it
-// hides, shows and gives back, the screen for the back-office question and the
-// hourglass, the reopen list it fills, the mark that the run got this far, the
+// What closing the suite touches: the run's window (the controls it hides,
+// shows and gives back, the screen for the back-office question and the
+// hourglass), the reopen list it fills, the mark that the run got this far, the
 // input held while programs are ended and services stopped, and the settings
 // that bound the service waits.
 struct ClosingContext {
-  window::StepContext step;
-  window::Controls& controls;
-  window::View& view;
+  window::RunWindow runWindow;
   window::ReopenList& cdsProgramasReAbrir;
   bool& closingPhaseStarted;
   window::HeldInput input;
@@ -44,7 +40,8 @@ class ClosingPhase {
   void closeProgramsAndServices();
 
   ClosingContext context_;
-  const window::StepContext& step_{context_.step};
+  const window::RunWindow& run_{context_.runWindow};
+  const window::StepContext& step_{run_.step};
 };
 
 }  // namespace update

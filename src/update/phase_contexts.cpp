@@ -10,8 +10,8 @@
 namespace update {
 
 ClosingContext closingContext(window::WindowState& state) {
-  return {window::stepContext(state), state.controls,           state.view,    state.cdsProgramasReAbrir,
-          state.closingPhaseStarted,  window::heldInput(state), state.settings};
+  return {window::runWindow(state), state.cdsProgramasReAbrir, state.closingPhaseStarted, window::heldInput(state),
+          state.settings};
 }
 
 PackageInstallContext packageInstallContext(window::WindowState& state) {
