@@ -15,6 +15,7 @@
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
 #include "update/run_texts.h"
+#include "window/message_boxes.h"
 #include "window/operator_stop_texts.h"
 
 namespace update {

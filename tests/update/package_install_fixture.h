@@ -109,7 +109,7 @@ class PackageInstallSetup {
   std::unique_ptr<window::WindowState> state = std::make_unique<window::WindowState>(
       view,
       window::Platform{clock, installation.files(), {"C:\\VOZUzavevoz\\Quelix\\RADOvidadevoze.exe", kQuelix, "C:"}});
-  release::TransferWatch watch{*state};
+  release::TransferWatch watch{release::transferWatchContext(*state)};
   testhttp::TestHttpServer server;
   std::chrono::milliseconds step{10};    // virtual time each message processing takes
   std::function<void()> duringTransfer;  // runs at every message processing while the client is connected

@@ -71,7 +71,7 @@ TEST_F(OperatorStop, EveryStopZeroesTheProgressAndGivesTheRunsButtonsBack) {
       {"stop button, confirmed",
        [](testsupport::ScriptedView& view, window::WindowState& state) {
          view.answerNext(window::Answer::Yes);
-         release::TransferWatch(state).BtnPararClick();
+         release::TransferWatch(release::transferWatchContext(state)).BtnPararClick();
        }},
   };
   for (const auto& c : cases) {
@@ -108,7 +108,7 @@ TEST_F(OperatorStop, CancelStopHidesTheStopImageAndShowsItsNoticeOncePerRunBefor
 TEST_F(OperatorStop, StopButtonAnsweredNoChangesNothing) {
   const auto state = runningWindow();
   view.answerNext(window::Answer::No);
-  release::TransferWatch(*state).BtnPararClick();
+  release::TransferWatch(release::transferWatchContext(*state)).BtnPararClick();
   EXPECT_EQ(state->fields.vCancelar, 0);
   EXPECT_EQ(state->controls.LbGeral.caption, "Baixando Dravon.7z do servidor...");
   EXPECT_EQ(state->controls.BarraAtual.position, 40);
