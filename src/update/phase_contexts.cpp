@@ -26,4 +26,11 @@ ScriptsArchiveContext scriptsArchiveContext(window::WindowState& state) {
   return {window::runWindow(state), release::downloadContext(state)};
 }
 
+FinishingContext finishingContext(window::WindowState& state) {
+  return {window::runWindow(state), state.ConexaoLocal,
+          state.LConfiguracoes,     state.settings,
+          window::heldInput(state), state.cdsProgramasReAbrir,
+          state.runOutcome,         [&state] { state.requestTerminate(); }};
+}
+
 }  // namespace update

@@ -4,6 +4,7 @@
 
 #include "update/closing_phase.h"
 #include "update/database_update_phase.h"
+#include "update/finishing_phase.h"
 #include "update/package_install_phase.h"
 #include "update/scripts_archive_phase.h"
 #include "window/window_state.h"
@@ -14,5 +15,6 @@ ClosingContext closingContext(window::WindowState& state);
 PackageInstallContext packageInstallContext(window::WindowState& state);
 DatabaseUpdateContext databaseUpdateContext(window::WindowState& state);
 ScriptsArchiveContext scriptsArchiveContext(window::WindowState& state);
+FinishingContext finishingContext(window::WindowState& state);
 
 }  // namespace update

@@ -99,7 +99,7 @@ void UpdateRun::runPhases() {
   if (ScriptsArchivePhase(scriptsArchiveContext(state_), archiver).run() == StepResult::Stop) return;
   if (DatabaseUpdatePhase(databaseUpdateContext(state_)).run() == StepResult::Stop) return;
   installPackages(archiver);
-  FinishingPhase(state_).run();
+  FinishingPhase(finishingContext(state_)).run();
 }
 
 void UpdateRun::installPackages(Archiver& archiver) { update::installPackages(state_, archiver, transferWatch_); }
