@@ -18,6 +18,4 @@ void cancelStop(const window::RunWindow& run) {
   window::announceStoppedByOperator(run, window::operator_stop_texts::kRunCancelledNotice);
 }
 
-void cancelStop(window::WindowState& state) { cancelStop(window::runWindow(state)); }
-
 }  // namespace update

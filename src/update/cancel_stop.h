@@ -3,16 +3,11 @@
 #pragma once
 
 #include "window/run_window.h"
-#include "window/window_state.h"
 
 namespace update {
-
-// True when the operator asked the run to stop (`vCancelar` is 1).
-inline bool stopRequested(const window::WindowState& state) { return window::stopRequested(state.fields); }
 
 // Restores the buttons, shows "CANCELADO pelo Usuário !" once per run and
 // leaves the programs and services as the run left them.
 void cancelStop(const window::RunWindow& run);
-void cancelStop(window::WindowState& state);
 
 }  // namespace update

@@ -2,7 +2,6 @@
 
 #include "window/message_boxes.h"
 #include "window/operator_stop_texts.h"
-#include "window/window_state.h"
 
 namespace window {
 
@@ -25,10 +24,6 @@ void announceStoppedByOperator(const RunWindow& run, const char* notice) {
     run.view.showMessage(noticeBox(notice));
   }
   run.controls.PnGridAndamento.enabled = true;
-}
-
-void announceStoppedByOperator(WindowState& state, const char* notice) {
-  announceStoppedByOperator(runWindow(state), notice);
 }
 
 }  // namespace window

@@ -7,8 +7,6 @@
 
 namespace window {
 
-class WindowState;
-
 // The controls of a stopped run: the progress bar and its percentage at zero, "Cancelado pelo Usuário",
 // the start, close and save buttons usable again and the cancel button not.
 void showStoppedByOperator(Controls& controls);
@@ -16,6 +14,5 @@ void showStoppedByOperator(Controls& controls);
 // `showStoppedByOperator`, then the elapsed time and the window brought to the
 // front; shows `notice` once per run before the progress grid takes input again.
 void announceStoppedByOperator(const RunWindow& run, const char* notice);
-void announceStoppedByOperator(WindowState& state, const char* notice);
 
 }  // namespace window

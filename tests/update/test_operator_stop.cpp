@@ -12,6 +12,7 @@
 #include "support/scripted_view.h"
 #include "support/temp_installation.h"
 #include "update/cancel_stop.h"
+#include "window/run_window.h"
 #include "window/window_state.h"
 
 namespace {
@@ -67,7 +68,7 @@ struct StopCase {
 TEST_F(OperatorStop, EveryStopZeroesTheProgressAndGivesTheRunsButtonsBack) {
   const StopCase cases[] = {
       {"cancel stop before a step",
-       [](testsupport::ScriptedView&, window::WindowState& state) { update::cancelStop(state); }},
+       [](testsupport::ScriptedView&, window::WindowState& state) { update::cancelStop(window::runWindow(state)); }},
       {"stop button, confirmed",
        [](testsupport::ScriptedView& view, window::WindowState& state) {
          view.answerNext(window::Answer::Yes);
@@ -93,14 +94,14 @@ TEST_F(OperatorStop, EveryStopZeroesTheProgressAndGivesTheRunsButtonsBack) {
 
 TEST_F(OperatorStop, CancelStopHidesTheStopImageAndShowsItsNoticeOncePerRunBeforeTheGridIsFree) {
   const auto state = runningWindow();
-  update::cancelStop(*state);
+  update::cancelStop(window::runWindow(*state));
   EXPECT_FALSE(state->controls.BtnParar.visible);
   EXPECT_EQ(view.boxTexts(), std::vector<std::string>{"CANCELADO pelo Usuário !"});
   EXPECT_EQ(view.gridEnabledDuringBox, std::vector<bool>{false});
 
   // A second stop in the same run gives the window back without a second notice.
   state->controls.PnGridAndamento.enabled = false;
-  update::cancelStop(*state);
+  update::cancelStop(window::runWindow(*state));
   EXPECT_EQ(view.boxes.size(), 1u);
   EXPECT_TRUE(state->controls.PnGridAndamento.enabled);
 }
