@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "net/http_client.h"
 #include "release/transfer_watch.h"
 #include "update/archiver.h"
 #include "update/obtained_archive.h"
 #include "update/package_steps.h"
 #include "update/package_transfer.h"
-#include "net/http_client.h"
 #include "window/installation_settings.h"
 #include "window/package_catalogue.h"
 #include "window/package_phase_context.h"
