@@ -77,7 +77,7 @@ class TF_AtualizadorBase {
 
  private:
   window::WindowState state_;
-  release::TransferWatch transferWatch_{state_};
+  release::TransferWatch transferWatch_{release::transferWatchContext(state_)};
   window::Notices notices_{state_};
   std::string applicationTitle_;
   std::unique_ptr<sysutil::SingleInstance> guard_;

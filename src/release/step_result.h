@@ -10,8 +10,7 @@ enum class [[nodiscard]] StepResult{GoOn, Stop};
 
 // The run takes its release information from the release server; otherwise
 // from the removable drive the updater was started from.
-inline bool releaseServerSelected(const window::WindowState& state) {
-  return state.controls.RbBuscaServidorZoz.checked;
-}
+inline bool releaseServerSelected(const window::Controls& controls) { return controls.RbBuscaServidorZoz.checked; }
+inline bool releaseServerSelected(const window::WindowState& state) { return releaseServerSelected(state.controls); }
 
 }  // namespace release

@@ -53,25 +53,29 @@ std::optional<window::SettingsRow> open(db::Query& LConfiguracoes, const std::ve
 }  // namespace
 
 void BuscaConfiguracoesQuelix(window::WindowState& state) {
-  state.LConfiguracoes.reset();
-  db::Query LConfiguracoes(state.ConexaoLocal);
+  BuscaConfiguracoesQuelix(state.ConexaoLocal, state.settings.fallbackPortal, state.LConfiguracoes);
+}
+
+void BuscaConfiguracoesQuelix(db::Connection& ConexaoLocal, const window::FallbackPortal& fallback,
+                              std::optional<window::SettingsRow>& settingsRow) {
+  settingsRow.reset();
+  db::Query LConfiguracoes(ConexaoLocal);
   try {
     LConfiguracoes.setSql(std::string(kLeadingColumns) +
                           "HostFtp, UsuarioFtp, SenhaFtp, ConsultaServerIP, ConsultaServerUsuario, "
                           "ConsultaServerSenha, ConsultaServerBase" +
                           kTrailingColumns);
-    state.LConfiguracoes = open(LConfiguracoes, {});
+    settingsRow = open(LConfiguracoes, {});
     return;
   } catch (const std::exception&) {
     // an older settings table: the installation's own portal parameters stand in
   }
   try {
-    const window::FallbackPortal& fallback = state.settings.fallbackPortal;
     LConfiguracoes.setSql(std::string(kLeadingColumns) +
                           "? AS HostFtp, ? AS UsuarioFtp, ? AS SenhaFtp, ? AS ConsultaServerIP, "
                           "? AS ConsultaServerUsuario, ? AS ConsultaServerSenha, '' AS ConsultaServerBase" +
                           kTrailingColumns);
-    state.LConfiguracoes =
+    settingsRow =
         open(LConfiguracoes, {fallback.HostFtp, fallback.UsuarioFtp, fallback.SenhaFtp, fallback.ConsultaServerIP,
                               fallback.ConsultaServerUsuario, fallback.ConsultaServerSenha});
   } catch (const std::exception&) {

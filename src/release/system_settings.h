@@ -3,6 +3,7 @@
 // installation's fallback portal parameters for older settings tables.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "window/window_state.h"
@@ -12,6 +13,10 @@ namespace release {
 // Afterwards `LConfiguracoes` holds the settings row, or is closed when both
 // statements failed. Never reports.
 void BuscaConfiguracoesQuelix(window::WindowState& state);
+// The same from its parts: the local database, the installation's portal
+// parameters for an older settings table, and the row it fills.
+void BuscaConfiguracoesQuelix(db::Connection& ConexaoLocal, const window::FallbackPortal& fallback,
+                              std::optional<window::SettingsRow>& settingsRow);
 
 // The release portal's connection values, decoded.
 struct PortalAccess {

@@ -2,31 +2,38 @@
 
 #include "release/transfer_texts.h"
 #include "window/operator_stop.h"
+#include "window/message_boxes.h"
 #include "window/operator_stop_texts.h"
+#include "window/window_state.h"
 
 namespace release {
+
+TransferWatchContext transferWatchContext(window::WindowState& state) {
+  return {window::runWindow(state), state.IdHTTP1, state.timers.TimerDownload};
+}
+
 void TransferWatch::IdHTTP1WorkBegin(std::int64_t announced) {
   received_ = 0;
   answered_ = true;
-  state_.fields.FBytesToTransfer = announced;
-  state_.controls.BarraAtual.maximum = announced;
-  state_.controls.BarraAtual.position = 0;
-  state_.processMessages();
+  run_.fields.FBytesToTransfer = announced;
+  run_.controls.BarraAtual.maximum = announced;
+  run_.controls.BarraAtual.position = 0;
+  step_.pump.processMessages();
 }
 
 void TransferWatch::IdHTTP1WorkEnd() {
   answered_ = false;
-  state_.controls.BarraAtual.position = 0;
-  state_.fields.FBytesToTransfer = 0;
-  state_.processMessages();
+  run_.controls.BarraAtual.position = 0;
+  run_.fields.FBytesToTransfer = 0;
+  step_.pump.processMessages();
 }
 
 void TransferWatch::IdHTTP1Work(std::int64_t AWorkCount) {
-  auto& f = state_.fields;
+  auto& f = run_.fields;
   received_ = AWorkCount;
   if (f.FBytesToTransfer == 0) return;
 
-  if (window::stopRequested(f) && state_.IdHTTP1.connected()) {
+  if (window::stopRequested(f) && context_.IdHTTP1.connected()) {
     cutForStopRequest();
     return;
   }
@@ -35,31 +42,31 @@ void TransferWatch::IdHTTP1Work(std::int64_t AWorkCount) {
     return;
   }
 
-  auto& c = state_.controls;
+  auto& c = run_.controls;
   c.BarraAtual.position = AWorkCount;
-  state_.AtualizaTempoCorrido();
-  state_.processMessages();
+  step_.AtualizaTempoCorrido();
+  step_.pump.processMessages();
 }
 
 // The pass has run past its limit; the fifth pass is never cut.
 bool TransferWatch::overdue() const {
-  const auto& f = state_.fields;
+  const auto& f = run_.fields;
   return f.InicioDownload > 0 && f.LimiteTempoDownload > 0 && f.InicioDownload > f.LimiteTempoDownload &&
          f.ContadorGet < 5;
 }
 
 // Overdue and still short of 80 % of the announced length.
 bool TransferWatch::stalled(std::int64_t received) const {
-  const auto& f = state_.fields;
+  const auto& f = run_.fields;
   const std::int64_t eightyPercent = f.FBytesToTransfer > 0 ? f.FBytesToTransfer * 80 / 100 : 0;
   return overdue() && received < eightyPercent;
 }
 
 void TransferWatch::TimerDownloadTimer() {
-  auto& f = state_.fields;
+  auto& f = run_.fields;
   ++f.InicioDownload;
-  if (f.InicioDownload > f.LimiteTempoDownload) state_.timers.TimerDownload.enabled = false;
-  if (!state_.IdHTTP1.connected()) return;
+  if (f.InicioDownload > f.LimiteTempoDownload) context_.TimerDownload.enabled = false;
+  if (!context_.IdHTTP1.connected()) return;
   // A pass that receives nothing raises no progress event: the tick cuts it,
   // whether its headers never came or its body stopped coming. A response
   // that announced no length is never watched.
@@ -68,65 +75,65 @@ void TransferWatch::TimerDownloadTimer() {
 }
 
 void TransferWatch::whileTransferring() {
-  if (window::stopRequested(state_.fields) && state_.IdHTTP1.connected()) cutForStopRequest();
+  if (window::stopRequested(run_.fields) && context_.IdHTTP1.connected()) cutForStopRequest();
 }
 
 void TransferWatch::cutForStopRequest() {
-  state_.IdHTTP1.disconnect();
-  window::announceStoppedByOperator(state_, window::operator_stop_texts::kDownloadCancelledNotice);
+  context_.IdHTTP1.disconnect();
+  window::announceStoppedByOperator(run_, window::operator_stop_texts::kDownloadCancelledNotice);
 }
 
 void TransferWatch::cutPass() {
-  state_.IdHTTP1.disconnect();
+  context_.IdHTTP1.disconnect();
   endPass();
 }
 
 void TransferWatch::passEndedBySilence() { endPass(); }
 
 void TransferWatch::endPass() {
-  auto& f = state_.fields;
-  state_.timers.TimerDownload.enabled = false;
+  auto& f = run_.fields;
+  context_.TimerDownload.enabled = false;
   ++f.ContadorGet;
   f.InicioDownload = 0;
   refreshAfterCut();
 }
 
 void TransferWatch::restartKey(bool ctrl, bool shift, bool alt) {
-  if (!ctrl || shift || alt || !state_.IdHTTP1.connected()) return;
-  auto& f = state_.fields;
-  state_.IdHTTP1.disconnect();
-  state_.timers.TimerDownload.enabled = false;
+  if (!ctrl || shift || alt || !context_.IdHTTP1.connected()) return;
+  auto& f = run_.fields;
+  context_.IdHTTP1.disconnect();
+  context_.TimerDownload.enabled = false;
   f.ContadorGet = 2;
   f.InicioDownload = 0;
   refreshAfterCut();
 }
 
 void TransferWatch::refreshAfterCut() {
-  state_.controls.BarraAtual.position = 0;
+  run_.controls.BarraAtual.position = 0;
   prefixRestarting();
-  state_.AtualizaTempoCorrido();
-  state_.view.bringToFront();
-  state_.processMessages();
+  step_.AtualizaTempoCorrido();
+  run_.view.bringToFront();
+  step_.pump.processMessages();
 }
 
 void TransferWatch::prefixRestarting() {
-  std::string& status = state_.controls.LbGeral.caption;
+  std::string& status = run_.controls.LbGeral.caption;
   if (status.find(texts::kRestarting) == std::string::npos) status = texts::kRestartingPrefix + status;
 }
 
 void TransferWatch::BtnPararClick() {
-  if (state_.show(window::questionBox(texts::kStopQuestion, texts::kStopTitle)) == window::Answer::No) return;
-  state_.fields.vCancelar = 1;
-  window::showStoppedByOperator(state_.controls);
-  state_.controls.PnGridAndamento.enabled = true;
-  state_.view.bringToFront();
-  state_.processMessages();
-  state_.AtualizaTempoCorrido();
+  if (run_.view.showMessage(window::questionBox(texts::kStopQuestion, texts::kStopTitle)) == window::Answer::No) return;
+  run_.fields.vCancelar = 1;
+  window::showStoppedByOperator(run_.controls);
+  run_.controls.PnGridAndamento.enabled = true;
+  run_.view.bringToFront();
+  step_.pump.processMessages();
+  step_.AtualizaTempoCorrido();
 }
 
 void TransferWatch::resetForNextPackage() {
-  auto& f = state_.fields;
-  state_.timers.TimerDownload.enabled = false;
+  auto& f = run_.fields;
+  context_.TimerDownload.enabled = false;
   f.InicioDownload = 0;
   f.ContadorGet = 0;
   f.FBytesToTransfer = 0;

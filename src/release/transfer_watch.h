@@ -4,13 +4,30 @@
 
 #include <cstdint>
 
-#include "window/window_state.h"
+#include "net/http_client.h"
+#include "window/run_window.h"
+#include "window/timers.h"
+
+namespace window {
+class WindowState;
+}
 
 namespace release {
 
+// What the watch touches: the run's window (the progress bar, the status line,
+// the stop flag and the watchdog's fields, the stop question and notice), the
+// HTTP client whose pass it cuts, and the watchdog's one-second timer.
+struct TransferWatchContext {
+  window::RunWindow runWindow;
+  net::HttpClient& IdHTTP1;
+  window::Timer& TimerDownload;
+};
+
+TransferWatchContext transferWatchContext(window::WindowState& state);
+
 class TransferWatch {
  public:
-  explicit TransferWatch(window::WindowState& state) : state_(state) {}
+  explicit TransferWatch(const TransferWatchContext& context) : context_(context) {}
 
   // Progress events of `IdHTTP1`.
   void IdHTTP1WorkBegin(std::int64_t announced);
@@ -47,7 +64,9 @@ class TransferWatch {
   void prefixRestarting();
   void refreshAfterCut();
 
-  window::WindowState& state_;
+  TransferWatchContext context_;
+  const window::RunWindow& run_{context_.runWindow};
+  const window::StepContext& step_{run_.step};
   std::int64_t received_ = 0;  // bytes of the running transfer so far
   bool answered_ = false;      // the running transfer's response headers are in
 };

@@ -7,15 +7,15 @@
 
 namespace update {
 
-void cancelStop(window::WindowState& state) {
+void cancelStop(const window::RunWindow& run) {
   using window::operator_stop_texts::kStoppedByOperator;
-  state.controls.BtnParar.visible = false;
+  run.controls.BtnParar.visible = false;
   // The suite may be closed: the run's error list says why it ends here.
-  const auto& lines = state.mErros.lines();
+  const auto& lines = run.step.mErros.lines();
   if (std::find(lines.begin(), lines.end(), kStoppedByOperator) == lines.end()) {
-    state.mErros.addEntry(kStoppedByOperator);
+    run.step.mErros.addEntry(kStoppedByOperator);
   }
-  window::announceStoppedByOperator(state, window::operator_stop_texts::kRunCancelledNotice);
+  window::announceStoppedByOperator(run, window::operator_stop_texts::kRunCancelledNotice);
 }
 
 }  // namespace update

@@ -2,15 +2,12 @@
 // step (the scripts archive, each numbered script), a set flag ends the run here.
 #pragma once
 
-#include "window/window_state.h"
+#include "window/run_window.h"
 
 namespace update {
 
-// True when the operator asked the run to stop (`vCancelar` is 1).
-inline bool stopRequested(const window::WindowState& state) { return window::stopRequested(state.fields); }
-
 // Restores the buttons, shows "CANCELADO pelo Usuário !" once per run and
 // leaves the programs and services as the run left them.
-void cancelStop(window::WindowState& state);
+void cancelStop(const window::RunWindow& run);
 
 }  // namespace update

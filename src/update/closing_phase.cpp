@@ -24,13 +24,13 @@ using closing_texts::kClosingStatus;
 }  // namespace
 
 release::StepResult ClosingPhase::run() {
-  state_.closingPhaseStarted = true;
+  context_.closingPhaseStarted = true;
   if (!operatorLetsBackOfficeClose()) {
-    auto& c = state_.controls;
+    auto& c = run_.controls;
     c.BtnAtualizar.enabled = true;
     c.BtnFechar.enabled = true;
     c.BtnSalvar.enabled = true;
-    state_.AtualizaTempoCorrido();
+    step_.AtualizaTempoCorrido();
     c.PnGridAndamento.enabled = true;
     return release::StepResult::Stop;
   }
@@ -41,7 +41,7 @@ release::StepResult ClosingPhase::run() {
 bool ClosingPhase::operatorLetsBackOfficeClose() {
   const bool backOfficeOpen = sysutil::VerificaAppAberto("Quelix.exe") || sysutil::VerificaAppAberto("Dravon.exe");
   if (!backOfficeOpen) return true;
-  return state_.show(window::questionBox(kBackOfficeOpenQuestion)) != window::Answer::No;
+  return run_.view.showMessage(window::questionBox(kBackOfficeOpenQuestion)) != window::Answer::No;
 }
 
 // On disk before anything is closed, so that a start after this run was cut
@@ -50,21 +50,20 @@ void ClosingPhase::recordWhatIsClosed() {
   ClosedSuite closing{true, {}};
   for (const char* program : kSuitePrograms) {
     if (sysutil::VerificaAppAberto(program)) closing.programs.emplace_back(program);
-    state_.whileInputHeld();
+    context_.input.whileInputHeld();
   }
-  if (!recordClosed(state_.files, closing))
-    state_.mErros.addEntry(kCannotRecordClosed + std::string(kClosedSuiteRecord));
+  if (!recordClosed(step_.files, closing)) step_.mErros.addEntry(kCannotRecordClosed + std::string(kClosedSuiteRecord));
 }
 
 void ClosingPhase::closeProgramsAndServices() {
-  auto& c = state_.controls;
+  auto& c = run_.controls;
   c.GbTempo.visible = true;
   c.GbSelecao.visible = false;
   c.BtnParar.visible = true;
 
-  state_.setStatus(kClosingStatus);
+  step_.setStatus(kClosingStatus);
   c.PnGridAndamento.enabled = false;
-  state_.TbAndamento.open(journal::tipo::fechando, c.LbGeral.caption, kClosingLocation);
+  step_.TbAndamento.open(journal::tipo::fechando, c.LbGeral.caption, kClosingLocation);
 
   std::string_view result = journal::situacao::Sucesso;
   try {
@@ -72,11 +71,11 @@ void ClosingPhase::closeProgramsAndServices() {
     // repaints between them but acts on nothing, as during the service waits.
     recordWhatIsClosed();
     for (const char* program : kSuitePrograms) {
-      KillTask(state_.cdsProgramasReAbrir, program);
-      state_.whileInputHeld();
+      KillTask(context_.cdsProgramasReAbrir, program);
+      context_.input.whileInputHeld();
     }
     // The service waits repaint the window but act on nothing; the hourglass says it is busy.
-    const window::ServiceWaits waits(state_);
+    const window::ServiceWaits waits(run_.view, context_.settings, context_.input);
     // A service that is missing or already stopped is no error.
     for (const char* service : kSuiteServices) {
       static_cast<void>(sysutil::PararServico(kLocalMachine, service, waits.settings()));
@@ -85,8 +84,8 @@ void ClosingPhase::closeProgramsAndServices() {
     // What was left of the list stays as it is; the run goes on regardless.
     result = journal::situacao::Falha;
   }
-  state_.endInputHold();
-  state_.TbAndamento.close(result);
+  context_.input.endInputHold();
+  step_.TbAndamento.close(result);
 }
 
 }  // namespace update

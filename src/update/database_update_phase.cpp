@@ -39,9 +39,8 @@ bool setsTheSession(const db::Statement& statement) {
 
 }  // namespace
 
-bool databaseUpdateWanted(const window::WindowState& state) {
-  return state.controls.CbRodaScripts.checked &&
-         state.fields.vVersaoAtual <= sysutil::toInteger(state.fields.VersaoLiberado);
+bool databaseUpdateWanted(const window::Controls& controls, const window::Fields& fields) {
+  return controls.CbRodaScripts.checked && fields.vVersaoAtual <= sysutil::toInteger(fields.VersaoLiberado);
 }
 
 std::string scriptLabel(const std::string& vScripNumero) {
@@ -49,8 +48,8 @@ std::string scriptLabel(const std::string& vScripNumero) {
   return vScripNumero;
 }
 
-DatabaseUpdatePhase::DatabaseUpdatePhase(window::WindowState& state)
-    : state_(state), Script(state.ConexaoLocal, [&state] { state.processMessages(); }), progress_(state.files) {
+DatabaseUpdatePhase::DatabaseUpdatePhase(const DatabaseUpdateContext& context)
+    : context_(context), Script(context.ConexaoLocal, step_.pump.processMessages), progress_(step_.files) {
   Script.beforeExecute = [this](const db::Statement& statement, bool& skip) { ScriptBeforeExecute(statement, skip); };
   Script.afterExecute = [this](const db::Statement&) { ScriptAfterExecute(); };
   Script.onError = [this](const db::Statement& statement, const db::Error& error) {
@@ -59,32 +58,32 @@ DatabaseUpdatePhase::DatabaseUpdatePhase(window::WindowState& state)
 }
 
 StepResult DatabaseUpdatePhase::run() {
-  const auto& f = state_.fields;
-  if (databaseUpdateWanted(state_) && (f.BaixouScripts || window::isServerTerminal(f))) {
+  const auto& f = run_.fields;
+  if (databaseUpdateWanted(run_.controls, run_.fields) && (f.BaixouScripts || window::isServerTerminal(f))) {
     if (runNumberedScripts() == StepResult::Stop) return StepResult::Stop;
   }
   runPortalSql();
   return StepResult::GoOn;
 }
 
-bool DatabaseUpdatePhase::serverMode() const { return release::releaseServerSelected(state_); }
+bool DatabaseUpdatePhase::serverMode() const { return release::releaseServerSelected(run_.controls); }
 
 StepResult DatabaseUpdatePhase::runNumberedScripts() {
-  auto& f = state_.fields;
-  auto& c = state_.controls;
-  f.vPathBuscar = c.RbBuscaUnidadeLocal.checked ? state_.program.folder : std::string(window::paths::kDownloadFolder);
+  auto& f = run_.fields;
+  auto& c = run_.controls;
+  f.vPathBuscar = c.RbBuscaUnidadeLocal.checked ? context_.program.folder : std::string(window::paths::kDownloadFolder);
 
   // The scripts run up to the first missing number; a gap ends the series.
   int Contador = f.vVersaoAtual;
-  while (state_.files.fileExists(f.vPathBuscar + release::scriptFileName(Contador))) ++Contador;
+  while (step_.files.fileExists(f.vPathBuscar + release::scriptFileName(Contador))) ++Contador;
   const int vVersaoMaior = Contador - 1;
 
   c.LbGeral.caption =
       std::string(t::kCompiling) + c.LbVersaoAtual.caption + t::kCompilingSeries + c.LbVersaoLiberada.caption + ")";
 
   for (Contador = f.vVersaoAtual; Contador <= vVersaoMaior; ++Contador) {
-    if (stopRequested(state_)) {
-      cancelStop(state_);
+    if (window::stopRequested(run_.fields)) {
+      cancelStop(run_);
       return StepResult::Stop;
     }
     f.vStringUtils = f.vPathBuscar + release::scriptFileName(Contador);
@@ -100,8 +99,8 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
       return scriptStop(t::kScriptLabel + std::to_string(Contador) + t::kScriptNotFound);
     }
     if (end == ScriptEnd::BrokenOff || end == ScriptEnd::Failed) keptScripts_.insert(Contador);
-    state_.AtualizaTempoCorrido();
-    state_.processMessages();
+    step_.AtualizaTempoCorrido();
+    step_.pump.processMessages();
   }
   // The series ran to its end; one broken off or failed goes on where it got, next run.
   if (keptScripts_.empty()) progress_.drop();
@@ -109,26 +108,26 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
   if (serverMode()) deleteOldScripts(vVersaoMaior);
 
   if (runTriggersAndProcedures() == StepResult::Stop) return StepResult::Stop;
-  state_.AtualizaTempoCorrido();
-  state_.processMessages();
+  step_.AtualizaTempoCorrido();
+  step_.pump.processMessages();
   return StepResult::GoOn;
 }
 
 void DatabaseUpdatePhase::deleteOldScripts(int vVersaoMaior) {
-  const auto& folder = state_.fields.vPathBuscar;
+  const auto& folder = run_.fields.vPathBuscar;
   for (int number = kFirstCleanedScript; number <= vVersaoMaior; ++number) {
     if (keptScripts_.count(number) != 0) continue;
     const std::string file = folder + release::scriptFileName(number);
-    if (state_.files.fileExists(file)) static_cast<void>(state_.files.deleteFile(file));  // best effort
+    if (step_.files.fileExists(file)) static_cast<void>(step_.files.deleteFile(file));  // best effort
   }
 }
 
 StepResult DatabaseUpdatePhase::runTriggersAndProcedures() {
-  auto& f = state_.fields;
+  auto& f = run_.fields;
   const std::string file = f.vPathBuscar + t::kTriggersFile;
-  if (!state_.files.fileExists(file)) return StepResult::GoOn;
+  if (!step_.files.fileExists(file)) return StepResult::GoOn;
   loadScript(file);
-  state_.controls.LbGeral.caption = t::kCompilingTriggers;
+  run_.controls.LbGeral.caption = t::kCompilingTriggers;
   if (executeScript(t::kCompilingTriggers, t::kTriggersFile, file) == ScriptEnd::Empty) {
     return scriptStop(std::string(t::kScriptLabel) + "(" + file + ")" + t::kScriptNotFound);
   }
@@ -138,15 +137,15 @@ StepResult DatabaseUpdatePhase::runTriggersAndProcedures() {
 void DatabaseUpdatePhase::runPortalSql() {
   // The portal's SQL is a courtesy of the maker: nothing in it may stop the run.
   try {
-    if (!state_.ConexaoExterna.isOpen()) return;
+    if (!context_.ConexaoExterna.isOpen()) return;
     std::string text;
-    for (const auto& line : state_.fields.ScriptsRodar) text += line + "\n";
+    for (const auto& line : run_.fields.ScriptsRodar) text += line + "\n";
     if (sysutil::trimmed(text).empty()) return;
     Script.setSql(text);
-    state_.controls.BarraAtual.position = 0;
-    state_.controls.BarraAtual.maximum = static_cast<std::int64_t>(Script.statementCount());
-    state_.fields.vScripNumero = t::kPortalSqlLabel;
-    const window::Hourglass busy(state_.view);
+    run_.controls.BarraAtual.position = 0;
+    run_.controls.BarraAtual.maximum = static_cast<std::int64_t>(Script.statementCount());
+    run_.fields.vScripNumero = t::kPortalSqlLabel;
+    const window::Hourglass busy(run_.view);
     Script.execute();
   } catch (const std::exception&) {
     // ignored: its statement errors are already in the error list
@@ -155,55 +154,55 @@ void DatabaseUpdatePhase::runPortalSql() {
 
 void DatabaseUpdatePhase::loadScript(const std::string& windowsPath) {
   Script.clear();
-  if (state_.files.fileExists(windowsPath)) {
+  if (step_.files.fileExists(windowsPath)) {
     try {
-      Script.loadFromFile(state_.files.hostPath(windowsPath));
+      Script.loadFromFile(step_.files.hostPath(windowsPath));
     } catch (const std::exception&) {
       // A file that cannot be read counts as missing: the script stop names it.
       Script.clear();
     }
   }
-  state_.controls.BarraAtual.position = 0;
-  state_.controls.BarraAtual.maximum = static_cast<std::int64_t>(Script.statementCount());
+  run_.controls.BarraAtual.position = 0;
+  run_.controls.BarraAtual.maximum = static_cast<std::int64_t>(Script.statementCount());
 }
 
 DatabaseUpdatePhase::ScriptEnd DatabaseUpdatePhase::executeScript(const std::string& action, const std::string& label,
                                                                   const std::string& file) {
-  state_.TbAndamento.open(journal::tipo::script, action, t::kUpdatingDatabase);
+  step_.TbAndamento.open(journal::tipo::script, action, t::kUpdatingDatabase);
   if (Script.sql().empty()) return ScriptEnd::Empty;  // the script stop closes the row
   try {
-    state_.fields.vScripNumero = label;
+    run_.fields.vScripNumero = label;
     brokenOff_ = false;
     {
-      const window::Hourglass busy(state_.view);
+      const window::Hourglass busy(run_.view);
       Script.execute();
     }
     // A script the stop broke off is not applied in full: the next run needs its file.
     if (brokenOff_) {
-      state_.TbAndamento.close(journal::situacao::Falha);
+      step_.TbAndamento.close(journal::situacao::Falha);
       return ScriptEnd::BrokenOff;
     }
-    if (serverMode()) static_cast<void>(state_.files.deleteFile(file));  // best effort: it is applied
-    state_.TbAndamento.close(journal::situacao::Sucesso);
+    if (serverMode()) static_cast<void>(step_.files.deleteFile(file));  // best effort: it is applied
+    step_.TbAndamento.close(journal::situacao::Sucesso);
     return ScriptEnd::Executed;
   } catch (const std::exception& error) {
     // Not applied: the run must not end "COM SUCESSO" as if it had been.
-    state_.mErros.addEntry(t::kScriptErrorPrefix + scriptLabel(label) + t::kScriptErrorMessage + error.what());
-    state_.TbAndamento.close(journal::situacao::Falha);
+    step_.mErros.addEntry(t::kScriptErrorPrefix + scriptLabel(label) + t::kScriptErrorMessage + error.what());
+    step_.TbAndamento.close(journal::situacao::Falha);
     return ScriptEnd::Failed;
   }
 }
 
 StepResult DatabaseUpdatePhase::scriptStop(const std::string& missingLine) {
-  auto& c = state_.controls;
-  state_.mErros.addEntry(missingLine, t::kUpdateCancelledLine);
-  state_.TbAndamento.close(journal::situacao::Falha);
-  state_.show(window::noticeBox(t::kUpdateCancelledNotice));
+  auto& c = run_.controls;
+  step_.mErros.addEntry(missingLine, t::kUpdateCancelledLine);
+  step_.TbAndamento.close(journal::situacao::Falha);
+  run_.view.showMessage(window::noticeBox(t::kUpdateCancelledNotice));
   c.BtnCancelar.enabled = false;
   c.BtnAtualizar.enabled = true;
   c.BtnFechar.enabled = true;
   c.BtnSalvar.enabled = true;
-  state_.AtualizaTempoCorrido();
+  step_.AtualizaTempoCorrido();
   c.PnGridAndamento.enabled = true;
   return StepResult::Stop;
 }
@@ -214,15 +213,15 @@ void DatabaseUpdatePhase::resumeScript(int number, const std::string& label) {
   statement_ = 0;
   completedBefore_ = std::min(progress_.completedBefore(number, scriptDigest_), Script.statementCount());
   if (completedBefore_ == 0) return;
-  state_.controls.BarraAtual.position = static_cast<std::int64_t>(completedBefore_);
-  state_.TbAndamento.addInstant(journal::tipo::script, t::kResumedAction + label,
-                                t::kResumedLocation + std::to_string(completedBefore_) + t::kResumedLocationOf +
-                                    std::to_string(Script.statementCount()),
-                                journal::situacao::Sucesso);
+  run_.controls.BarraAtual.position = static_cast<std::int64_t>(completedBefore_);
+  step_.TbAndamento.addInstant(journal::tipo::script, t::kResumedAction + label,
+                               t::kResumedLocation + std::to_string(completedBefore_) + t::kResumedLocationOf +
+                                   std::to_string(Script.statementCount()),
+                               journal::situacao::Sucesso);
 }
 
 void DatabaseUpdatePhase::ScriptBeforeExecute(const db::Statement& statement, bool& skip) {
-  if (stopRequested(state_)) {
+  if (window::stopRequested(run_.fields)) {
     brokenOff_ = true;
     Script.breakExecution();
     return;
@@ -241,7 +240,7 @@ void DatabaseUpdatePhase::statementDone() {
 // The runner lets the window process its messages after every statement itself.
 void DatabaseUpdatePhase::ScriptAfterExecute() {
   if (scriptNumber_ != 0 && statement_ <= completedBefore_) return;  // counted already
-  ++state_.controls.BarraAtual.position;
+  ++run_.controls.BarraAtual.position;
   statementDone();
 }
 
@@ -251,8 +250,8 @@ db::ErrorAction DatabaseUpdatePhase::ScriptError(const db::Statement& statement,
   for (const char* phrase : t::kAlreadyApplied) {
     if (message.find(phrase) != std::string::npos) return db::ErrorAction::Continue;
   }
-  state_.mErros.addEntry(
-      t::kScriptErrorPrefix + scriptLabel(state_.fields.vScripNumero) + t::kScriptErrorMessage + message,
+  step_.mErros.addEntry(
+      t::kScriptErrorPrefix + scriptLabel(run_.fields.vScripNumero) + t::kScriptErrorMessage + message,
       t::kStatementPrefix + std::string(statement.text));
   return db::ErrorAction::Continue;
 }

@@ -10,19 +10,34 @@
 
 #include "db/script_runner.h"
 #include "release/step_result.h"
+#include "db/connection.h"
+#include "sysutil/drive_map.h"
 #include "update/script_progress.h"
-#include "window/window_state.h"
+#include "window/controls.h"
+#include "window/fields.h"
+#include "window/run_window.h"
 
 namespace update {
 
 // "Atualizar Banco" is ticked and the installed version is not above the
 // released one (the released version is read as an integer; a text that is no
 // number throws std::invalid_argument, which ends the run).
-bool databaseUpdateWanted(const window::WindowState& state);
+bool databaseUpdateWanted(const window::Controls& controls, const window::Fields& fields);
+
+// What the database update touches: the run's window, the local database the
+// scripts run on, the portal's connection (the client's extra SQL is read only
+// while it is open) and the updater's own location (a run from the drive finds
+// the scripts in its folder).
+struct DatabaseUpdateContext {
+  window::RunWindow runWindow;
+  db::Connection& ConexaoLocal;
+  const db::Connection& ConexaoExterna;
+  const sysutil::ProgramLocation& program;
+};
 
 class DatabaseUpdatePhase {
  public:
-  explicit DatabaseUpdatePhase(window::WindowState& state);
+  explicit DatabaseUpdatePhase(const DatabaseUpdateContext& context);
   DatabaseUpdatePhase(const DatabaseUpdatePhase&) = delete;
   DatabaseUpdatePhase& operator=(const DatabaseUpdatePhase&) = delete;
 
@@ -57,7 +72,9 @@ class DatabaseUpdatePhase {
   void ScriptAfterExecute();
   db::ErrorAction ScriptError(const db::Statement& statement, const db::Error& error);
 
-  window::WindowState& state_;
+  DatabaseUpdateContext context_;
+  const window::RunWindow& run_{context_.runWindow};
+  const window::StepContext& step_{run_.step};
   db::ScriptRunner Script;
   bool brokenOff_ = false;     // the stop flag broke off the running script
   std::set<int> keptScripts_;  // numbers broken off or failed: their files stay for the next run

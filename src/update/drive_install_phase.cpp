@@ -29,9 +29,9 @@ constexpr std::chrono::milliseconds kFolderCopyWait{1000};
 }  // namespace
 
 void DriveInstallPhase::run() {
-  state_.controls.BtnCancelar.enabled = true;
-  state_.setStatus(texts::kCopyingFromDrive);
-  const auto& records = state_.cdsArquivosAtualizar.records();
+  phase_.BtnCancelar.enabled = true;
+  step_.setStatus(texts::kCopyingFromDrive);
+  const auto& records = phase_.cdsArquivosAtualizar.records();
   for (std::size_t index = 0; index < records.size(); ++index) {
     const window::PackageRecord package = records[index];
     if (const auto UnidadeDrive = selected(package)) installPackage(package, *UnidadeDrive);
@@ -50,14 +50,14 @@ std::string DriveInstallPhase::sourceOf(const window::PackageRecord& package, re
 }
 
 std::optional<std::string> DriveInstallPhase::selected(const window::PackageRecord& package) {
-  const auto verdict = release::installFromDrive(package, state_.fields, release::PackageFiles(state_.files));
+  const auto verdict = release::installFromDrive(package, phase_.fields, release::PackageFiles(step_.files));
   if (!verdict.eligible) return std::nullopt;
   const std::string UnidadeDrive = sourceOf(package, verdict.source);
   if (!sourcePresent(package, UnidadeDrive)) return std::nullopt;
   // A record from the portal names what is deleted and where the backup goes:
   // one that points outside the installation is never touched.
-  if (const auto problem = release::localRecordProblem(package, state_.program.executable)) {
-    state_.mErros.addEntry(release::refusedPackageMessage(package, *problem));
+  if (const auto problem = release::localRecordProblem(package, phase_.program.executable)) {
+    step_.mErros.addEntry(release::refusedPackageMessage(package, *problem));
     return std::nullopt;
   }
   return UnidadeDrive;
@@ -65,22 +65,22 @@ std::optional<std::string> DriveInstallPhase::selected(const window::PackageReco
 
 // `ValidaExePasta` of the drive: the source file of an "Exe" package, the source folder of a "Pasta" one.
 bool DriveInstallPhase::sourcePresent(const window::PackageRecord& package, const std::string& UnidadeDrive) const {
-  if (package.ExePasta.is(window::PackageKind::Exe)) return state_.files.fileExists(UnidadeDrive);
-  if (package.ExePasta.is(window::PackageKind::Pasta)) return state_.files.directoryExists(UnidadeDrive);
+  if (package.ExePasta.is(window::PackageKind::Exe)) return step_.files.fileExists(UnidadeDrive);
+  if (package.ExePasta.is(window::PackageKind::Pasta)) return step_.files.directoryExists(UnidadeDrive);
   return false;
 }
 
 void DriveInstallPhase::installPackage(const window::PackageRecord& package, const std::string& UnidadeDrive) {
   ContinuaUpdate = false;
-  state_.TbAndamento.addInstant(journal::tipo::processo,
-                                install_texts::kPackageAction + packageName(package) + install_texts::kPackageActionEnd,
-                                install_texts::kPackageStarting, Sucesso);
+  step_.TbAndamento.addInstant(journal::tipo::processo,
+                               install_texts::kPackageAction + packageName(package) + install_texts::kPackageActionEnd,
+                               install_texts::kPackageStarting, Sucesso);
   try {
-    state_.AtualizaTempoCorrido();
+    step_.AtualizaTempoCorrido();
     bool backupWritten = false;
     if (backup_.make(package, backupWritten)) ContinuaUpdate = replace(package, UnidadeDrive);
   } catch (const std::exception& error) {
-    state_.mErros.addEntry(t::kPackageFailed + package.CaminhoRemoto + t::kPackageFailedError + error.what());
+    step_.mErros.addEntry(t::kPackageFailed + package.CaminhoRemoto + t::kPackageFailedError + error.what());
     ContinuaUpdate = false;
   }
   endPackage(package);
@@ -92,20 +92,20 @@ void DriveInstallPhase::installPackage(const window::PackageRecord& package, con
 // the old or the new version whole, missing only for the instant between the
 // two renames (start-up puts a cut-off replace right from its record).
 bool DriveInstallPhase::replace(const window::PackageRecord& package, const std::string& UnidadeDrive) {
-  state_.setStatus(t::kCopying + fileNamePart(package.CaminhoLocal) + t::kCopyingFromDrive + drive() + t::kCopyingEnd);
-  PackageReplace replace(state_.files, package);
+  step_.setStatus(t::kCopying + fileNamePart(package.CaminhoLocal) + t::kCopyingFromDrive + drive() + t::kCopyingEnd);
+  PackageReplace replace(step_.files, package);
   bool recorded = true;
   const bool copied = guardedStep(step_, [&] {
     const ReplaceFault prepared = replace.prepare();
     if (prepared == ReplaceFault::NotRecorded) {
       recorded = false;
-      throw std::runtime_error(unrecordedReplaceEntry(state_.files, replace.plan()));
+      throw std::runtime_error(unrecordedReplaceEntry(step_.files, replace.plan()));
     }
     if (prepared == ReplaceFault::StagingInTheWay) {
       // A leftover of a run cut off (a folder, a file, a link) that cannot go: nothing is built on it.
       const std::string& staging = replace.plan().staging;
       openCopyRow(package);
-      failStep(step_, withRefusalReason(state_.files, install_texts::kCannotDeleteFolder + staging, staging));
+      failStep(step_, withRefusalReason(step_.files, install_texts::kCannotDeleteFolder + staging, staging));
       return false;
     }
     if (prepared != ReplaceFault::None || !copyIntoStaging(package, UnidadeDrive, replace)) {
@@ -123,17 +123,17 @@ bool DriveInstallPhase::replace(const window::PackageRecord& package, const std:
 // "Apagando versão atual": the installed version leaves its place in one rename.
 bool DriveInstallPhase::setInstalledAside(const window::PackageRecord& package, PackageReplace& replace) {
   const std::string& target = package.CaminhoLocal;
-  state_.TbAndamento.open(journal::tipo::lixeira, t::kDeletingInstalled + target, t::kDeleteInstalledLocation + target);
+  step_.TbAndamento.open(journal::tipo::lixeira, t::kDeletingInstalled + target, t::kDeleteInstalledLocation + target);
   // A rename is done when it returns; the wait comes after the copy's rename,
   // so that the target is missing only for the instant between the two.
   if (replace.setAside() != ReplaceFault::None) {
     // The package was due and on the drive but is not installed: the run must not end as a success.
     const std::string entry =
         (targetIsFile(package) ? install_texts::kCannotDelete : install_texts::kCannotDeleteFolder) + target;
-    failStep(step_, withRefusalReason(state_.files, entry, target));
+    failStep(step_, withRefusalReason(step_.files, entry, target));
     return false;
   }
-  state_.TbAndamento.close(Sucesso);
+  step_.TbAndamento.close(Sucesso);
   return true;
 }
 
@@ -142,16 +142,16 @@ bool DriveInstallPhase::copyIntoStaging(const window::PackageRecord& package, co
                                         const PackageReplace& replace) {
   const std::string fresh = replace.plan().newVersion();
   // A folder only partly copied is no installed version either.
-  const bool copied = targetIsFile(package) ? state_.files.copyFile(UnidadeDrive, fresh, true)
-                                            : state_.files.copyTree(UnidadeDrive, fresh);
-  state_.wait(targetIsFile(package) ? kDeleteWait : kFolderCopyWait);
+  const bool copied = targetIsFile(package) ? step_.files.copyFile(UnidadeDrive, fresh, true)
+                                            : step_.files.copyTree(UnidadeDrive, fresh);
+  step_.wait(targetIsFile(package) ? kDeleteWait : kFolderCopyWait);
   return copied && replace.newVersionStaged();
 }
 
 void DriveInstallPhase::openCopyRow(const window::PackageRecord& package) {
   const std::string& target = package.CaminhoLocal;
-  state_.TbAndamento.open(
-      journal::tipo::copiando, state_.controls.LbGeral.caption,
+  step_.TbAndamento.open(
+      journal::tipo::copiando, step_.LbGeral.caption,
       t::kCopyLocation + fileNamePart(target) + t::kCopyLocationFrom + drive() + t::kCopyLocationTo + target);
 }
 
@@ -159,9 +159,9 @@ void DriveInstallPhase::openCopyRow(const window::PackageRecord& package) {
 bool DriveInstallPhase::moveIn(const window::PackageRecord& package, PackageReplace& replace) {
   openCopyRow(package);
   const bool moved = replace.moveIn() == ReplaceFault::None;
-  state_.wait(kDeleteWait);
+  step_.wait(kDeleteWait);
   if (moved) {
-    state_.TbAndamento.close(Sucesso);
+    step_.TbAndamento.close(Sucesso);
     return true;
   }
   failStep(step_, t::kCannotCopy + package.CaminhoLocal);
@@ -173,18 +173,18 @@ void DriveInstallPhase::reportPutBack(const window::PackageRecord& package, cons
                                       const PutBack& putBack) {
   if (!putBack.needed) return;
   const std::string& target = package.CaminhoLocal;
-  state_.setStatus(t::kRestoring + target);
-  state_.TbAndamento.addInstant(journal::tipo::processo, state_.controls.LbGeral.caption, t::kRestoreLocation + target,
-                                putBack.done ? Sucesso : Falha);
-  if (!putBack.done) state_.mErros.addEntry(t::kCannotRestore + target + t::kCannotRestoreAside + plan.aside);
+  step_.setStatus(t::kRestoring + target);
+  step_.TbAndamento.addInstant(journal::tipo::processo, step_.LbGeral.caption, t::kRestoreLocation + target,
+                               putBack.done ? Sucesso : Falha);
+  if (!putBack.done) step_.mErros.addEntry(t::kCannotRestore + target + t::kCannotRestoreAside + plan.aside);
 }
 
 void DriveInstallPhase::endPackage(const window::PackageRecord& package) {
-  state_.AtualizaTempoCorrido();
-  if (ContinuaUpdate) state_.controls.LbGeral.caption = package.Arquivo + install_texts::kInstalled;
-  state_.processMessages();
-  state_.AtualizaTempoCorrido();
-  state_.processMessages();
+  step_.AtualizaTempoCorrido();
+  if (ContinuaUpdate) step_.LbGeral.caption = package.Arquivo + install_texts::kInstalled;
+  step_.pump.processMessages();
+  step_.AtualizaTempoCorrido();
+  step_.pump.processMessages();
 }
 
 }  // namespace update

@@ -13,15 +13,15 @@
 #include "update/package_backup.h"
 #include "update/package_replace.h"
 #include "window/package_catalogue.h"
+#include "window/package_phase_context.h"
 #include "window/step_context.h"
-#include "window/window_state.h"
 
 namespace update {
 
 class DriveInstallPhase {
  public:
-  DriveInstallPhase(window::WindowState& state, Archiver& archiver)
-      : state_(state), step_(window::stepContext(state)), backup_(step_, archiver) {}
+  DriveInstallPhase(const window::PackagePhaseContext& phase, Archiver& archiver)
+      : phase_(phase), backup_(step_, archiver) {}
 
   // Walks the whole catalogue once. Returns when the catalogue ends, stop request or not.
   void run();
@@ -43,10 +43,10 @@ class DriveInstallPhase {
   void endPackage(const window::PackageRecord& package);
 
   bool sourcePresent(const window::PackageRecord& package, const std::string& UnidadeDrive) const;
-  const std::string& drive() const { return state_.program.drive; }
+  const std::string& drive() const { return phase_.program.drive; }
 
-  window::WindowState& state_;
-  window::StepContext step_;
+  window::PackagePhaseContext phase_;
+  const window::StepContext& step_{phase_.step};
   PackageBackup backup_;
   bool ContinuaUpdate = false;
 };

@@ -9,7 +9,6 @@
 #include "journal/journal_row.h"
 #include "release/system_settings.h"
 #include "sysutil/text_helpers.h"
-#include "update/cancel_stop.h"
 #include "update/closed_suite_record.h"
 #include "update/finishing_texts.h"
 #include "update/run_texts.h"
@@ -38,8 +37,8 @@ void FinishingPhase::run() {
   startServices();
   restoreControls();
 
-  state_.TbAndamento.discardOpenRow();
-  state_.TbAndamento.open(journal::tipo::processo, kFinished, "");
+  step_.TbAndamento.discardOpenRow();
+  step_.TbAndamento.open(journal::tipo::processo, kFinished, "");
 
   reopenPrograms();
   clearTerminalFlags();
@@ -51,46 +50,48 @@ void FinishingPhase::showInstalledVersion() {
   // A version that cannot be read back must not keep the services down and the
   // programs closed: the rest of the phase goes on.
   try {
-    release::BuscaConfiguracoesQuelix(state_);
-    if (!state_.LConfiguracoes) throw std::runtime_error(kSettingsUnreadable);
-    const long long version = sysutil::toInteger(state_.LConfiguracoes->ultima_atualizacao);
-    state_.controls.LbVersaoAtual.caption = sysutil::sixDigits(version);
-    state_.fields.vVersaoAtual = static_cast<int>(version);
+    release::BuscaConfiguracoesQuelix(context_.ConexaoLocal, context_.settings.fallbackPortal, context_.LConfiguracoes);
+    if (!context_.LConfiguracoes) throw std::runtime_error(kSettingsUnreadable);
+    const long long version = sysutil::toInteger(context_.LConfiguracoes->ultima_atualizacao);
+    run_.controls.LbVersaoAtual.caption = sysutil::sixDigits(version);
+    run_.fields.vVersaoAtual = static_cast<int>(version);
   } catch (const std::exception& error) {
-    state_.TbAndamento.discardOpenRow();
-    state_.TbAndamento.addInstant(journal::tipo::atencao, kReadingVersion,
-                                  std::string(finishing_texts::kErrorPrefix) + error.what(), journal::situacao::Falha);
+    step_.TbAndamento.discardOpenRow();
+    step_.TbAndamento.addInstant(journal::tipo::atencao, kReadingVersion,
+                                 std::string(finishing_texts::kErrorPrefix) + error.what(), journal::situacao::Falha);
   }
 }
 
-void FinishingPhase::startServices() { startSuiteServices(state_); }
+void FinishingPhase::startServices() {
+  startSuiteServices(window::ServiceWaits(run_.view, context_.settings, context_.input));
+}
 
 void FinishingPhase::restoreControls() {
-  auto& c = state_.controls;
+  auto& c = run_.controls;
   c.BarraAtual.position = c.BarraAtual.maximum;
   c.LbGeral.caption = kFinished;
   c.PnGridAndamento.enabled = true;
-  const bool stoppedByOperator = stopRequested(state_);
+  const bool stoppedByOperator = window::stopRequested(run_.fields);
   c.BtnAtualizar.enabled = stoppedByOperator;
   c.BtnParar.visible = !stoppedByOperator;
   c.BtnCancelar.enabled = false;
   c.BtnFechar.enabled = true;
   c.BtnSalvar.enabled = true;
-  state_.AtualizaTempoCorrido();
+  step_.AtualizaTempoCorrido();
 }
 
 void FinishingPhase::reopenPrograms() {
-  for (const std::string& NomePrograma : state_.cdsProgramasReAbrir.names())
-    reopenSuiteProgram(state_.files, NomePrograma, [this] { state_.processMessages(); });
+  for (const std::string& NomePrograma : context_.cdsProgramasReAbrir.names())
+    reopenSuiteProgram(step_.files, NomePrograma, step_.pump.processMessages);
   // What this run closed is open again: nothing is left for a later start to reopen.
-  dropClosedRecord(state_.files);
+  dropClosedRecord(step_.files);
 }
 
 void FinishingPhase::clearTerminalFlags() {
-  const std::string& NomeTerminal = state_.fields.NomeTerminal;
+  const std::string& NomeTerminal = run_.fields.NomeTerminal;
   if (sysutil::trimmed(NomeTerminal).empty()) return;
   try {
-    db::Query QRapidaQuelix(state_.ConexaoLocal);
+    db::Query QRapidaQuelix(context_.ConexaoLocal);
     QRapidaQuelix.setSql("UPDATE terminais SET BaixarVersaoNova = 'False' WHERE numero_terminal = ?");
     QRapidaQuelix.execute({NomeTerminal});
     QRapidaQuelix.setSql("UPDATE terminais SET Mensagem = NULL WHERE numero_terminal = ?");
@@ -102,37 +103,37 @@ void FinishingPhase::clearTerminalFlags() {
 
 void FinishingPhase::deleteReleaseMarker() {
   // Best effort: the marker only informs the suite's other programs.
-  if (state_.files.fileExists(window::paths::kReleaseMarker)) {
-    static_cast<void>(state_.files.deleteFile(window::paths::kReleaseMarker));
+  if (step_.files.fileExists(window::paths::kReleaseMarker)) {
+    static_cast<void>(step_.files.deleteFile(window::paths::kReleaseMarker));
   }
 }
 
 void FinishingPhase::recordResult() {
-  if (stopRequested(state_) && state_.mErros.isEmptyTrimmed()) state_.mErros.addEntry(kStoppedByOperator);
+  if (window::stopRequested(run_.fields) && step_.mErros.isEmptyTrimmed()) step_.mErros.addEntry(kStoppedByOperator);
 
-  if (state_.mErros.isEmptyTrimmed()) {
-    state_.runOutcome = window::RunOutcome::Success;
-    state_.TbAndamento.setLocalSalvamento(kFinishedWithSuccess);
-    state_.TbAndamento.close(journal::situacao::Sucesso);
-    state_.wait(kPauseBeforeEnd);
-    state_.requestTerminate();
+  if (step_.mErros.isEmptyTrimmed()) {
+    context_.runOutcome = window::RunOutcome::Success;
+    step_.TbAndamento.setLocalSalvamento(kFinishedWithSuccess);
+    step_.TbAndamento.close(journal::situacao::Sucesso);
+    step_.wait(kPauseBeforeEnd);
+    context_.requestTerminate();
     return;
   }
 
-  state_.runOutcome = window::RunOutcome::WithErrors;
-  state_.TbAndamento.setLocalSalvamento(kFinishedWithErrors);
-  state_.TbAndamento.close(journal::situacao::Falha);
-  state_.controls.BtnFechar.visible = true;
+  context_.runOutcome = window::RunOutcome::WithErrors;
+  step_.TbAndamento.setLocalSalvamento(kFinishedWithErrors);
+  step_.TbAndamento.close(journal::situacao::Falha);
+  run_.controls.BtnFechar.visible = true;
   try {
-    journal::writeRunLog(state_.files.hostPath(window::paths::kLogsFolder), state_.mErros, state_.clock);
+    journal::writeRunLog(step_.files.hostPath(window::paths::kLogsFolder), step_.mErros, step_.pump.clock);
   } catch (const std::exception& error) {
     // The list stays in the window; the operator is told why the log is missing.
-    state_.show(window::errorBox(error.what()));
+    run_.view.showMessage(window::errorBox(error.what()));
     return;
   }
-  state_.show(window::noticeBox(kCheckTheList));
-  state_.controls.PageControl1 = window::Page::TsLogs;
-  state_.processMessages();
+  run_.view.showMessage(window::noticeBox(kCheckTheList));
+  run_.controls.PageControl1 = window::Page::TsLogs;
+  step_.pump.processMessages();
 }
 
 }  // namespace update

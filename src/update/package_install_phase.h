@@ -7,14 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "net/http_client.h"
 #include "release/transfer_watch.h"
 #include "update/archiver.h"
+#include "update/obtained_archive.h"
 #include "update/package_steps.h"
 #include "update/package_transfer.h"
+#include "window/installation_settings.h"
 #include "window/package_catalogue.h"
+#include "window/package_phase_context.h"
 #include "window/step_context.h"
 #include "window/transfer_passes.h"
-#include "window/window_state.h"
+#include "window/view.h"
 
 namespace release {
 class OwnPlaces;
@@ -22,13 +26,25 @@ class OwnPlaces;
 
 namespace update {
 
+// What the install from the release server touches besides a package phase's
+// context: the screen for the retry question, and the HTTP client, the
+// settings and the pass state each archive's transfer runs on.
+struct PackageInstallContext {
+  window::PackagePhaseContext phase;
+  window::View& view;
+  net::HttpClient& IdHTTP1;
+  const window::InstallationSettings& settings;
+  window::TransferPasses passes;
+};
+
 class PackageInstallPhase {
  public:
-  PackageInstallPhase(window::WindowState& state, Archiver& archiver, release::TransferWatch& watch)
-      : state_(state),
+  PackageInstallPhase(const PackageInstallContext& context, Archiver& archiver, release::TransferWatch& watch)
+      : phase_(context.phase),
+        view_(context.view),
         watch_(watch),
-        transfer_(state.IdHTTP1, state.files, state.settings, window::transferPasses(state), watch),
-        steps_(window::stepContext(state), archiver) {}
+        transfer_(context.IdHTTP1, step_.files, context.settings, context.passes, watch),
+        steps_(step_, archiver) {}
 
   // Walks the whole catalogue once, retrying a package as the operator and the
   // retry rule decide. Returns when the catalogue ends, stop request or not.
@@ -47,13 +63,14 @@ class PackageInstallPhase {
   void notInstalledAfterStop(const window::PackageRecord& package);
   void reportPackagesLeftByStop();
   // The SHA-256 of the received part file or of the stored copy; empty when the portal gave none to compare with.
-  std::string archiveDigest(const window::PackageRecord& package, bool transferred, const std::string& stored);
-  After wrongDigest(const window::PackageRecord& package, const std::string& digest, bool transferred,
-                    const std::string& stored);
+  std::string archiveDigest(const window::PackageRecord& package, const ObtainedArchive& archive);
+  After wrongDigest(const window::PackageRecord& package, const std::string& digest, const ObtainedArchive& archive);
   After retryRule(const window::PackageRecord& package, const char* questionStart);
   void endPackage(const window::PackageRecord& package);
 
-  window::WindowState& state_;
+  window::PackagePhaseContext phase_;
+  const window::StepContext& step_{phase_.step};
+  window::View& view_;
   release::TransferWatch& watch_;
   PackageTransfer transfer_;
   PackageSteps steps_;

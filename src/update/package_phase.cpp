@@ -4,12 +4,14 @@
 #include "release/step_result.h"
 #include "update/drive_install_phase.h"
 #include "update/package_install_phase.h"
+#include "update/phase_contexts.h"
+#include "window/package_phase_context.h"
 
 namespace update {
 
 void installPackages(window::WindowState& state, Archiver& archiver, release::TransferWatch& transferWatch) {
   if (release::releaseServerSelected(state) && state.fields.ConectadoRemoto) {
-    PackageInstallPhase(state, archiver, transferWatch).run();
+    PackageInstallPhase(packageInstallContext(state), archiver, transferWatch).run();
     return;
   }
   // Without the portal's table nothing names the packages; the drive carries
@@ -17,7 +19,7 @@ void installPackages(window::WindowState& state, Archiver& archiver, release::Tr
   if (!state.fields.BaixouListaArq && state.cdsArquivosAtualizar.size() == 0) {
     release::fillCatalogueFromBuiltInList(state);
   }
-  DriveInstallPhase(state, archiver).run();
+  DriveInstallPhase(window::packagePhaseContext(state), archiver).run();
 }
 
 }  // namespace update

@@ -18,15 +18,14 @@ using journal::situacao::Sucesso;
 
 }  // namespace
 
-bool PackageSteps::install(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho,
-                           bool preDownloaded) {
+bool PackageSteps::install(const window::PackageRecord& package, const ObtainedArchive& archive) {
   bool backupWritten = false;
-  return replaceStoredCopy(package, preDownloaded) && storeArchive(package, received, MesmoTamanho) &&
+  return replaceStoredCopy(package, archive) && storeArchive(package, archive) &&
          backup_.make(package, backupWritten) && installTarget(package) && dropStoredArchive(package);
 }
 
-bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded) {
-  if (preDownloaded) return true;  // the stored copy is the pre-downloaded archive
+bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, const ObtainedArchive& archive) {
+  if (archive.preDownloaded()) return true;  // the stored copy is the pre-downloaded archive
   const std::string stored = storedArchive(package);
   if (!step_.files.fileExists(stored)) return true;
   const bool deleted = deleteFileStep(t::kDeleting + stored, stored, true);
@@ -34,13 +33,13 @@ bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, bool 
   return deleted;
 }
 
-bool PackageSteps::storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho) {
+bool PackageSteps::storeArchive(const window::PackageRecord& package, const ObtainedArchive& archive) {
   const std::string stored = storedArchive(package);
   step_.setStatus(t::kSaving + stored);
   const bool saved = guarded([&] {
     step_.TbAndamento.open(journal::tipo::salvando, step_.status(), t::kSaveLocation + stored);
-    if (MesmoTamanho) {
-      received.keepArchive();
+    if (!archive.preDownloaded()) {
+      archive.partFile->keep();
       step_.wait(kSettleWait);
     }
     if (step_.files.fileExists(stored)) {

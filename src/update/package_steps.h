@@ -10,9 +10,9 @@
 #include <string>
 
 #include "update/archiver.h"
+#include "update/obtained_archive.h"
 #include "update/package_backup.h"
 #include "update/package_replace.h"
-#include "update/package_transfer.h"
 #include "window/package_catalogue.h"
 #include "window/step_context.h"
 
@@ -23,16 +23,15 @@ class PackageSteps {
   PackageSteps(const window::StepContext& step, Archiver& archiver)
       : step_(step), archiver_(archiver), backup_(step, archiver) {}
 
-  // Store, back up, replace and tidy up for one package whose archive was `received` (when
-  // `MesmoTamanho`) or already stored by the background pre-download (`preDownloaded`).
+  // Store, back up, replace and tidy up for one package whose archive was
+  // received by this run or already stored by the background pre-download.
   // Returns `ContinuaUpdate`: true when the package is installed and its stored
   // archive is gone.
-  [[nodiscard]] bool install(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho,
-                             bool preDownloaded);
+  [[nodiscard]] bool install(const window::PackageRecord& package, const ObtainedArchive& archive);
 
  private:
-  [[nodiscard]] bool replaceStoredCopy(const window::PackageRecord& package, bool preDownloaded);
-  [[nodiscard]] bool storeArchive(const window::PackageRecord& package, PackageTransfer& received, bool MesmoTamanho);
+  [[nodiscard]] bool replaceStoredCopy(const window::PackageRecord& package, const ObtainedArchive& archive);
+  [[nodiscard]] bool storeArchive(const window::PackageRecord& package, const ObtainedArchive& archive);
   [[nodiscard]] bool installTarget(const window::PackageRecord& package);
   [[nodiscard]] bool extractIntoStaging(const window::PackageRecord& package, PackageReplace& replace);
   [[nodiscard]] bool swapIn(const window::PackageRecord& package, PackageReplace& replace);

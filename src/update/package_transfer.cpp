@@ -79,9 +79,9 @@ void PackageTransfer::newBody() {
   }
 }
 
-void PackageTransfer::keepArchive() {
+net::PartFileBody& PackageTransfer::receivedArchive() {
   if (!RespHTTP) throw std::logic_error("no archive was received");
-  RespHTTP->keep();
+  return *RespHTTP;
 }
 
 void PackageTransfer::release() { RespHTTP.reset(); }

@@ -38,11 +38,12 @@ class PackageTransfer {
   // that passed the pass's bound (HttpErrorKind::BodyTooLarge; see bound()).
   [[nodiscard]] bool fetch(const std::string& url, const std::string& storedArchive);
 
+  // The part file holding the archive the last fetch received whole; throws
+  // std::logic_error when nothing was received.
+  net::PartFileBody& receivedArchive();
   // Gives the received archive its stored name (replacing a file of that
   // name); throws std::system_error when it cannot.
-  void keepArchive();
-  // The host path of the part file holding what was received.
-  std::filesystem::path receivedFile() const { return RespHTTP ? RespHTTP->partPath() : std::filesystem::path(); }
+  void keepArchive() { receivedArchive().keep(); }
   // Drops what was received: a package's body lives only until the package ends.
   void release();
   // The bound of the last pass.

@@ -29,55 +29,56 @@ constexpr const char* kStagingFolder = "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\S
 
 StepResult ScriptsArchivePhase::run() {
   if (applies()) {
-    sysutil::DeleteIECache([this] { state_.processMessages(); });
-    state_.setStatus(t::kDownloadingScripts);
-    if (stopRequested(state_)) {
-      cancelStop(state_);
+    sysutil::DeleteIECache(step_.pump.processMessages);
+    step_.setStatus(t::kDownloadingScripts);
+    if (window::stopRequested(run_.fields)) {
+      cancelStop(run_);
       return StepResult::Stop;
     }
     if (!obtainArchive()) {
-      state_.mErros.addEntry(t::kScriptsNotDownloaded + scriptsArchiveUrl());
+      step_.mErros.addEntry(t::kScriptsNotDownloaded + scriptsArchiveUrl());
       return stopWithoutArchive();
     }
     const bool extracted = extractArchive();
     removeArchive(100ms);
     if (!extracted) {
-      state_.TbAndamento.discardOpenRow();
+      step_.TbAndamento.discardOpenRow();
       static_cast<void>(stopWithoutArchive());  // its controls, with a caption of its own
-      state_.controls.LbGeral.caption = t::kScriptsExtractionFailed;
+      run_.controls.LbGeral.caption = t::kScriptsExtractionFailed;
       return StepResult::Stop;
     }
-    state_.AtualizaTempoCorrido();
+    step_.AtualizaTempoCorrido();
   }
   resetForDatabaseUpdate();
   return StepResult::GoOn;
 }
 
 bool ScriptsArchivePhase::applies() const {
-  return release::releaseServerSelected(state_) && databaseUpdateWanted(state_);
+  return release::releaseServerSelected(run_.controls) && databaseUpdateWanted(run_.controls, run_.fields);
 }
 
 bool ScriptsArchivePhase::obtainArchive() {
-  auto& journal = state_.TbAndamento;
-  journal.open(journal::tipo::download, state_.controls.LbGeral.caption, window::paths::kScriptsArchive);
+  auto& journal = step_.TbAndamento;
+  journal.open(journal::tipo::download, run_.controls.LbGeral.caption, window::paths::kScriptsArchive);
 
   bool obtained = false;
   // Only an archive this process fetched counts (the background download, or
   // this run before): a file an earlier process left there is never trusted.
-  if (state_.fields.BaixouScripts && state_.files.fileExists(window::paths::kScriptsArchive)) {
+  if (run_.fields.BaixouScripts && step_.files.fileExists(window::paths::kScriptsArchive)) {
     obtained = true;
   } else {
     obtained = downloadArchive();
   }
 
   journal.close(obtained ? journal::situacao::Sucesso : journal::situacao::Falha);
-  state_.AtualizaTempoCorrido();
-  state_.wait(500ms);
-  return state_.fields.BaixouScripts && state_.files.fileExists(window::paths::kScriptsArchive);
+  step_.AtualizaTempoCorrido();
+  step_.wait(500ms);
+  return run_.fields.BaixouScripts && step_.files.fileExists(window::paths::kScriptsArchive);
 }
 
 std::string ScriptsArchivePhase::scriptsArchiveUrl() const {
-  const std::string base = state_.LConfiguracoes ? state_.LConfiguracoes->FtpAtualizacoes : std::string();
+  const std::string base =
+      context_.download.LConfiguracoes ? context_.download.LConfiguracoes->FtpAtualizacoes : std::string();
   return base + release::kReleaseFolder + t::kScriptsArchiveName;
 }
 
@@ -85,27 +86,27 @@ bool ScriptsArchivePhase::downloadArchive() {
   for (int attempt = 1; attempt <= kDownloadAttempts; ++attempt) {
     removeArchive(500ms);
     const std::string url = scriptsArchiveUrl();
-    if (release::DownloadFile(release::downloadContext(state_), url, window::paths::kScriptsArchive)) {
-      state_.fields.BaixouScripts = true;
-      state_.controls.BarraAtual.position = state_.controls.BarraAtual.maximum;
-      state_.controls.LbGeral.caption = t::kScriptsDownloaded;
+    if (release::DownloadFile(context_.download, url, window::paths::kScriptsArchive)) {
+      run_.fields.BaixouScripts = true;
+      run_.controls.BarraAtual.position = run_.controls.BarraAtual.maximum;
+      run_.controls.LbGeral.caption = t::kScriptsDownloaded;
       return true;
     }
   }
-  state_.controls.LbGeral.caption = t::kScriptsDownloadFailed;
+  run_.controls.LbGeral.caption = t::kScriptsDownloadFailed;
   return false;
 }
 
 void ScriptsArchivePhase::removeArchive(std::chrono::milliseconds waitAfterDelete) {
   const char* archive = window::paths::kScriptsArchive;
-  if (!state_.files.fileExists(archive)) return;
-  if (state_.files.deleteFile(archive) || state_.files.ForceDeleteFile(archive)) state_.wait(waitAfterDelete);
+  if (!step_.files.fileExists(archive)) return;
+  if (step_.files.deleteFile(archive) || step_.files.ForceDeleteFile(archive)) step_.wait(waitAfterDelete);
 }
 
 StepResult ScriptsArchivePhase::stopWithoutArchive() {
-  auto& c = state_.controls;
+  auto& c = run_.controls;
   c.LbGeral.caption = t::kScriptsDownloadFailed;
-  state_.AtualizaTempoCorrido();
+  step_.AtualizaTempoCorrido();
   c.PnGridAndamento.enabled = true;
   c.BtnCancelar.enabled = false;
   c.BtnAtualizar.enabled = true;
@@ -115,9 +116,9 @@ StepResult ScriptsArchivePhase::stopWithoutArchive() {
 }
 
 bool ScriptsArchivePhase::extractArchive() {
-  state_.setStatus(t::kExtractingScripts);
+  step_.setStatus(t::kExtractingScripts);
   // Whatever a cut-off run left at the staging place goes first.
-  if (!state_.files.removeEntry(kStagingFolder)) {
+  if (!step_.files.removeEntry(kStagingFolder)) {
     // Nothing is built on a leftover: its files would move in with the new scripts.
     failExtraction(t::kCannotClearStaging + std::string(kStagingFolder));
     return false;
@@ -126,18 +127,18 @@ bool ScriptsArchivePhase::extractArchive() {
   try {
     extracted = extractIntoStaging() && moveScriptsIn();
   } catch (const std::exception& error) {
-    state_.TbAndamento.discardOpenRow();
-    state_.TbAndamento.addInstant(journal::tipo::atencao, state_.controls.LbGeral.caption,
-                                  std::string(t::kErrorPrefix) + error.what(), journal::situacao::Falha);
-    state_.mErros.addEntry(t::kCannotExtractScripts + std::string(window::paths::kScriptsArchive) + t::kArchiverSays +
-                           archive_texts::kArchiverLabel + error.what());
+    step_.TbAndamento.discardOpenRow();
+    step_.TbAndamento.addInstant(journal::tipo::atencao, run_.controls.LbGeral.caption,
+                                 std::string(t::kErrorPrefix) + error.what(), journal::situacao::Falha);
+    step_.mErros.addEntry(t::kCannotExtractScripts + std::string(window::paths::kScriptsArchive) + t::kArchiverSays +
+                          archive_texts::kArchiverLabel + error.what());
   }
-  static_cast<void>(state_.files.deleteTree(kStagingFolder));  // best effort: the next run clears it first
+  static_cast<void>(step_.files.deleteTree(kStagingFolder));  // best effort: the next run clears it first
   if (!extracted) return false;
-  state_.TbAndamento.addInstant(journal::tipo::rar, state_.controls.LbGeral.caption, t::kUnzipLocation,
-                                journal::situacao::Sucesso);
-  state_.controls.LbGeral.caption = t::kScriptsExtracted;
-  state_.wait(500ms);
+  step_.TbAndamento.addInstant(journal::tipo::rar, run_.controls.LbGeral.caption, t::kUnzipLocation,
+                               journal::situacao::Sucesso);
+  run_.controls.LbGeral.caption = t::kScriptsExtracted;
+  step_.wait(500ms);
   return true;
 }
 
@@ -156,14 +157,14 @@ bool ScriptsArchivePhase::moveScriptsIn() {
   constexpr int kMovesBetweenRepaints = 20;
   int moved = 0;
   std::error_code error;
-  const auto staging = state_.files.hostPath(kStagingFolder);
+  const auto staging = step_.files.hostPath(kStagingFolder);
   for (std::filesystem::directory_iterator it(staging, error), end; !error && it != end; it.increment(error)) {
-    if (++moved % kMovesBetweenRepaints == 0) state_.view.repaintOnly();
+    if (++moved % kMovesBetweenRepaints == 0) run_.view.repaintOnly();
     const std::string name = it->path().filename().string();
     const std::string target = window::paths::kDownloadFolder + name;
     // A folder that stays makes the move below fail and say so.
-    if (state_.files.directoryExists(target)) static_cast<void>(state_.files.deleteTree(target));
-    if (!state_.files.moveFile(std::string(kStagingFolder) + "\\" + name, target, true)) {
+    if (step_.files.directoryExists(target)) static_cast<void>(step_.files.deleteTree(target));
+    if (!step_.files.moveFile(std::string(kStagingFolder) + "\\" + name, target, true)) {
       failExtraction(t::kCannotMoveScript + target);
       return false;
     }
@@ -172,15 +173,15 @@ bool ScriptsArchivePhase::moveScriptsIn() {
 }
 
 void ScriptsArchivePhase::failExtraction(const std::string& entry) {
-  state_.TbAndamento.addInstant(journal::tipo::rar, state_.controls.LbGeral.caption, t::kUnzipLocation,
-                                journal::situacao::Falha);
-  state_.mErros.addEntry(entry);
+  step_.TbAndamento.addInstant(journal::tipo::rar, run_.controls.LbGeral.caption, t::kUnzipLocation,
+                               journal::situacao::Falha);
+  step_.mErros.addEntry(entry);
 }
 
 void ScriptsArchivePhase::resetForDatabaseUpdate() {
-  state_.TbAndamento.discardOpenRow();
-  state_.controls.BarraAtual.position = 0;
-  state_.fields.vPathBuscar.clear();
+  step_.TbAndamento.discardOpenRow();
+  run_.controls.BarraAtual.position = 0;
+  run_.fields.vPathBuscar.clear();
 }
 
 }  // namespace update

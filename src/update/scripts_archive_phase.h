@@ -7,14 +7,23 @@
 #include <string>
 
 #include "release/step_result.h"
+#include "release/download_file.h"
 #include "update/archiver.h"
-#include "window/window_state.h"
+#include "window/run_window.h"
 
 namespace update {
 
+// What the scripts archive touches: the run's window, and the download of the
+// archive from the address the settings row names.
+struct ScriptsArchiveContext {
+  window::RunWindow runWindow;
+  release::DownloadContext download;
+};
+
 class ScriptsArchivePhase {
  public:
-  ScriptsArchivePhase(window::WindowState& state, Archiver& archiver) : state_(state), archiver_(archiver) {}
+  ScriptsArchivePhase(const ScriptsArchiveContext& context, Archiver& archiver)
+      : context_(context), archiver_(archiver) {}
 
   // Stop after a cancel before the download or when the archive could not be
   // obtained; otherwise GoOn, with the phase's progress display reset for the
@@ -36,7 +45,9 @@ class ScriptsArchivePhase {
   void failExtraction(const std::string& entry);
   void resetForDatabaseUpdate();
 
-  window::WindowState& state_;
+  ScriptsArchiveContext context_;
+  const window::RunWindow& run_{context_.runWindow};
+  const window::StepContext& step_{run_.step};
   Archiver& archiver_;
 };
 

@@ -11,6 +11,7 @@
 #include "update/closing_texts.h"
 #include "update/suite_services.h"
 #include "window/installation_paths.h"
+#include "window/service_waits.h"
 
 namespace update {
 namespace {
@@ -30,12 +31,13 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-void startSuiteServices(window::WindowState& state) {
-  const window::ServiceWaits waits(state);
+void startSuiteServices(const window::ServiceWaits& waits) {
   for (const char* service : kSuiteServices) {
     static_cast<void>(sysutil::IniciarServico(kLocalMachine, service, waits.settings()));
   }
 }
+
+void startSuiteServices(window::WindowState& state) { startSuiteServices(window::ServiceWaits(state)); }
 
 void reopenSuiteProgram(const sysutil::Files& files, const std::string& NomePrograma,
                         const sysutil::ProcessMessages& processMessages) {

@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "window/service_waits.h"
 #include "window/window_state.h"
 
 namespace update {
 
+void startSuiteServices(const window::ServiceWaits& waits);
 void startSuiteServices(window::WindowState& state);
 
 // A program that cannot be started again is passed over in silence, as on Windows.

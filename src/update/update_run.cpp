@@ -8,6 +8,7 @@
 #include "update/finishing_phase.h"
 #include "update/installation_guard.h"
 #include "update/package_phase.h"
+#include "update/phase_contexts.h"
 #include "update/run_preparation.h"
 #include "update/run_texts.h"
 #include "update/scripts_archive_phase.h"
@@ -91,14 +92,14 @@ void UpdateRun::runPhases() {
 
   if (preparation.confirmVersion() == StepResult::Stop) return;
   preparation.selectAndStart();
-  if (ClosingPhase(state_).run() == StepResult::Stop) return;
+  if (ClosingPhase(closingContext(state_)).run() == StepResult::Stop) return;
   preparation.showRunControls();
 
   Archiver archiver(state_.files, state_.settings, [this] { state_.processMessages(); });
-  if (ScriptsArchivePhase(state_, archiver).run() == StepResult::Stop) return;
-  if (DatabaseUpdatePhase(state_).run() == StepResult::Stop) return;
+  if (ScriptsArchivePhase(scriptsArchiveContext(state_), archiver).run() == StepResult::Stop) return;
+  if (DatabaseUpdatePhase(databaseUpdateContext(state_)).run() == StepResult::Stop) return;
   installPackages(archiver);
-  FinishingPhase(state_).run();
+  FinishingPhase(finishingContext(state_)).run();
 }
 
 void UpdateRun::installPackages(Archiver& archiver) { update::installPackages(state_, archiver, transferWatch_); }

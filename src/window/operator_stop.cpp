@@ -1,5 +1,6 @@
 #include "window/operator_stop.h"
 
+#include "window/message_boxes.h"
 #include "window/operator_stop_texts.h"
 
 namespace window {
@@ -13,16 +14,16 @@ void showStoppedByOperator(Controls& controls) {
   controls.BtnSalvar.enabled = true;
 }
 
-void announceStoppedByOperator(WindowState& state, const char* notice) {
-  showStoppedByOperator(state.controls);
-  state.AtualizaTempoCorrido();
-  state.view.bringToFront();
-  state.processMessages();
-  if (!state.fields.JaMostrou) {
-    state.fields.JaMostrou = true;
-    state.show(noticeBox(notice));
+void announceStoppedByOperator(const RunWindow& run, const char* notice) {
+  showStoppedByOperator(run.controls);
+  run.step.AtualizaTempoCorrido();
+  run.view.bringToFront();
+  run.step.pump.processMessages();
+  if (!run.fields.JaMostrou) {
+    run.fields.JaMostrou = true;
+    run.view.showMessage(noticeBox(notice));
   }
-  state.controls.PnGridAndamento.enabled = true;
+  run.controls.PnGridAndamento.enabled = true;
 }
 
 }  // namespace window

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "window/controls.h"
-#include "window/window_state.h"
+#include "window/run_window.h"
 
 namespace window {
 
@@ -13,6 +13,6 @@ void showStoppedByOperator(Controls& controls);
 
 // `showStoppedByOperator`, then the elapsed time and the window brought to the
 // front; shows `notice` once per run before the progress grid takes input again.
-void announceStoppedByOperator(WindowState& state, const char* notice);
+void announceStoppedByOperator(const RunWindow& run, const char* notice);
 
 }  // namespace window

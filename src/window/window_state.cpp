@@ -37,11 +37,6 @@ void WindowState::whileInputHeld() {
   view.repaintOnly();
 }
 
-ServiceWaits::ServiceWaits(WindowState& state)
-    : state_(state), hourglass_(state.view), settings_(serviceSettings(state.settings)) {
-  settings_.whileWaiting = [&state] { state.whileInputHeld(); };
-}
-
 void WindowState::wait(std::chrono::milliseconds duration) { messagePump(*this).wait(duration); }
 
 void WindowState::setStatus(std::string text) {

@@ -117,22 +117,4 @@ class WindowState {
   InputHold inputHold_{controls};
 };
 
-// The service waits of one step: while a service takes its time the window
-// repaints with the operator's input held (see whileInputHeld) under the
-// hourglass; the input comes back when the step's waits are over.
-class ServiceWaits {
- public:
-  explicit ServiceWaits(WindowState& state);
-  ~ServiceWaits() { state_.endInputHold(); }
-  ServiceWaits(const ServiceWaits&) = delete;
-  ServiceWaits& operator=(const ServiceWaits&) = delete;
-
-  const sysutil::ServiceSettings& settings() const { return settings_; }
-
- private:
-  WindowState& state_;
-  Hourglass hourglass_;
-  sysutil::ServiceSettings settings_;
-};
-
 }  // namespace window

@@ -13,6 +13,7 @@
 
 #include "gui_test_support.h"
 #include "update/closing_phase.h"
+#include "update/phase_contexts.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ TEST_F(ServiceWaits, TheWindowIsRepaintedButActsOnNothingUntilTheServiceHasStopp
   uncover.start(100);
 
   const qint64 waitStart = clockOfTest.elapsed();
-  EXPECT_EQ(update::ClosingPhase(state).run(), release::StepResult::GoOn);
+  EXPECT_EQ(update::ClosingPhase(update::closingContext(state)).run(), release::StepResult::GoOn);
   const qint64 waitEnd = clockOfTest.elapsed();
   uncover.stop();
 

@@ -21,6 +21,7 @@
 #include "support/temp_installation.h"
 #include "update/archiver.h"
 #include "update/drive_install_phase.h"
+#include "window/package_phase_context.h"
 #include "window/window_state.h"
 
 namespace updatetest {
@@ -77,7 +78,7 @@ class DriveInstallSetup {
 
   void runPhase() {
     update::Archiver archiver(state->files, state->settings, [this] { state->processMessages(); });
-    update::DriveInstallPhase(*state, archiver).run();
+    update::DriveInstallPhase(window::packagePhaseContext(*state), archiver).run();
   }
 
   // Every journal row as "Tipo | AcaoExecutada | LocalSalvamento | Situacao".

@@ -24,6 +24,7 @@
 #include "support/temp_installation.h"
 #include "update/archiver.h"
 #include "update/package_install_phase.h"
+#include "update/phase_contexts.h"
 #include "window/window_state.h"
 
 namespace updatetest {
@@ -77,7 +78,7 @@ class PackageInstallSetup {
 
   void runPhase() {
     update::Archiver archiver(state->files, state->settings, [this] { state->processMessages(); });
-    update::PackageInstallPhase(*state, archiver, watch).run();
+    update::PackageInstallPhase(update::packageInstallContext(*state), archiver, watch).run();
   }
 
   // Every journal row as "Tipo | AcaoExecutada | LocalSalvamento | Situacao".
@@ -108,7 +109,7 @@ class PackageInstallSetup {
   std::unique_ptr<window::WindowState> state = std::make_unique<window::WindowState>(
       view,
       window::Platform{clock, installation.files(), {"C:\\VOZUzavevoz\\Quelix\\RADOvidadevoze.exe", kQuelix, "C:"}});
-  release::TransferWatch watch{*state};
+  release::TransferWatch watch{release::transferWatchContext(*state)};
   testhttp::TestHttpServer server;
   std::chrono::milliseconds step{10};    // virtual time each message processing takes
   std::function<void()> duringTransfer;  // runs at every message processing while the client is connected

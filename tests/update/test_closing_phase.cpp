@@ -14,6 +14,7 @@
 #include "support/suite_services.h"
 #include "support/temp_installation.h"
 #include "update/closing_phase.h"
+#include "update/phase_contexts.h"
 #include "update/kill_task.h"
 #include "window/window_state.h"
 
@@ -54,7 +55,7 @@ class ClosingPhaseTest : public ::testing::Test {
   }
 
   pid_t start(const std::string& program) { return programs.start(SuitePrograms::installed(program)); }
-  StepResult run() { return update::ClosingPhase(state).run(); }
+  StepResult run() { return update::ClosingPhase(update::closingContext(state)).run(); }
   const std::vector<std::string>& remembered() const { return state.cdsProgramasReAbrir.names(); }
 
   testsupport::TempInstallation installation;

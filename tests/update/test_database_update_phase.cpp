@@ -6,6 +6,7 @@
 #include "database_update_fixture.h"
 #include "support/test_database.h"
 #include "update/database_update_phase.h"
+#include "update/phase_contexts.h"
 #include "update/script_progress.h"
 
 namespace {
@@ -23,7 +24,7 @@ std::string recordingScript(int version) {
 class DatabaseUpdate : public updatetest::DatabaseUpdateFixture {
  public:
   StepResult runPhase() {
-    update::DatabaseUpdatePhase phase(state());
+    update::DatabaseUpdatePhase phase(update::databaseUpdateContext(state()));
     return phase.run();
   }
 

@@ -395,7 +395,7 @@ TEST_F(DriveInstall, ServerModeWithoutThePortalCopiesTheBuiltInListFromTheDrive)
   installation.writeFile(kQuelix + "Dravon.exe", "antiga");
   onDrive(layout::kMain + "Dravon.exe", "nova");
   onDrive(layout::kMain + "libeay32.dll", "nova");
-  release::TransferWatch watch{*state};
+  release::TransferWatch watch{release::transferWatchContext(*state)};
   update::Archiver archiver(state->files, state->settings, [this] { state->processMessages(); });
 
   update::installPackages(*state, archiver, watch);

@@ -17,6 +17,7 @@
 #include "support/suite_services.h"
 #include "sysutil/text_file.h"
 #include "update/finishing_phase.h"
+#include "update/phase_contexts.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class FinishingPhaseTest : public testsupport::StartedWindow {
         "VALUES ('Caixa01', 'False', 'True', 'Outra versão')");
   }
 
-  void run() { update::FinishingPhase(state()).run(); }
+  void run() { update::FinishingPhase(update::finishingContext(state())).run(); }
 
   TerminalFlags terminalFlags(const std::string& numero_terminal) {
     db::Connection root(test_support::rootSettings("quelix"));

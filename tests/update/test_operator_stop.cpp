@@ -12,6 +12,7 @@
 #include "support/scripted_view.h"
 #include "support/temp_installation.h"
 #include "update/cancel_stop.h"
+#include "window/run_window.h"
 #include "window/window_state.h"
 
 namespace {
@@ -67,11 +68,11 @@ struct StopCase {
 TEST_F(OperatorStop, EveryStopZeroesTheProgressAndGivesTheRunsButtonsBack) {
   const StopCase cases[] = {
       {"cancel stop before a step",
-       [](testsupport::ScriptedView&, window::WindowState& state) { update::cancelStop(state); }},
+       [](testsupport::ScriptedView&, window::WindowState& state) { update::cancelStop(window::runWindow(state)); }},
       {"stop button, confirmed",
        [](testsupport::ScriptedView& view, window::WindowState& state) {
          view.answerNext(window::Answer::Yes);
-         release::TransferWatch(state).BtnPararClick();
+         release::TransferWatch(release::transferWatchContext(state)).BtnPararClick();
        }},
   };
   for (const auto& c : cases) {
@@ -93,14 +94,14 @@ TEST_F(OperatorStop, EveryStopZeroesTheProgressAndGivesTheRunsButtonsBack) {
 
 TEST_F(OperatorStop, CancelStopHidesTheStopImageAndShowsItsNoticeOncePerRunBeforeTheGridIsFree) {
   const auto state = runningWindow();
-  update::cancelStop(*state);
+  update::cancelStop(window::runWindow(*state));
   EXPECT_FALSE(state->controls.BtnParar.visible);
   EXPECT_EQ(view.boxTexts(), std::vector<std::string>{"CANCELADO pelo Usuário !"});
   EXPECT_EQ(view.gridEnabledDuringBox, std::vector<bool>{false});
 
   // A second stop in the same run gives the window back without a second notice.
   state->controls.PnGridAndamento.enabled = false;
-  update::cancelStop(*state);
+  update::cancelStop(window::runWindow(*state));
   EXPECT_EQ(view.boxes.size(), 1u);
   EXPECT_TRUE(state->controls.PnGridAndamento.enabled);
 }
@@ -108,7 +109,7 @@ TEST_F(OperatorStop, CancelStopHidesTheStopImageAndShowsItsNoticeOncePerRunBefor
 TEST_F(OperatorStop, StopButtonAnsweredNoChangesNothing) {
   const auto state = runningWindow();
   view.answerNext(window::Answer::No);
-  release::TransferWatch(*state).BtnPararClick();
+  release::TransferWatch(release::transferWatchContext(*state)).BtnPararClick();
   EXPECT_EQ(state->fields.vCancelar, 0);
   EXPECT_EQ(state->controls.LbGeral.caption, "Baixando Dravon.7z do servidor...");
   EXPECT_EQ(state->controls.BarraAtual.position, 40);

@@ -11,6 +11,7 @@
 #include "database_update_fixture.h"
 #include "support/damaged_archives.h"
 #include "support/http/http_fault.h"
+#include "update/phase_contexts.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class ScriptsArchive : public updatetest::DatabaseUpdateFixture {
  public:
   StepResult runPhase() {
     update::Archiver archiver(state().files, state().settings, [this] { state().processMessages(); });
-    update::ScriptsArchivePhase phase(state(), archiver);
+    update::ScriptsArchivePhase phase(update::scriptsArchiveContext(state()), archiver);
     return phase.run();
   }
 };

@@ -1,0 +1,36 @@
+#include "update/phase_contexts.h"
+
+#include "release/download_file.h"
+#include "window/package_phase_context.h"
+#include "window/run_window.h"
+#include "window/service_waits.h"
+#include "window/step_context.h"
+#include "window/transfer_passes.h"
+
+namespace update {
+
+ClosingContext closingContext(window::WindowState& state) {
+  return {window::runWindow(state), state.cdsProgramasReAbrir, state.closingPhaseStarted, window::heldInput(state),
+          state.settings};
+}
+
+PackageInstallContext packageInstallContext(window::WindowState& state) {
+  return {window::packagePhaseContext(state), state.view, state.IdHTTP1, state.settings, window::transferPasses(state)};
+}
+
+DatabaseUpdateContext databaseUpdateContext(window::WindowState& state) {
+  return {window::runWindow(state), state.ConexaoLocal, state.ConexaoExterna, state.program};
+}
+
+ScriptsArchiveContext scriptsArchiveContext(window::WindowState& state) {
+  return {window::runWindow(state), release::downloadContext(state)};
+}
+
+FinishingContext finishingContext(window::WindowState& state) {
+  return {window::runWindow(state), state.ConexaoLocal,
+          state.LConfiguracoes,     state.settings,
+          window::heldInput(state), state.cdsProgramasReAbrir,
+          state.runOutcome,         [&state] { state.requestTerminate(); }};
+}
+
+}  // namespace update

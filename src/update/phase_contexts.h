@@ -1,0 +1,20 @@
+// The one place where the phases of an update run get their narrow pieces of
+// the window.
+#pragma once
+
+#include "update/closing_phase.h"
+#include "update/database_update_phase.h"
+#include "update/finishing_phase.h"
+#include "update/package_install_phase.h"
+#include "update/scripts_archive_phase.h"
+#include "window/window_state.h"
+
+namespace update {
+
+ClosingContext closingContext(window::WindowState& state);
+PackageInstallContext packageInstallContext(window::WindowState& state);
+DatabaseUpdateContext databaseUpdateContext(window::WindowState& state);
+ScriptsArchiveContext scriptsArchiveContext(window::WindowState& state);
+FinishingContext finishingContext(window::WindowState& state);
+
+}  // namespace update
