@@ -23,7 +23,7 @@ StepResult ReleaseCheck::consultPortal() {
     connectToPortal(state_);
   } catch (const std::exception&) {
     // The connector's message names the account and the address: it is not shown.
-    if (!releaseServerSelected(state_)) return StepResult::GoOn;
+    if (!releaseServerSelected(state_.controls)) return StepResult::GoOn;
     stopWith(texts::kPortalUnreachable);
     return StepResult::Stop;
   }
@@ -44,12 +44,12 @@ void ReleaseCheck::prepareCatalogueAndReleasedVersion() {
   // An empty table leaves `BaixouListaArq` unset, which the built-in list below looks at.
   if (portalAnswered() && !backgroundResultsKept(state_.fields)) static_cast<void>(fillCatalogueFromPortal(state_));
   setReleasedVersion();
-  if (!releaseServerSelected(state_) && !state_.fields.BaixouListaArq) fillCatalogueFromBuiltInList(state_);
+  if (!releaseServerSelected(state_.controls) && !state_.fields.BaixouListaArq) fillCatalogueFromBuiltInList(state_);
 }
 
 void ReleaseCheck::setReleasedVersion() {
   window::Fields& f = state_.fields;
-  if (releaseServerSelected(state_)) {
+  if (releaseServerSelected(state_.controls)) {
     if (!row_) return;
     f.VersaoLiberado = row_->versao_bd;
   } else {

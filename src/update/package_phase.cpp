@@ -10,7 +10,7 @@
 namespace update {
 
 void installPackages(window::WindowState& state, Archiver& archiver, release::TransferWatch& transferWatch) {
-  if (release::releaseServerSelected(state) && state.fields.ConectadoRemoto) {
+  if (release::releaseServerSelected(state.controls) && state.fields.ConectadoRemoto) {
     PackageInstallPhase(packageInstallContext(state), archiver, transferWatch).run();
     return;
   }

@@ -57,7 +57,7 @@ StepResult RunPreparation::reset() {
 }
 
 StepResult RunPreparation::checkRemovableDrive() {
-  if (release::releaseServerSelected(state_)) return StepResult::GoOn;
+  if (release::releaseServerSelected(state_.controls)) return StepResult::GoOn;
   auto& c = state_.controls;
   const auto selectServerMode = [&] {
     c.RbBuscaServidorZoz.checked = true;
@@ -114,7 +114,7 @@ StepResult RunPreparation::fetchArchiverFile(const std::string& name, const std:
   state_.controls.LbGeral.caption = texts::kArchiverDownloadFailed + name + ")";
   // A run from the drive needs no network: the archiver that does the work is
   // the distribution's, and the failed download stays in the journal.
-  if (!release::releaseServerSelected(state_) && sysutil::programAvailable(state_.settings.archiverProgram)) {
+  if (!release::releaseServerSelected(state_.controls) && sysutil::programAvailable(state_.settings.archiverProgram)) {
     return StepResult::GoOn;
   }
   return stopWithError(texts::kArchiverNotDownloaded + name + texts::kCheckInternet);
