@@ -14,7 +14,7 @@ constexpr std::chrono::seconds kPortalConnectTimeout{5};
 
 db::ConnectionSettings portalSettings(const window::WindowState& state) {
   const window::SettingsRow row = state.LConfiguracoes.value_or(window::SettingsRow{});
-  const PortalAccess access = decodePortalAccess(state, row);
+  const PortalAccess access = decodePortalAccess(state.settings, row);
   db::ConnectionSettings settings;
   db::setServerAddress(settings, access.server);
   settings.account = access.account;

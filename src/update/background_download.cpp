@@ -73,7 +73,8 @@ void BackgroundDownload::fetchEverything() {
 }
 
 void BackgroundDownload::loadSettings() {
-  if (!state_.LConfiguracoes) release::BuscaConfiguracoesQuelix(state_);
+  if (!state_.LConfiguracoes)
+    release::BuscaConfiguracoesQuelix(state_.ConexaoLocal, state_.settings.fallbackPortal, state_.LConfiguracoes);
   const window::SettingsRow row = state_.LConfiguracoes.value_or(window::SettingsRow{});
   if (sysutil::trimmed(row.FtpAtualizacoes).empty()) exit(t::kReleaseHostMissing, true);
   for (const std::string* value : {&row.ConsultaServerIP, &row.ConsultaServerUsuario, &row.ConsultaServerSenha}) {

@@ -78,7 +78,8 @@ StepResult RunPreparation::checkRemovableDrive() {
 }
 
 StepResult RunPreparation::checkSettings() {
-  if (!state_.LConfiguracoes) release::BuscaConfiguracoesQuelix(state_);
+  if (!state_.LConfiguracoes)
+    release::BuscaConfiguracoesQuelix(state_.ConexaoLocal, state_.settings.fallbackPortal, state_.LConfiguracoes);
   const window::SettingsRow row = state_.LConfiguracoes.value_or(window::SettingsRow{});
   const std::pair<const std::string*, const char*> required[] = {
       {&row.FtpAtualizacoes, texts::kReleaseHostMissing},
