@@ -20,7 +20,8 @@ std::string sixDigits(const std::string& version) { return sysutil::CompletaStri
 StepResult ReleaseCheck::consultPortal() {
   row_.reset();
   try {
-    connectToPortal(state_);
+    connectToPortal(window::stepContext(state_), {state_.ConexaoExterna, state_.LConfiguracoes, state_.settings},
+                    state_.fields.ConectadoRemoto);
   } catch (const std::exception&) {
     // The connector's message names the account and the address: it is not shown.
     if (!releaseServerSelected(state_.controls)) return StepResult::GoOn;

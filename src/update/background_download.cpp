@@ -94,7 +94,9 @@ void BackgroundDownload::fetchArchiverFile(const std::string& name, const std::s
 
 void BackgroundDownload::connectPortal() {
   try {
-    release::connectToPortal(state_);
+    release::connectToPortal(window::stepContext(state_),
+                             {state_.ConexaoExterna, state_.LConfiguracoes, state_.settings},
+                             state_.fields.ConectadoRemoto);
   } catch (const std::exception&) {
     // The connector's message names the account and the address: it is not shown.
     exit(t::kPortalUnreachable, true);
