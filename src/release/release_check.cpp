@@ -43,9 +43,14 @@ StepResult ReleaseCheck::consultPortal() {
 
 void ReleaseCheck::prepareCatalogueAndReleasedVersion() {
   // An empty table leaves `BaixouListaArq` unset, which the built-in list below looks at.
-  if (portalAnswered() && !backgroundResultsKept(state_.fields)) static_cast<void>(fillCatalogueFromPortal(state_));
+  if (portalAnswered() && !backgroundResultsKept(state_.fields)) {
+    static_cast<void>(
+        fillCatalogueFromPortal(state_.ConexaoExterna, state_.cdsArquivosAtualizar, state_.fields.BaixouListaArq));
+  }
   setReleasedVersion();
-  if (!releaseServerSelected(state_.controls) && !state_.fields.BaixouListaArq) fillCatalogueFromBuiltInList(state_);
+  if (!releaseServerSelected(state_.controls) && !state_.fields.BaixouListaArq) {
+    fillCatalogueFromBuiltInList(state_.LConfiguracoes, state_.settings, state_.cdsArquivosAtualizar);
+  }
 }
 
 void ReleaseCheck::setReleasedVersion() {

@@ -119,7 +119,8 @@ void BackgroundDownload::readRelease() {
 void BackgroundDownload::fillCatalogue() {
   bool filled = false;
   try {
-    filled = release::fillCatalogueFromPortal(state_);
+    filled = release::fillCatalogueFromPortal(state_.ConexaoExterna, state_.cdsArquivosAtualizar,
+                                              state_.fields.BaixouListaArq);
   } catch (const db::Error&) {
     filled = false;  // no package table on the portal
   }

@@ -17,7 +17,7 @@ void installPackages(window::WindowState& state, Archiver& archiver, release::Tr
   // Without the portal's table nothing names the packages; the drive carries
   // those of the built-in list, as in a run from the drive itself.
   if (!state.fields.BaixouListaArq && state.cdsArquivosAtualizar.size() == 0) {
-    release::fillCatalogueFromBuiltInList(state);
+    release::fillCatalogueFromBuiltInList(state.LConfiguracoes, state.settings, state.cdsArquivosAtualizar);
   }
   DriveInstallPhase(window::packagePhaseContext(state), archiver).run();
 }

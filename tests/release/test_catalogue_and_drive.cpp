@@ -16,7 +16,7 @@ class BuiltInList : public releasetest::BareWindow {};
 TEST_F(BuiltInList, TwentyFourRowsOnTheReleaseServer) {
   state->LConfiguracoes = window::SettingsRow{};
   state->LConfiguracoes->FtpAtualizacoes = " http://127.0.0.1:8080/zoz/ ";
-  release::fillCatalogueFromBuiltInList(*state);
+  release::fillCatalogueFromBuiltInList(state->LConfiguracoes, state->settings, state->cdsArquivosAtualizar);
 
   const auto& rows = state->cdsArquivosAtualizar.records();
   ASSERT_EQ(rows.size(), 24u);
@@ -61,7 +61,7 @@ TEST_F(BuiltInList, BaseAddressFallsBackToTheInstallationsSetting) {
       state->LConfiguracoes = window::SettingsRow{};
       state->LConfiguracoes->FtpAtualizacoes = c.FtpAtualizacoes;
     }
-    EXPECT_EQ(release::builtInBaseAddress(*state), c.expected);
+    EXPECT_EQ(release::builtInBaseAddress(state->LConfiguracoes, state->settings), c.expected);
   }
 }
 
