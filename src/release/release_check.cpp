@@ -59,7 +59,7 @@ void ReleaseCheck::setReleasedVersion() {
     if (!row_) return;
     f.VersaoLiberado = row_->versao_bd;
   } else {
-    const int firstMissing = searchDriveScripts(state_);
+    const int firstMissing = searchDriveScripts(f, state_.files, state_.program);
     f.VersaoLiberado = sixDigits(std::to_string(f.BaixouScripts ? firstMissing - 1 : firstMissing));
   }
   state_.controls.LbVersaoLiberada.caption = sixDigits(f.VersaoLiberado);

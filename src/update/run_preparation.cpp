@@ -68,7 +68,7 @@ StepResult RunPreparation::checkRemovableDrive() {
     selectServerMode();
     return StepResult::Stop;
   }
-  release::searchDriveScripts(state_);
+  release::searchDriveScripts(state_.fields, state_.files, state_.program);
   if (!state_.fields.BaixouScripts && window::isServerTerminal(state_.fields)) {
     tellStop(texts::kDriveScriptsMissing);
     selectServerMode();
