@@ -30,7 +30,7 @@ class RunInProgress {
     state_.runOutcome = window::RunOutcome::Stopped;
   }
   ~RunInProgress() {
-    release::forgetBackgroundResults(state_);
+    release::forgetBackgroundResults(state_.fields, state_.cdsArquivosAtualizar);
     state_.runInProgress = false;
     if (state_.endWhenRunStops) state_.requestTerminate();
   }
