@@ -86,7 +86,7 @@ void UpdateRun::runPhases() {
   if (preparation.checkSettings() == StepResult::Stop) return;
   if (preparation.fetchArchiver() == StepResult::Stop) return;
 
-  release::ReleaseCheck releaseCheck(state_);
+  release::ReleaseCheck releaseCheck(release::releaseCheckContext(state_));
   if (releaseCheck.consultPortal() == StepResult::Stop) return;
   releaseCheck.prepareCatalogueAndReleasedVersion();
 

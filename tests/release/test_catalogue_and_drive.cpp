@@ -94,7 +94,7 @@ TEST_F(DriveScripts, ReleasedVersionIsTheLastConsecutiveScript) {
     state->fields.vVersaoAtual = c.installed;
     state->fields.vPathBuscar = "C:\\elsewhere\\";
 
-    release::ReleaseCheck(*state).setReleasedVersion();
+    release::ReleaseCheck(release::releaseCheckContext(*state)).setReleasedVersion();
 
     EXPECT_EQ(state->fields.vPathBuscar, "F:\\Atualizador\\");
     EXPECT_EQ(state->fields.VersaoLiberado, c.released);
@@ -109,7 +109,7 @@ TEST_F(DriveScripts, RunWithoutPortalTakesTheBuiltInList) {
   state->fields.vVersaoAtual = 405;
   installation.writeFile("F:\\Atualizador\\000405.txt", "SELECT 1;");
 
-  release::ReleaseCheck check(*state);
+  release::ReleaseCheck check(release::releaseCheckContext(*state));
   check.prepareCatalogueAndReleasedVersion();  // the portal was not consulted
 
   EXPECT_EQ(state->cdsArquivosAtualizar.size(), 24u);
@@ -119,7 +119,7 @@ TEST_F(DriveScripts, RunWithoutPortalTakesTheBuiltInList) {
 TEST_F(DriveScripts, ReleaseServerRunNeverTakesTheBuiltInList) {
   selectReleaseServer();
   state->controls.LbVersaoLiberada.caption = "******";
-  release::ReleaseCheck check(*state);
+  release::ReleaseCheck check(release::releaseCheckContext(*state));
   check.prepareCatalogueAndReleasedVersion();
   EXPECT_TRUE(state->cdsArquivosAtualizar.empty());
   EXPECT_EQ(state->controls.LbVersaoLiberada.caption, "******");
