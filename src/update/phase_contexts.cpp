@@ -33,4 +33,8 @@ FinishingContext finishingContext(window::WindowState& state) {
           state.runOutcome,         [&state] { state.requestTerminate(); }};
 }
 
+ReopeningContext reopeningContext(window::WindowState& state) {
+  return {state.files, state.view, state.settings, window::heldInput(state), state.rowsForNextRun};
+}
+
 }  // namespace update
