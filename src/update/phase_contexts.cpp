@@ -37,4 +37,16 @@ ReopeningContext reopeningContext(window::WindowState& state) {
   return {state.files, state.view, state.settings, window::heldInput(state), state.rowsForNextRun};
 }
 
+BackgroundDownloadContext backgroundDownloadContext(window::WindowState& state) {
+  return {window::runWindow(state),
+          state.ConexaoLocal,
+          state.LConfiguracoes,
+          state.ConexaoExterna,
+          state.settings,
+          state.cdsArquivosAtualizar,
+          state.program,
+          release::downloadContext(state),
+          window::transferPasses(state)};
+}
+
 }  // namespace update

@@ -2,6 +2,7 @@
 // kind the window does outside a run, get their narrow pieces of the window.
 #pragma once
 
+#include "update/background_download.h"
 #include "update/closing_phase.h"
 #include "update/database_update_phase.h"
 #include "update/finishing_phase.h"
@@ -18,5 +19,6 @@ DatabaseUpdateContext databaseUpdateContext(window::WindowState& state);
 ScriptsArchiveContext scriptsArchiveContext(window::WindowState& state);
 FinishingContext finishingContext(window::WindowState& state);
 ReopeningContext reopeningContext(window::WindowState& state);
+BackgroundDownloadContext backgroundDownloadContext(window::WindowState& state);
 
 }  // namespace update
