@@ -5,6 +5,7 @@
 #include "update/background_download.h"
 #include "update/installation_guard.h"
 #include "update/kill_task.h"
+#include "update/phase_contexts.h"
 #include "update/update_run.h"
 
 namespace app {
@@ -62,7 +63,7 @@ void TF_AtualizadorBase::TmMinimizarTimer() {
     ~Done() { state.backgroundInProgress = false; }
   } done{state_};
   notices_.enterBackgroundMode();
-  update::BackgroundDownload(state_, transferWatch_, notices_).DownloadArquivos();
+  update::BackgroundDownload(update::backgroundDownloadContext(state_), transferWatch_, notices_).DownloadArquivos();
 }
 
 void TF_AtualizadorBase::TimerBalaoTimer() { notices_.TimerBalaoTimer(); }

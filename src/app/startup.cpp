@@ -8,6 +8,7 @@
 #include "sysutil/text_file.h"
 #include "update/installation_guard.h"
 #include "update/pending_replace.h"
+#include "update/phase_contexts.h"
 #include "update/suite_reopening.h"
 #include "sysutil/text_helpers.h"
 #include "window/installation_paths.h"
@@ -91,7 +92,7 @@ void StartUp::finishCutOffRun() {
 // closed is opened again, by the copy that holds the installation.
 void StartUp::reopenWhatACutOffRunClosed() {
   const update::InstallationGuard guard(state_.files);
-  if (guard.held()) update::reopenWhatACutOffRunClosed(state_);
+  if (guard.held()) update::reopenWhatACutOffRunClosed(update::reopeningContext(state_));
 }
 
 void StartUp::setFieldDefaults() {

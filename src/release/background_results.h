@@ -3,7 +3,8 @@
 // `BaixouScripts`, and `SegundoPlano` still set when the phase went through.
 #pragma once
 
-#include "window/window_state.h"
+#include "window/fields.h"
+#include "window/package_catalogue.h"
 
 namespace release {
 
@@ -14,6 +15,6 @@ bool backgroundResultsKept(const window::Fields& fields);
 
 // The results serve one run: once it has ended, however, a second run in the
 // same process starts from scratch.
-void forgetBackgroundResults(window::WindowState& state);
+void forgetBackgroundResults(window::Fields& fields, window::PackageCatalogue& cdsArquivosAtualizar);
 
 }  // namespace release

@@ -5,11 +5,13 @@
 #include "release/package_safety.h"
 #include "release/release_folder.h"
 #include "sysutil/text_helpers.h"
+#include "window/fields.h"
 
 namespace release {
 
-bool fillCatalogueFromPortal(window::WindowState& state) {
-  db::Query QRapidaExterna(state.ConexaoExterna);
+bool fillCatalogueFromPortal(db::Connection& ConexaoExterna, window::PackageCatalogue& cdsArquivosAtualizar,
+                             bool& BaixouListaArq) {
+  db::Query QRapidaExterna(ConexaoExterna);
   QRapidaExterna.setSql(
       "   SELECT *\n"
       "     FROM ArquivosAtualizacao\n"
@@ -31,22 +33,25 @@ bool fillCatalogueFromPortal(window::WindowState& state) {
     if (withDigest) record.Sha256 = sysutil::trimmed(text("Sha256"));
     record.Baixou2Plano = window::kFalse;
     record.marcado = window::kTrue;
-    state.cdsArquivosAtualizar.append(std::move(record));
+    cdsArquivosAtualizar.append(std::move(record));
   }
-  state.fields.BaixouListaArq = true;
+  BaixouListaArq = true;
   return true;
 }
 
-std::string builtInBaseAddress(const window::WindowState& state) {
-  if (state.LConfiguracoes) {
-    const std::string releaseServer = sysutil::trimmed(state.LConfiguracoes->FtpAtualizacoes);
+std::string builtInBaseAddress(const std::optional<window::SettingsRow>& LConfiguracoes,
+                               const window::InstallationSettings& settings) {
+  if (LConfiguracoes) {
+    const std::string releaseServer = sysutil::trimmed(LConfiguracoes->FtpAtualizacoes);
     if (isHttpUrl(releaseServer)) return releaseServer;
   }
-  return sysutil::trimmed(state.settings.builtInBaseAddress);
+  return sysutil::trimmed(settings.builtInBaseAddress);
 }
 
-void fillCatalogueFromBuiltInList(window::WindowState& state) {
-  const std::string base = builtInBaseAddress(state) + kReleaseFolder;
+void fillCatalogueFromBuiltInList(const std::optional<window::SettingsRow>& LConfiguracoes,
+                                  const window::InstallationSettings& settings,
+                                  window::PackageCatalogue& cdsArquivosAtualizar) {
+  const std::string base = builtInBaseAddress(LConfiguracoes, settings) + kReleaseFolder;
   int position = 0;
   for (const BuiltInPackage& package : kBuiltInPackages) {
     window::PackageRecord record;
@@ -56,7 +61,7 @@ void fillCatalogueFromBuiltInList(window::WindowState& state) {
     record.CaminhoLocal = package.CaminhoLocal;
     record.ExePasta = package.ExePasta;
     record.marcado = window::kTrue;
-    state.cdsArquivosAtualizar.append(std::move(record));
+    cdsArquivosAtualizar.append(std::move(record));
   }
 }
 

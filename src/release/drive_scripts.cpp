@@ -8,14 +8,13 @@ std::string scriptFileName(int version) {
   return sysutil::CompletaStringsEsquerda(std::to_string(version), "0", 6) + ".txt";
 }
 
-int searchDriveScripts(window::WindowState& state) {
-  window::Fields& f = state.fields;
-  f.vPathBuscar = state.program.folder;
+int searchDriveScripts(window::Fields& f, const sysutil::Files& files, const sysutil::ProgramLocation& program) {
+  f.vPathBuscar = program.folder;
   int version = f.vVersaoAtual;
   if (version < 0) return version;
   for (;;) {
     f.vStringUtils = scriptFileName(version);
-    if (!state.files.fileExists(f.vPathBuscar + f.vStringUtils)) return version;
+    if (!files.fileExists(f.vPathBuscar + f.vStringUtils)) return version;
     ++version;
     f.BaixouScripts = true;
   }

@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "window/window_state.h"
+#include "sysutil/drive_map.h"
+#include "sysutil/files.h"
+#include "window/fields.h"
 
 namespace release {
 
@@ -15,6 +17,6 @@ std::string scriptFileName(int version);
 // `vVersaoAtual` upward, one after the other, and gives the first number
 // whose file is missing. Each found script sets `BaixouScripts`; `vStringUtils`
 // holds the last name looked for. A negative installed version searches nothing.
-int searchDriveScripts(window::WindowState& state);
+int searchDriveScripts(window::Fields& fields, const sysutil::Files& files, const sysutil::ProgramLocation& program);
 
 }  // namespace release

@@ -12,9 +12,9 @@ namespace {
 
 constexpr std::chrono::seconds kPortalConnectTimeout{5};
 
-db::ConnectionSettings portalSettings(const window::WindowState& state) {
-  const window::SettingsRow row = state.LConfiguracoes.value_or(window::SettingsRow{});
-  const PortalAccess access = decodePortalAccess(state, row);
+db::ConnectionSettings portalSettings(const PortalContext& context) {
+  const window::SettingsRow row = context.LConfiguracoes.value_or(window::SettingsRow{});
+  const PortalAccess access = decodePortalAccess(context.settings, row);
   db::ConnectionSettings settings;
   db::setServerAddress(settings, access.server);
   settings.account = access.account;
@@ -26,19 +26,19 @@ db::ConnectionSettings portalSettings(const window::WindowState& state) {
 
 }  // namespace
 
-void connectToPortal(window::WindowState& state) {
-  db::Connection& portal = state.ConexaoExterna;
-  if (!portal.isOpen()) portal.setSettings(portalSettings(state));
+void connectToPortal(const window::StepContext& step, const PortalContext& context, bool& ConectadoRemoto) {
+  db::Connection& portal = context.ConexaoExterna;
+  if (!portal.isOpen()) portal.setSettings(portalSettings(context));
 
-  state.setStatus(texts::kConnectingTo + portal.settings().server);
-  state.wait(std::chrono::milliseconds(300));
+  step.setStatus(texts::kConnectingTo + portal.settings().server);
+  step.wait(std::chrono::milliseconds(300));
 
   if (!portal.isOpen()) {
     // The connector would take an empty address for this machine's own server.
     if (portal.settings().server.empty()) throw db::ConnectionError(0, "portal address not set");
     portal.open();
   }
-  if (portal.isOpen()) state.fields.ConectadoRemoto = true;
+  if (portal.isOpen()) ConectadoRemoto = true;
 }
 
 }  // namespace release

@@ -9,6 +9,7 @@
 #include "release/release_check_texts.h"
 #include "sysutil/text_helpers.h"
 #include "window/message_boxes.h"
+#include "window/window_state.h"
 
 namespace release {
 namespace {
@@ -17,52 +18,65 @@ std::string sixDigits(const std::string& version) { return sysutil::CompletaStri
 
 }  // namespace
 
+ReleaseCheckContext releaseCheckContext(window::WindowState& state) {
+  return {window::runWindow(state),
+          {state.ConexaoExterna, state.LConfiguracoes, state.settings},
+          state.cdsArquivosAtualizar,
+          state.program};
+}
+
 StepResult ReleaseCheck::consultPortal() {
   row_.reset();
   try {
-    connectToPortal(state_);
+    connectToPortal(run_.step, context_.portal, run_.fields.ConectadoRemoto);
   } catch (const std::exception&) {
     // The connector's message names the account and the address: it is not shown.
-    if (!releaseServerSelected(state_)) return StepResult::GoOn;
+    if (!releaseServerSelected(run_.controls)) return StepResult::GoOn;
     stopWith(texts::kPortalUnreachable);
     return StepResult::Stop;
   }
-  if (!state_.ConexaoExterna.isOpen()) return StepResult::GoOn;
+  if (!context_.portal.ConexaoExterna.isOpen()) return StepResult::GoOn;
 
-  row_ = readReleaseRow(state_.ConexaoExterna, state_.fields.CodigoCliente);
+  row_ = readReleaseRow(context_.portal.ConexaoExterna, run_.fields.CodigoCliente);
   if (!row_) {
-    state_.ConexaoExterna.close();
-    stopWith(texts::kNoReleaseBefore + sysutil::CompletaStringsEsquerda(state_.fields.CodigoCliente, "0", 3) +
+    context_.portal.ConexaoExterna.close();
+    stopWith(texts::kNoReleaseBefore + sysutil::CompletaStringsEsquerda(run_.fields.CodigoCliente, "0", 3) +
              texts::kNoReleaseAfter);
     return StepResult::Stop;
   }
-  state_.fields.ScriptsRodar = scriptLines(row_->ScriptRodar);
+  run_.fields.ScriptsRodar = scriptLines(row_->ScriptRodar);
   return StepResult::GoOn;
 }
 
 void ReleaseCheck::prepareCatalogueAndReleasedVersion() {
   // An empty table leaves `BaixouListaArq` unset, which the built-in list below looks at.
-  if (portalAnswered() && !backgroundResultsKept(state_.fields)) static_cast<void>(fillCatalogueFromPortal(state_));
+  if (portalAnswered() && !backgroundResultsKept(run_.fields)) {
+    static_cast<void>(fillCatalogueFromPortal(context_.portal.ConexaoExterna, context_.cdsArquivosAtualizar,
+                                              run_.fields.BaixouListaArq));
+  }
   setReleasedVersion();
-  if (!releaseServerSelected(state_) && !state_.fields.BaixouListaArq) fillCatalogueFromBuiltInList(state_);
+  if (!releaseServerSelected(run_.controls) && !run_.fields.BaixouListaArq) {
+    fillCatalogueFromBuiltInList(context_.portal.LConfiguracoes, context_.portal.settings,
+                                 context_.cdsArquivosAtualizar);
+  }
 }
 
 void ReleaseCheck::setReleasedVersion() {
-  window::Fields& f = state_.fields;
-  if (releaseServerSelected(state_)) {
+  window::Fields& f = run_.fields;
+  if (releaseServerSelected(run_.controls)) {
     if (!row_) return;
     f.VersaoLiberado = row_->versao_bd;
   } else {
-    const int firstMissing = searchDriveScripts(state_);
+    const int firstMissing = searchDriveScripts(f, run_.step.files, context_.program);
     f.VersaoLiberado = sixDigits(std::to_string(f.BaixouScripts ? firstMissing - 1 : firstMissing));
   }
-  state_.controls.LbVersaoLiberada.caption = sixDigits(f.VersaoLiberado);
+  run_.controls.LbVersaoLiberada.caption = sixDigits(f.VersaoLiberado);
 }
 
 void ReleaseCheck::stopWith(const std::string& text) {
-  state_.mErros.addEntry(text);
-  state_.show(window::errorBox(text));
-  state_.controls.PnGridAndamento.enabled = true;
+  run_.step.mErros.addEntry(text);
+  run_.view.showMessage(window::errorBox(text));
+  run_.controls.PnGridAndamento.enabled = true;
 }
 
 }  // namespace release

@@ -5,16 +5,38 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
+#include "release/portal_connection.h"
 #include "release/release_row.h"
 #include "release/step_result.h"
-#include "window/window_state.h"
+#include "sysutil/drive_map.h"
+#include "window/package_catalogue.h"
+#include "window/run_window.h"
+
+namespace window {
+class WindowState;
+}
 
 namespace release {
 
+// What the release check touches: the run's window (the status line, the
+// error list and box, the source choice, the fields it fills and
+// `LbVersaoLiberada`), the portal with the settings row and the installation's
+// settings, the catalogue it fills, and the updater's own location, beside
+// which a removable-drive run's scripts lie.
+struct ReleaseCheckContext {
+  window::RunWindow runWindow;
+  PortalContext portal;
+  window::PackageCatalogue& cdsArquivosAtualizar;
+  const sysutil::ProgramLocation& program;
+};
+
+ReleaseCheckContext releaseCheckContext(window::WindowState& state);
+
 class ReleaseCheck {
  public:
-  explicit ReleaseCheck(window::WindowState& state) : state_(state) {}
+  explicit ReleaseCheck(const ReleaseCheckContext& context) : context_(context) {}
 
   // Connects to the portal and reads this client's release row into
   // `ScriptsRodar`. An unreachable portal stops a release-server run with an
@@ -39,7 +61,8 @@ class ReleaseCheck {
  private:
   void stopWith(const std::string& text);
 
-  window::WindowState& state_;
+  ReleaseCheckContext context_;
+  const window::RunWindow& run_{context_.runWindow};
   std::optional<ReleaseRow> row_;
 };
 

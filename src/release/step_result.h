@@ -2,7 +2,7 @@
 // step has already told the operator why).
 #pragma once
 
-#include "window/window_state.h"
+#include "window/controls.h"
 
 namespace release {
 
@@ -11,6 +11,5 @@ enum class [[nodiscard]] StepResult{GoOn, Stop};
 // The run takes its release information from the release server; otherwise
 // from the removable drive the updater was started from.
 inline bool releaseServerSelected(const window::Controls& controls) { return controls.RbBuscaServidorZoz.checked; }
-inline bool releaseServerSelected(const window::WindowState& state) { return releaseServerSelected(state.controls); }
 
 }  // namespace release

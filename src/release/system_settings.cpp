@@ -52,10 +52,6 @@ std::optional<window::SettingsRow> open(db::Query& LConfiguracoes, const std::ve
 
 }  // namespace
 
-void BuscaConfiguracoesQuelix(window::WindowState& state) {
-  BuscaConfiguracoesQuelix(state.ConexaoLocal, state.settings.fallbackPortal, state.LConfiguracoes);
-}
-
 void BuscaConfiguracoesQuelix(db::Connection& ConexaoLocal, const window::FallbackPortal& fallback,
                               std::optional<window::SettingsRow>& settingsRow) {
   settingsRow.reset();
@@ -83,8 +79,8 @@ void BuscaConfiguracoesQuelix(db::Connection& ConexaoLocal, const window::Fallba
   }
 }
 
-PortalAccess decodePortalAccess(const window::WindowState& state, const window::SettingsRow& row) {
-  const window::PasswordCipher cipher(state.settings.sourceAlphabet, state.settings.targetAlphabet);
+PortalAccess decodePortalAccess(const window::InstallationSettings& settings, const window::SettingsRow& row) {
+  const window::PasswordCipher cipher(settings.sourceAlphabet, settings.targetAlphabet);
   const auto decode = [&](const std::string& value) { return cipher.DescriptografaSenha(sysutil::trimmed(value)); };
   return {decode(row.ConsultaServerIP), decode(row.ConsultaServerUsuario), decode(row.ConsultaServerSenha),
           decode(row.ConsultaServerBase) + kPortalDatabase};

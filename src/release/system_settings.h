@@ -6,15 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "window/window_state.h"
+#include "db/connection.h"
+#include "window/installation_settings.h"
+#include "window/settings_row.h"
 
 namespace release {
 
-// Afterwards `LConfiguracoes` holds the settings row, or is closed when both
-// statements failed. Never reports.
-void BuscaConfiguracoesQuelix(window::WindowState& state);
-// The same from its parts: the local database, the installation's portal
-// parameters for an older settings table, and the row it fills.
+// Reads the settings row from the local database into `settingsRow`, with the
+// installation's portal parameters standing in for an older settings table.
+// Afterwards the row is there, or closed when both statements failed. Never reports.
 void BuscaConfiguracoesQuelix(db::Connection& ConexaoLocal, const window::FallbackPortal& fallback,
                               std::optional<window::SettingsRow>& settingsRow);
 
@@ -26,7 +26,8 @@ struct PortalAccess {
   std::string database;  // decoded prefix + "duzivazurezeduziv"
 };
 
-// Trims and decodes the four enciphered values of the settings row.
-PortalAccess decodePortalAccess(const window::WindowState& state, const window::SettingsRow& row);
+// Trims and decodes the four enciphered values of the settings row with the
+// installation's cipher alphabets.
+PortalAccess decodePortalAccess(const window::InstallationSettings& settings, const window::SettingsRow& row);
 
 }  // namespace release

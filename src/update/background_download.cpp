@@ -39,25 +39,25 @@ using script_texts::kScriptsArchiveName;
 void BackgroundDownload::DownloadArquivos() {
   try {
     fetchEverything();
-    state_.setStatus(t::kFinished);
+    step_.setStatus(t::kFinished);
     notices_.announceNewVersion();
   } catch (const Exit&) {
     // The status line already says why.
   } catch (const std::exception& error) {
     // Nothing the steps expect: the phase ends as a failure exit that names it.
-    state_.fields.SegundoPlano = false;
-    state_.ConexaoExterna.close();
-    state_.setStatus(t::kErrorPrefix + std::string(error.what()));
+    run_.fields.SegundoPlano = false;
+    context_.ConexaoExterna.close();
+    step_.setStatus(t::kErrorPrefix + std::string(error.what()));
   }
   ending();
 }
 
 void BackgroundDownload::fetchEverything() {
   loadSettings();
-  state_.cdsArquivosAtualizar.clear();
-  state_.fields.ConectadoRemoto = false;
-  state_.fields.BaixouScripts = false;
-  state_.fields.BaixouListaArq = false;
+  context_.cdsArquivosAtualizar.clear();
+  run_.fields.ConectadoRemoto = false;
+  run_.fields.BaixouScripts = false;
+  run_.fields.BaixouListaArq = false;
 
   fetchArchiverFile("7zG.exe", window::paths::kArchiverProgram);
   fetchArchiverFile("7z.dll", window::paths::kArchiverLibrary);
@@ -65,16 +65,17 @@ void BackgroundDownload::fetchEverything() {
   readRelease();
   fillCatalogue();
 
-  state_.controls.BarraAtual.position = 0;
+  run_.controls.BarraAtual.position = 0;
   ContadorDown = 1;
-  sysutil::DeleteIECache([this] { state_.processMessages(); });
+  sysutil::DeleteIECache([this] { step_.pump.processMessages(); });
   fetchScriptsArchive();
   fetchPackages();
 }
 
 void BackgroundDownload::loadSettings() {
-  if (!state_.LConfiguracoes) release::BuscaConfiguracoesQuelix(state_);
-  const window::SettingsRow row = state_.LConfiguracoes.value_or(window::SettingsRow{});
+  if (!context_.LConfiguracoes)
+    release::BuscaConfiguracoesQuelix(context_.ConexaoLocal, context_.settings.fallbackPortal, context_.LConfiguracoes);
+  const window::SettingsRow row = context_.LConfiguracoes.value_or(window::SettingsRow{});
   if (sysutil::trimmed(row.FtpAtualizacoes).empty()) exit(t::kReleaseHostMissing, true);
   for (const std::string* value : {&row.ConsultaServerIP, &row.ConsultaServerUsuario, &row.ConsultaServerSenha}) {
     if (sysutil::trimmed(*value).empty()) exit(t::kPortalSettingsMissing, true);
@@ -82,86 +83,86 @@ void BackgroundDownload::loadSettings() {
 }
 
 void BackgroundDownload::fetchArchiverFile(const std::string& name, const std::string& target) {
-  if (state_.files.fileExists(target)) return;
-  state_.setStatus(t::kDownloadingArchiver + name + t::kDownloadingArchiverEnd);
-  sysutil::DeleteIECache([this] { state_.processMessages(); });
+  if (step_.files.fileExists(target)) return;
+  step_.setStatus(t::kDownloadingArchiver + name + t::kDownloadingArchiverEnd);
+  sysutil::DeleteIECache([this] { step_.pump.processMessages(); });
   // The file being there decides, below.
-  const std::string url = state_.LConfiguracoes->FtpAtualizacoes + release::kReleaseFolder + name;
-  static_cast<void>(release::DownloadFile(release::downloadContext(state_), url, target));
-  if (!state_.files.fileExists(target)) exit(t::kArchiverMissing + name + t::kArchiverMissingEnd, true);
+  const std::string url = context_.LConfiguracoes->FtpAtualizacoes + release::kReleaseFolder + name;
+  static_cast<void>(release::DownloadFile(context_.download, url, target));
+  if (!step_.files.fileExists(target)) exit(t::kArchiverMissing + name + t::kArchiverMissingEnd, true);
 }
 
 void BackgroundDownload::connectPortal() {
   try {
-    release::connectToPortal(state_);
+    release::connectToPortal(step_, context_.portal(), run_.fields.ConectadoRemoto);
   } catch (const std::exception&) {
     // The connector's message names the account and the address: it is not shown.
     exit(t::kPortalUnreachable, true);
   }
-  if (!state_.ConexaoExterna.isOpen() || !state_.fields.ConectadoRemoto) exit({}, false);
+  if (!context_.ConexaoExterna.isOpen() || !run_.fields.ConectadoRemoto) exit({}, false);
 }
 
 void BackgroundDownload::readRelease() {
   std::optional<release::ReleaseRow> row;
   try {
-    row = release::readReleaseRow(state_.ConexaoExterna, state_.fields.CodigoCliente);
+    row = release::readReleaseRow(context_.ConexaoExterna, run_.fields.CodigoCliente);
   } catch (const db::Error&) {
     row.reset();
   }
   if (!row) exit({}, true);
-  state_.fields.ScriptsRodar = release::scriptLines(row->ScriptRodar);
+  run_.fields.ScriptsRodar = release::scriptLines(row->ScriptRodar);
   VersaoLiberado2 = row->versao_bd;
 }
 
 void BackgroundDownload::fillCatalogue() {
   bool filled = false;
   try {
-    filled = release::fillCatalogueFromPortal(state_);
+    filled = release::fillCatalogueFromPortal(context_.ConexaoExterna, context_.cdsArquivosAtualizar,
+                                              run_.fields.BaixouListaArq);
   } catch (const db::Error&) {
     filled = false;  // no package table on the portal
   }
   // The built-in list is for a run from the removable drive, never for this phase.
   if (!filled) exit({}, true);
-  state_.fields.BaixouListaArq = true;
+  run_.fields.BaixouListaArq = true;
 }
 
 void BackgroundDownload::fetchScriptsArchive() {
-  const long long installed = state_.fields.vVersaoAtual;
+  const long long installed = run_.fields.vVersaoAtual;
   if (installed >= sysutil::toInteger(VersaoLiberado2)) return;
   if (scriptsAttempts(t::kDownloadingScripts)) return;
-  state_.controls.BarraAtual.position = 0;
-  sysutil::DeleteIECache([this] { state_.processMessages(); });
+  run_.controls.BarraAtual.position = 0;
+  sysutil::DeleteIECache([this] { step_.pump.processMessages(); });
   if (scriptsAttempts(t::kDownloadingScriptsAgain)) return;
   exit(t::kScriptsFailed, true);
 }
 
 bool BackgroundDownload::scriptsAttempts(const char* status) {
   const char* archive = window::paths::kScriptsArchive;
-  const std::string url = state_.LConfiguracoes->FtpAtualizacoes + release::kReleaseFolder + kScriptsArchiveName;
-  for (int attempt = 1; attempt <= kAttempts && !state_.fields.BaixouScripts; ++attempt) {
-    state_.setStatus(status + std::to_string(attempt) + t::kAttemptEnd);
-    if (state_.files.fileExists(archive) &&
-        (state_.files.deleteFile(archive) || state_.files.ForceDeleteFile(archive))) {
-      state_.wait(500ms);
+  const std::string url = context_.LConfiguracoes->FtpAtualizacoes + release::kReleaseFolder + kScriptsArchiveName;
+  for (int attempt = 1; attempt <= kAttempts && !run_.fields.BaixouScripts; ++attempt) {
+    step_.setStatus(status + std::to_string(attempt) + t::kAttemptEnd);
+    if (step_.files.fileExists(archive) && (step_.files.deleteFile(archive) || step_.files.ForceDeleteFile(archive))) {
+      step_.wait(500ms);
     }
-    if (release::DownloadFile(release::downloadContext(state_), url, archive)) {
-      state_.setStatus(t::kScriptsDownloaded);
-      state_.fields.BaixouScripts = true;
-      state_.controls.BarraAtual.position = state_.controls.BarraAtual.maximum;
+    if (release::DownloadFile(context_.download, url, archive)) {
+      step_.setStatus(t::kScriptsDownloaded);
+      run_.fields.BaixouScripts = true;
+      run_.controls.BarraAtual.position = run_.controls.BarraAtual.maximum;
     }
   }
-  return state_.fields.BaixouScripts;
+  return run_.fields.BaixouScripts;
 }
 
 void BackgroundDownload::fetchPackages() {
   ContadorDown = 1;
-  state_.controls.BarraAtual.position = 0;
-  state_.ConexaoExterna.close();
-  state_.setStatus(t::kDownloadingPackages);
+  run_.controls.BarraAtual.position = 0;
+  context_.ConexaoExterna.close();
+  step_.setStatus(t::kDownloadingPackages);
 
-  auto& records = state_.cdsArquivosAtualizar.records();
+  auto& records = context_.cdsArquivosAtualizar.records();
   ArquivoDownload = records.empty() ? std::string() : records.front().Arquivo;
-  const release::OwnPlaces ownPlaces(state_.program.executable);
+  const release::OwnPlaces ownPlaces(context_.program.executable);
   std::size_t index = 0;
   while (index < records.size()) {
     window::PackageRecord& package = records[index];
@@ -169,7 +170,7 @@ void BackgroundDownload::fetchPackages() {
       ContadorDown = 1;
       ArquivoDownload = package.Arquivo;
     }
-    const bool BaixarArquivo = release::preDownload(package, state_.fields, release::PackageFiles(state_.files)) &&
+    const bool BaixarArquivo = release::preDownload(package, run_.fields, release::PackageFiles(step_.files)) &&
                                // A record that would write outside the download folder is never fetched.
                                !release::packageRecordProblem(package, ownPlaces);
     if (!BaixarArquivo || fetchPackage(package) == After::NextRecord) ++index;
@@ -177,9 +178,9 @@ void BackgroundDownload::fetchPackages() {
 }
 
 BackgroundDownload::After BackgroundDownload::fetchPackage(window::PackageRecord& package) {
-  auto& f = state_.fields;
+  auto& f = run_.fields;
   After after = After::NextRecord;
-  state_.setStatus(t::kDownloadingPackage + package.Arquivo + t::kDownloadingPackageEnd);
+  step_.setStatus(t::kDownloadingPackage + package.Arquivo + t::kDownloadingPackageEnd);
   try {
     f.LimiteTempoDownload = kStallLimitSeconds;
     f.ContadorGet = 1;
@@ -201,21 +202,21 @@ BackgroundDownload::After BackgroundDownload::fetchPackage(window::PackageRecord
 
 void BackgroundDownload::storePackage(window::PackageRecord& package) {
   const std::string stored = storedArchive(package);
-  if (state_.files.fileExists(stored)) {
-    state_.setStatus(t::kDeleting + stored);
-    static_cast<void>(state_.files.deleteFile(stored));  // the file being there decides, below
-    state_.wait(500ms);
+  if (step_.files.fileExists(stored)) {
+    step_.setStatus(t::kDeleting + stored);
+    static_cast<void>(step_.files.deleteFile(stored));  // the file being there decides, below
+    step_.wait(500ms);
     // The old copy could not be replaced: the package stays unmarked and the run fetches it.
-    if (state_.files.fileExists(stored)) return;
+    if (step_.files.fileExists(stored)) return;
   }
-  state_.setStatus(t::kSaving + stored);
+  step_.setStatus(t::kSaving + stored);
   try {
     transfer_.keepArchive();
   } catch (const std::exception&) {
     return;  // the package stays unmarked; the run fetches it
   }
-  state_.wait(500ms);
-  if (state_.files.fileExists(stored)) package.Baixou2Plano = window::kTrue;
+  step_.wait(500ms);
+  if (step_.files.fileExists(stored)) package.Baixou2Plano = window::kTrue;
 }
 
 BackgroundDownload::After BackgroundDownload::retryWhileAttemptsLeft() {
@@ -225,29 +226,29 @@ BackgroundDownload::After BackgroundDownload::retryWhileAttemptsLeft() {
 }
 
 void BackgroundDownload::exit(const std::string& status, bool disconnectPortal) {
-  if (disconnectPortal) state_.ConexaoExterna.close();
-  state_.fields.SegundoPlano = false;
-  if (!status.empty()) state_.setStatus(status);
+  if (disconnectPortal) context_.ConexaoExterna.close();
+  run_.fields.SegundoPlano = false;
+  if (!status.empty()) step_.setStatus(status);
   throw Exit{};
 }
 
 void BackgroundDownload::ending() {
-  auto& c = state_.controls;
-  state_.view.restoreWindow();
+  auto& c = run_.controls;
+  run_.view.restoreWindow();
   c.BtnFechar.visible = false;
   c.BtnAtualizar.enabled = true;
-  state_.processMessages();
+  step_.pump.processMessages();
   writeReleaseMarker();
 }
 
 void BackgroundDownload::writeReleaseMarker() {
   const char* marker = window::paths::kReleaseMarker;
-  if (state_.files.fileExists(marker)) return;
+  if (step_.files.fileExists(marker)) return;
   try {
-    sysutil::writeTextLines(state_.files.hostPath(marker), {t::kMarkerLine});
+    sysutil::writeTextLines(step_.files.hostPath(marker), {t::kMarkerLine});
   } catch (const std::exception& error) {
     // The installation's "Temp" folder is missing: said as the platform's error report would.
-    state_.show(window::errorBox(error.what()));
+    run_.view.showMessage(window::errorBox(error.what()));
   }
 }
 

@@ -4,24 +4,51 @@
 // nothing, and reports only through the status line and the progress display.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "db/connection.h"
+#include "release/download_file.h"
+#include "release/portal_connection.h"
 #include "release/transfer_watch.h"
+#include "sysutil/drive_map.h"
 #include "update/package_transfer.h"
+#include "window/installation_settings.h"
 #include "window/notices.h"
 #include "window/package_catalogue.h"
+#include "window/run_window.h"
+#include "window/settings_row.h"
 #include "window/transfer_passes.h"
-#include "window/window_state.h"
 
 namespace update {
 
+// What the pre-download touches: the run's window (the status line, the
+// progress bar, the fields it fills, the buttons it gives back, the window it
+// restores), the local database and the settings row it loads from it, the
+// portal, the installation's settings, the catalogue it fills and marks, the
+// updater's own location (no record may point at it), the downloads of single
+// files, and the transfer passes of the packages.
+struct BackgroundDownloadContext {
+  window::RunWindow runWindow;
+  db::Connection& ConexaoLocal;
+  std::optional<window::SettingsRow>& LConfiguracoes;
+  db::Connection& ConexaoExterna;
+  const window::InstallationSettings& settings;
+  window::PackageCatalogue& cdsArquivosAtualizar;
+  const sysutil::ProgramLocation& program;
+  release::DownloadContext download;
+  window::TransferPasses passes;
+
+  release::PortalContext portal() const { return {ConexaoExterna, LConfiguracoes, settings}; }
+};
+
 class BackgroundDownload {
  public:
-  BackgroundDownload(window::WindowState& state, release::TransferWatch& watch, window::Notices& notices)
-      : state_(state),
+  BackgroundDownload(const BackgroundDownloadContext& context, release::TransferWatch& watch, window::Notices& notices)
+      : context_(context),
         watch_(watch),
         notices_(notices),
-        transfer_(state.IdHTTP1, state.files, state.settings, window::transferPasses(state), watch) {}
+        transfer_(context.download.IdHTTP1, context.runWindow.step.files, context.settings, context.passes, watch) {}
 
   // Blocks until the phase has ended; the window is back on the screen then,
   // and the release marker exists. When the package loop went through,
@@ -52,7 +79,9 @@ class BackgroundDownload {
   void ending();
   void writeReleaseMarker();
 
-  window::WindowState& state_;
+  BackgroundDownloadContext context_;
+  const window::RunWindow& run_{context_.runWindow};
+  const window::StepContext& step_{run_.step};
   release::TransferWatch& watch_;
   window::Notices& notices_;
   PackageTransfer transfer_;

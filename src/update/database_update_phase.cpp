@@ -12,6 +12,7 @@
 #include "update/script_texts.h"
 #include "window/hourglass.h"
 #include "window/installation_paths.h"
+#include "window/message_boxes.h"
 #include "window/terminal_role.h"
 
 namespace update {

@@ -10,14 +10,14 @@
 namespace update {
 
 void installPackages(window::WindowState& state, Archiver& archiver, release::TransferWatch& transferWatch) {
-  if (release::releaseServerSelected(state) && state.fields.ConectadoRemoto) {
+  if (release::releaseServerSelected(state.controls) && state.fields.ConectadoRemoto) {
     PackageInstallPhase(packageInstallContext(state), archiver, transferWatch).run();
     return;
   }
   // Without the portal's table nothing names the packages; the drive carries
   // those of the built-in list, as in a run from the drive itself.
   if (!state.fields.BaixouListaArq && state.cdsArquivosAtualizar.size() == 0) {
-    release::fillCatalogueFromBuiltInList(state);
+    release::fillCatalogueFromBuiltInList(state.LConfiguracoes, state.settings, state.cdsArquivosAtualizar);
   }
   DriveInstallPhase(window::packagePhaseContext(state), archiver).run();
 }

@@ -33,4 +33,20 @@ FinishingContext finishingContext(window::WindowState& state) {
           state.runOutcome,         [&state] { state.requestTerminate(); }};
 }
 
+ReopeningContext reopeningContext(window::WindowState& state) {
+  return {state.files, state.view, state.settings, window::heldInput(state), state.rowsForNextRun};
+}
+
+BackgroundDownloadContext backgroundDownloadContext(window::WindowState& state) {
+  return {window::runWindow(state),
+          state.ConexaoLocal,
+          state.LConfiguracoes,
+          state.ConexaoExterna,
+          state.settings,
+          state.cdsArquivosAtualizar,
+          state.program,
+          release::downloadContext(state),
+          window::transferPasses(state)};
+}
+
 }  // namespace update

@@ -1,12 +1,14 @@
-// The one place where the phases of an update run get their narrow pieces of
-// the window.
+// The one place where the phases of an update run, and the work of the same
+// kind the window does outside a run, get their narrow pieces of the window.
 #pragma once
 
+#include "update/background_download.h"
 #include "update/closing_phase.h"
 #include "update/database_update_phase.h"
 #include "update/finishing_phase.h"
 #include "update/package_install_phase.h"
 #include "update/scripts_archive_phase.h"
+#include "update/suite_reopening.h"
 #include "window/window_state.h"
 
 namespace update {
@@ -16,5 +18,7 @@ PackageInstallContext packageInstallContext(window::WindowState& state);
 DatabaseUpdateContext databaseUpdateContext(window::WindowState& state);
 ScriptsArchiveContext scriptsArchiveContext(window::WindowState& state);
 FinishingContext finishingContext(window::WindowState& state);
+ReopeningContext reopeningContext(window::WindowState& state);
+BackgroundDownloadContext backgroundDownloadContext(window::WindowState& state);
 
 }  // namespace update

@@ -57,7 +57,7 @@ StepResult RunPreparation::reset() {
 }
 
 StepResult RunPreparation::checkRemovableDrive() {
-  if (release::releaseServerSelected(state_)) return StepResult::GoOn;
+  if (release::releaseServerSelected(state_.controls)) return StepResult::GoOn;
   auto& c = state_.controls;
   const auto selectServerMode = [&] {
     c.RbBuscaServidorZoz.checked = true;
@@ -68,7 +68,7 @@ StepResult RunPreparation::checkRemovableDrive() {
     selectServerMode();
     return StepResult::Stop;
   }
-  release::searchDriveScripts(state_);
+  release::searchDriveScripts(state_.fields, state_.files, state_.program);
   if (!state_.fields.BaixouScripts && window::isServerTerminal(state_.fields)) {
     tellStop(texts::kDriveScriptsMissing);
     selectServerMode();
@@ -78,7 +78,8 @@ StepResult RunPreparation::checkRemovableDrive() {
 }
 
 StepResult RunPreparation::checkSettings() {
-  if (!state_.LConfiguracoes) release::BuscaConfiguracoesQuelix(state_);
+  if (!state_.LConfiguracoes)
+    release::BuscaConfiguracoesQuelix(state_.ConexaoLocal, state_.settings.fallbackPortal, state_.LConfiguracoes);
   const window::SettingsRow row = state_.LConfiguracoes.value_or(window::SettingsRow{});
   const std::pair<const std::string*, const char*> required[] = {
       {&row.FtpAtualizacoes, texts::kReleaseHostMissing},
@@ -114,7 +115,7 @@ StepResult RunPreparation::fetchArchiverFile(const std::string& name, const std:
   state_.controls.LbGeral.caption = texts::kArchiverDownloadFailed + name + ")";
   // A run from the drive needs no network: the archiver that does the work is
   // the distribution's, and the failed download stays in the journal.
-  if (!release::releaseServerSelected(state_) && sysutil::programAvailable(state_.settings.archiverProgram)) {
+  if (!release::releaseServerSelected(state_.controls) && sysutil::programAvailable(state_.settings.archiverProgram)) {
     return StepResult::GoOn;
   }
   return stopWithError(texts::kArchiverNotDownloaded + name + texts::kCheckInternet);

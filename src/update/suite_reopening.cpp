@@ -37,8 +37,6 @@ void startSuiteServices(const window::ServiceWaits& waits) {
   }
 }
 
-void startSuiteServices(window::WindowState& state) { startSuiteServices(window::ServiceWaits(state)); }
-
 void reopenSuiteProgram(const sysutil::Files& files, const std::string& NomePrograma,
                         const sysutil::ProcessMessages& processMessages) {
   const std::string installed = window::paths::kInstallFolder + NomePrograma;
@@ -60,28 +58,28 @@ void reopenSuiteProgram(const sysutil::Files& files, const std::string& NomeProg
       sysutil::runProcessingMessages([&program] { return sysutil::startDetached(program); }, processMessages));
 }
 
-void reopenWhatACutOffRunClosed(window::WindowState& state) {
-  const ClosedSuite closed = readClosed(state.files);
+void reopenWhatACutOffRunClosed(const ReopeningContext& context) {
+  const ClosedSuite closed = readClosed(context.files);
   if (closed.empty()) {
-    dropClosedRecord(state.files);  // an empty or unreadable record leaves nothing to open
+    dropClosedRecord(context.files);  // an empty or unreadable record leaves nothing to open
     return;
   }
-  if (closed.services) startSuiteServices(state);
+  if (closed.services) startSuiteServices(window::ServiceWaits(context.view, context.settings, context.input));
   for (const auto& program : closed.programs) {
-    if (!sysutil::VerificaAppAberto(program)) reopenSuiteProgram(state.files, program, {});
+    if (!sysutil::VerificaAppAberto(program)) reopenSuiteProgram(context.files, program, {});
   }
-  dropClosedRecord(state.files);
+  dropClosedRecord(context.files);
 
   std::string what;
   if (closed.services) what = closing_texts::kReopenedServices + joined({kSuiteServices.begin(), kSuiteServices.end()});
   if (!closed.programs.empty()) {
     what += (what.empty() ? "" : "; ") + std::string(closing_texts::kReopenedPrograms) + joined(closed.programs);
   }
-  state.rowsForNextRun.push_back({std::string(journal::tipo::processo),
-                                  closing_texts::kReopenedAction,
-                                  what,
-                                  std::string(journal::situacao::Sucesso),
-                                  {}});
+  context.rowsForNextRun.push_back({std::string(journal::tipo::processo),
+                                    closing_texts::kReopenedAction,
+                                    what,
+                                    std::string(journal::situacao::Sucesso),
+                                    {}});
 }
 
 }  // namespace update

@@ -30,7 +30,7 @@ class RunInProgress {
     state_.runOutcome = window::RunOutcome::Stopped;
   }
   ~RunInProgress() {
-    release::forgetBackgroundResults(state_);
+    release::forgetBackgroundResults(state_.fields, state_.cdsArquivosAtualizar);
     state_.runInProgress = false;
     if (state_.endWhenRunStops) state_.requestTerminate();
   }
@@ -86,7 +86,7 @@ void UpdateRun::runPhases() {
   if (preparation.checkSettings() == StepResult::Stop) return;
   if (preparation.fetchArchiver() == StepResult::Stop) return;
 
-  release::ReleaseCheck releaseCheck(state_);
+  release::ReleaseCheck releaseCheck(release::releaseCheckContext(state_));
   if (releaseCheck.consultPortal() == StepResult::Stop) return;
   releaseCheck.prepareCatalogueAndReleasedVersion();
 

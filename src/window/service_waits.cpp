@@ -15,6 +15,4 @@ ServiceWaits::ServiceWaits(View& view, const InstallationSettings& settings, Hel
   settings_.whileWaiting = input_.whileInputHeld;
 }
 
-ServiceWaits::ServiceWaits(WindowState& state) : ServiceWaits(state.view, state.settings, heldInput(state)) {}
-
 }  // namespace window

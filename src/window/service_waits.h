@@ -27,7 +27,6 @@ HeldInput heldInput(WindowState& state);
 class ServiceWaits {
  public:
   ServiceWaits(View& view, const InstallationSettings& settings, HeldInput input);
-  explicit ServiceWaits(WindowState& state);
   ~ServiceWaits() { input_.endInputHold(); }
   ServiceWaits(const ServiceWaits&) = delete;
   ServiceWaits& operator=(const ServiceWaits&) = delete;

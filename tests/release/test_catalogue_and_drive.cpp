@@ -16,7 +16,7 @@ class BuiltInList : public releasetest::BareWindow {};
 TEST_F(BuiltInList, TwentyFourRowsOnTheReleaseServer) {
   state->LConfiguracoes = window::SettingsRow{};
   state->LConfiguracoes->FtpAtualizacoes = " http://127.0.0.1:8080/zoz/ ";
-  release::fillCatalogueFromBuiltInList(*state);
+  release::fillCatalogueFromBuiltInList(state->LConfiguracoes, state->settings, state->cdsArquivosAtualizar);
 
   const auto& rows = state->cdsArquivosAtualizar.records();
   ASSERT_EQ(rows.size(), 24u);
@@ -61,7 +61,7 @@ TEST_F(BuiltInList, BaseAddressFallsBackToTheInstallationsSetting) {
       state->LConfiguracoes = window::SettingsRow{};
       state->LConfiguracoes->FtpAtualizacoes = c.FtpAtualizacoes;
     }
-    EXPECT_EQ(release::builtInBaseAddress(*state), c.expected);
+    EXPECT_EQ(release::builtInBaseAddress(state->LConfiguracoes, state->settings), c.expected);
   }
 }
 
@@ -94,7 +94,7 @@ TEST_F(DriveScripts, ReleasedVersionIsTheLastConsecutiveScript) {
     state->fields.vVersaoAtual = c.installed;
     state->fields.vPathBuscar = "C:\\elsewhere\\";
 
-    release::ReleaseCheck(*state).setReleasedVersion();
+    release::ReleaseCheck(release::releaseCheckContext(*state)).setReleasedVersion();
 
     EXPECT_EQ(state->fields.vPathBuscar, "F:\\Atualizador\\");
     EXPECT_EQ(state->fields.VersaoLiberado, c.released);
@@ -109,7 +109,7 @@ TEST_F(DriveScripts, RunWithoutPortalTakesTheBuiltInList) {
   state->fields.vVersaoAtual = 405;
   installation.writeFile("F:\\Atualizador\\000405.txt", "SELECT 1;");
 
-  release::ReleaseCheck check(*state);
+  release::ReleaseCheck check(release::releaseCheckContext(*state));
   check.prepareCatalogueAndReleasedVersion();  // the portal was not consulted
 
   EXPECT_EQ(state->cdsArquivosAtualizar.size(), 24u);
@@ -119,7 +119,7 @@ TEST_F(DriveScripts, RunWithoutPortalTakesTheBuiltInList) {
 TEST_F(DriveScripts, ReleaseServerRunNeverTakesTheBuiltInList) {
   selectReleaseServer();
   state->controls.LbVersaoLiberada.caption = "******";
-  release::ReleaseCheck check(*state);
+  release::ReleaseCheck check(release::releaseCheckContext(*state));
   check.prepareCatalogueAndReleasedVersion();
   EXPECT_TRUE(state->cdsArquivosAtualizar.empty());
   EXPECT_EQ(state->controls.LbVersaoLiberada.caption, "******");

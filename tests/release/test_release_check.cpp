@@ -82,7 +82,7 @@ TEST_F(ReleaseCheckOnPortal, TakesTheLowestIdAmongTheClientsPaddedCodes) {
     SCOPED_TRACE(c.what);
     clientRows(c.rows);
     fields().CodigoCliente = c.code;
-    release::ReleaseCheck check(state());
+    release::ReleaseCheck check(release::releaseCheckContext(state()));
     ASSERT_EQ(check.consultPortal(), StepResult::GoOn);
     EXPECT_TRUE(check.portalAnswered());
     check.setReleasedVersion();
@@ -100,7 +100,7 @@ TEST_F(ReleaseCheckOnPortal, ConnectsWithTheDecodedSettingsAndShowsOnlyTheAddres
   selectReleaseServer();
   const auto before = clock.elapsed();
 
-  release::ReleaseCheck check(state());
+  release::ReleaseCheck check(release::releaseCheckContext(state()));
   ASSERT_EQ(check.consultPortal(), StepResult::GoOn);
 
   const db::ConnectionSettings& used = state().ConexaoExterna.settings();
@@ -131,7 +131,7 @@ TEST_F(ReleaseCheckOnPortal, NullVersionReadsAsZeroAndBlankSqlGivesAnEmptyList) 
     SCOPED_TRACE(c.what);
     clientRows(c.row);
     fields().ScriptsRodar = {"from the last run"};
-    release::ReleaseCheck check(state());
+    release::ReleaseCheck check(release::releaseCheckContext(state()));
     ASSERT_EQ(check.consultPortal(), StepResult::GoOn);
     check.setReleasedVersion();
     EXPECT_EQ(fields().VersaoLiberado, "0");
@@ -149,7 +149,7 @@ TEST_F(ReleaseCheckOnPortal, NoRowForTheClientStopsTheRunInBothModes) {
     fields().ScriptsRodar = {"from the last run"};
     controls().PnGridAndamento.enabled = false;
 
-    release::ReleaseCheck check(state());
+    release::ReleaseCheck check(release::releaseCheckContext(state()));
     EXPECT_EQ(check.consultPortal(), StepResult::Stop);
 
     EXPECT_FALSE(check.portalAnswered());
@@ -169,7 +169,7 @@ TEST_F(ReleaseCheckOnPortal, UnreachablePortalStopsAReleaseServerRun) {
   selectReleaseServer();
   controls().PnGridAndamento.enabled = false;
 
-  release::ReleaseCheck check(state());
+  release::ReleaseCheck check(release::releaseCheckContext(state()));
   EXPECT_EQ(check.consultPortal(), StepResult::Stop);
 
   EXPECT_FALSE(fields().ConectadoRemoto);
@@ -187,7 +187,7 @@ TEST_F(ReleaseCheckOnPortal, UnreachablePortalIsPassedOverInARemovableDriveRun) 
   fields().ScriptsRodar = {"from the last run"};
   fields().vVersaoAtual = 405;
 
-  release::ReleaseCheck check(state());
+  release::ReleaseCheck check(release::releaseCheckContext(state()));
   EXPECT_EQ(check.consultPortal(), StepResult::GoOn);
   check.prepareCatalogueAndReleasedVersion();
 
@@ -203,12 +203,12 @@ TEST_F(ReleaseCheckOnPortal, UnreachablePortalIsPassedOverInARemovableDriveRun) 
 TEST_F(ReleaseCheckOnPortal, SecondRunReusesTheOpenConnectionWithoutApplyingTheSettings) {
   clientRows("(1, '007', '1', '000410', NULL)");
   selectReleaseServer();
-  ASSERT_EQ(release::ReleaseCheck(state()).consultPortal(), StepResult::GoOn);
+  ASSERT_EQ(release::ReleaseCheck(release::releaseCheckContext(state())).consultPortal(), StepResult::GoOn);
 
   // The settings now name a portal that cannot be reached.
   usePortal("127.0.0.2:" + std::to_string(testsupport::unusedLoopbackPort()), "outro", "x", "outra_");
   fields().ConectadoRemoto = false;
-  release::ReleaseCheck second(state());
+  release::ReleaseCheck second(release::releaseCheckContext(state()));
   ASSERT_EQ(second.consultPortal(), StepResult::GoOn);
 
   EXPECT_TRUE(fields().ConectadoRemoto);
@@ -232,7 +232,7 @@ TEST_F(ReleaseCheckOnPortal, PasswordWithQuotesReachesThePortal) {
   usePortal(portalAddress, "portal_h7", password);
   selectReleaseServer();
 
-  release::ReleaseCheck check(state());
+  release::ReleaseCheck check(release::releaseCheckContext(state()));
   const StepResult result = check.consultPortal();
   sql("DROP USER IF EXISTS 'portal_h7'@'%'");
 
@@ -265,7 +265,7 @@ TEST_F(CatalogueFromPortal, RowsInIdOrderNumberedFromOne) {
     state().cdsArquivosAtualizar.clear();
     fields().BaixouListaArq = false;
 
-    release::ReleaseCheck check(state());
+    release::ReleaseCheck check(release::releaseCheckContext(state()));
     ASSERT_EQ(check.consultPortal(), StepResult::GoOn);
     check.prepareCatalogueAndReleasedVersion();
 
@@ -296,7 +296,7 @@ TEST_F(CatalogueFromPortal, EmptyPortalListGivesNothingOnTheServerAndTheBuiltInL
     fromServer ? selectReleaseServer() : selectRemovableDrive();
     state().cdsArquivosAtualizar.clear();
 
-    release::ReleaseCheck check(state());
+    release::ReleaseCheck check(release::releaseCheckContext(state()));
     ASSERT_EQ(check.consultPortal(), StepResult::GoOn);
     check.prepareCatalogueAndReleasedVersion();
 
@@ -316,7 +316,7 @@ TEST_F(CatalogueFromPortal, BackgroundStartedRunKeepsThePreDownloadedCatalogue) 
   kept.Baixou2Plano = "True";
   state().cdsArquivosAtualizar.append(kept);
 
-  release::ReleaseCheck check(state());
+  release::ReleaseCheck check(release::releaseCheckContext(state()));
   ASSERT_EQ(check.consultPortal(), StepResult::GoOn);
   check.prepareCatalogueAndReleasedVersion();
 
@@ -329,7 +329,7 @@ TEST_F(CatalogueFromPortal, BackgroundStartedRunKeepsThePreDownloadedCatalogue) 
 TEST_F(CatalogueFromPortal, MissingPortalTableIsNotSwallowed) {
   sql("DROP TABLE duzivazurezeduziv.ArquivosAtualizacao");
   selectReleaseServer();
-  release::ReleaseCheck check(state());
+  release::ReleaseCheck check(release::releaseCheckContext(state()));
   ASSERT_EQ(check.consultPortal(), StepResult::GoOn);
   EXPECT_THROW(check.prepareCatalogueAndReleasedVersion(), db::Error);
 }
