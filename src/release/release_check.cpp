@@ -8,7 +8,6 @@
 #include "release/portal_connection.h"
 #include "release/release_check_texts.h"
 #include "sysutil/text_helpers.h"
-#include "window/message_boxes.h"
 #include "window/window_state.h"
 
 namespace release {
@@ -32,7 +31,7 @@ StepResult ReleaseCheck::consultPortal() {
   } catch (const std::exception&) {
     // The connector's message names the account and the address: it is not shown.
     if (!releaseServerSelected(run_.controls)) return StepResult::GoOn;
-    stopWith(texts::kPortalUnreachable);
+    window::stopWithError(run_, texts::kPortalUnreachable);
     return StepResult::Stop;
   }
   if (!context_.portal.ConexaoExterna.isOpen()) return StepResult::GoOn;
@@ -40,8 +39,9 @@ StepResult ReleaseCheck::consultPortal() {
   row_ = readReleaseRow(context_.portal.ConexaoExterna, run_.fields.CodigoCliente);
   if (!row_) {
     context_.portal.ConexaoExterna.close();
-    stopWith(texts::kNoReleaseBefore + sysutil::CompletaStringsEsquerda(run_.fields.CodigoCliente, "0", 3) +
-             texts::kNoReleaseAfter);
+    window::stopWithError(run_, texts::kNoReleaseBefore +
+                                    sysutil::CompletaStringsEsquerda(run_.fields.CodigoCliente, "0", 3) +
+                                    texts::kNoReleaseAfter);
     return StepResult::Stop;
   }
   run_.fields.ScriptsRodar = scriptLines(row_->ScriptRodar);
@@ -71,12 +71,6 @@ void ReleaseCheck::setReleasedVersion() {
     f.VersaoLiberado = sixDigits(std::to_string(f.BaixouScripts ? firstMissing - 1 : firstMissing));
   }
   run_.controls.LbVersaoLiberada.caption = sixDigits(f.VersaoLiberado);
-}
-
-void ReleaseCheck::stopWith(const std::string& text) {
-  run_.step.mErros.addEntry(text);
-  run_.view.showMessage(window::errorBox(text));
-  run_.controls.PnGridAndamento.enabled = true;
 }
 
 }  // namespace release

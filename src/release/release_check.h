@@ -37,6 +37,9 @@ ReleaseCheckContext releaseCheckContext(window::WindowState& state);
 class ReleaseCheck {
  public:
   explicit ReleaseCheck(const ReleaseCheckContext& context) : context_(context) {}
+  // Holds references into its own members: never copied.
+  ReleaseCheck(const ReleaseCheck&) = delete;
+  ReleaseCheck& operator=(const ReleaseCheck&) = delete;
 
   // Connects to the portal and reads this client's release row into
   // `ScriptsRodar`. An unreachable portal stops a release-server run with an
@@ -59,8 +62,6 @@ class ReleaseCheck {
   void setReleasedVersion();
 
  private:
-  void stopWith(const std::string& text);
-
   ReleaseCheckContext context_;
   const window::RunWindow& run_{context_.runWindow};
   std::optional<ReleaseRow> row_;

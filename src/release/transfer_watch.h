@@ -28,6 +28,9 @@ TransferWatchContext transferWatchContext(window::WindowState& state);
 class TransferWatch {
  public:
   explicit TransferWatch(const TransferWatchContext& context) : context_(context) {}
+  // Holds references into its own members: never copied.
+  TransferWatch(const TransferWatch&) = delete;
+  TransferWatch& operator=(const TransferWatch&) = delete;
 
   // Progress events of `IdHTTP1`.
   void IdHTTP1WorkBegin(std::int64_t announced);

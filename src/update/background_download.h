@@ -49,6 +49,9 @@ class BackgroundDownload {
         watch_(watch),
         notices_(notices),
         transfer_(context.download.IdHTTP1, context.runWindow.step.files, context.settings, context.passes, watch) {}
+  // Holds references into its own members: never copied.
+  BackgroundDownload(const BackgroundDownload&) = delete;
+  BackgroundDownload& operator=(const BackgroundDownload&) = delete;
 
   // Blocks until the phase has ended; the window is back on the screen then,
   // and the release marker exists. When the package loop went through,

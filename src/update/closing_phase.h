@@ -29,6 +29,9 @@ struct ClosingContext {
 class ClosingPhase {
  public:
   explicit ClosingPhase(ClosingContext context) : context_(std::move(context)) {}
+  // Holds references into its own members: never copied.
+  ClosingPhase(const ClosingPhase&) = delete;
+  ClosingPhase& operator=(const ClosingPhase&) = delete;
 
   // Stop when the operator keeps the back-office program open (nothing closed,
   // no journal row); otherwise GoOn, even when closing failed part way.

@@ -22,6 +22,9 @@ class DriveInstallPhase {
  public:
   DriveInstallPhase(const window::PackagePhaseContext& phase, Archiver& archiver)
       : phase_(phase), backup_(step_, archiver) {}
+  // Holds references into its own members: never copied.
+  DriveInstallPhase(const DriveInstallPhase&) = delete;
+  DriveInstallPhase& operator=(const DriveInstallPhase&) = delete;
 
   // Walks the whole catalogue once. Returns when the catalogue ends, stop request or not.
   void run();

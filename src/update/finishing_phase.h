@@ -39,6 +39,9 @@ struct FinishingContext {
 class FinishingPhase {
  public:
   explicit FinishingPhase(FinishingContext context) : context_(std::move(context)) {}
+  // Holds references into its own members: never copied.
+  FinishingPhase(const FinishingPhase&) = delete;
+  FinishingPhase& operator=(const FinishingPhase&) = delete;
 
   void run();
 

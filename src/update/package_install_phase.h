@@ -45,6 +45,9 @@ class PackageInstallPhase {
         watch_(watch),
         transfer_(context.IdHTTP1, step_.files, context.settings, context.passes, watch),
         steps_(step_, archiver) {}
+  // Holds references into its own members: never copied.
+  PackageInstallPhase(const PackageInstallPhase&) = delete;
+  PackageInstallPhase& operator=(const PackageInstallPhase&) = delete;
 
   // Walks the whole catalogue once, retrying a package as the operator and the
   // retry rule decide. Returns when the catalogue ends, stop request or not.

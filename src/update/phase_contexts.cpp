@@ -9,6 +9,16 @@
 
 namespace update {
 
+RunPreconditionsContext runPreconditionsContext(window::WindowState& state) {
+  return {window::runWindow(state), state.program,  state.ConexaoLocal,
+          state.LConfiguracoes,     state.settings, release::downloadContext(state)};
+}
+
+RunStartContext runStartContext(window::WindowState& state) {
+  return {window::runWindow(state), state.cdsArquivosAtualizar, state.rowsForNextRun,
+          [&state] { state.requestTerminate(); }};
+}
+
 ClosingContext closingContext(window::WindowState& state) {
   return {window::runWindow(state), state.cdsProgramasReAbrir, state.closingPhaseStarted, window::heldInput(state),
           state.settings};

@@ -7,12 +7,16 @@
 #include "update/database_update_phase.h"
 #include "update/finishing_phase.h"
 #include "update/package_install_phase.h"
+#include "update/run_preconditions.h"
+#include "update/run_start.h"
 #include "update/scripts_archive_phase.h"
 #include "update/suite_reopening.h"
 #include "window/window_state.h"
 
 namespace update {
 
+RunPreconditionsContext runPreconditionsContext(window::WindowState& state);
+RunStartContext runStartContext(window::WindowState& state);
 ClosingContext closingContext(window::WindowState& state);
 PackageInstallContext packageInstallContext(window::WindowState& state);
 DatabaseUpdateContext databaseUpdateContext(window::WindowState& state);

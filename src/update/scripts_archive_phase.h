@@ -24,6 +24,9 @@ class ScriptsArchivePhase {
  public:
   ScriptsArchivePhase(const ScriptsArchiveContext& context, Archiver& archiver)
       : context_(context), archiver_(archiver) {}
+  // Holds references into its own members: never copied.
+  ScriptsArchivePhase(const ScriptsArchivePhase&) = delete;
+  ScriptsArchivePhase& operator=(const ScriptsArchivePhase&) = delete;
 
   // Stop after a cancel before the download or when the archive could not be
   // obtained; otherwise GoOn, with the phase's progress display reset for the

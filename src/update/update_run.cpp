@@ -9,11 +9,14 @@
 #include "update/installation_guard.h"
 #include "update/package_phase.h"
 #include "update/phase_contexts.h"
-#include "update/run_preparation.h"
+#include "update/run_preconditions.h"
+#include "update/run_start.h"
 #include "update/run_texts.h"
 #include "update/scripts_archive_phase.h"
 #include "window/application_title.h"
+#include "window/deferred_row.h"
 #include "window/message_boxes.h"
+#include "window/run_window.h"
 
 namespace update {
 namespace {
@@ -80,26 +83,69 @@ void UpdateRun::leaveWindowUsable() {
 }
 
 void UpdateRun::runPhases() {
-  RunPreparation preparation(state_);
-  if (preparation.reset() == StepResult::Stop) return;
-  if (preparation.checkRemovableDrive() == StepResult::Stop) return;
-  if (preparation.checkSettings() == StepResult::Stop) return;
-  if (preparation.fetchArchiver() == StepResult::Stop) return;
+  if (startAfresh() == StepResult::Stop) return;
+  RunPreconditions preconditions(runPreconditionsContext(state_));
+  if (preconditions.checkRemovableDrive() == StepResult::Stop) return;
+  if (preconditions.checkSettings() == StepResult::Stop) return;
+  if (preconditions.fetchArchiver() == StepResult::Stop) return;
 
   release::ReleaseCheck releaseCheck(release::releaseCheckContext(state_));
   if (releaseCheck.consultPortal() == StepResult::Stop) return;
   releaseCheck.prepareCatalogueAndReleasedVersion();
 
-  if (preparation.confirmVersion() == StepResult::Stop) return;
-  preparation.selectAndStart();
+  RunStart start(runStartContext(state_));
+  if (start.confirmVersion() == StepResult::Stop) return;
+  start.selectAndStart();
   if (ClosingPhase(closingContext(state_)).run() == StepResult::Stop) return;
-  preparation.showRunControls();
+  start.showRunControls();
 
   Archiver archiver(state_.files, state_.settings, [this] { state_.processMessages(); });
   if (ScriptsArchivePhase(scriptsArchiveContext(state_), archiver).run() == StepResult::Stop) return;
   if (DatabaseUpdatePhase(databaseUpdateContext(state_)).run() == StepResult::Stop) return;
   installPackages(archiver);
   FinishingPhase(finishingContext(state_)).run();
+}
+
+// The window as a new run finds it: the notices gone, the run's tables and
+// marks cleared, the rows start-up left for the next run shown again.
+StepResult UpdateRun::startAfresh() {
+  auto& c = state_.controls;
+  auto& f = state_.fields;
+  c.PageControl1 = window::Page::TsAndamento;
+  f.vCancelar = 0;
+  state_.timers.TimerBalao.enabled = false;
+  state_.timers.TimerPanelAviso.enabled = false;
+  c.img01.visible = false;
+  c.PnAvisoClique.visible = false;
+  f.JaMostrou = false;
+  c.BtnAtualizar.fontColor = window::FontColor::Blue;
+  state_.processMessages();
+  // The list is this run's from here on: a stop before the suite is closed says why in it too.
+  state_.mErros.clear();
+  window::addErrorEntries(state_.rowsForNextRun, state_.mErros);
+
+  if (!state_.ConexaoLocal.isOpen()) {
+    window::tellStop(window::runWindow(state_), texts::kLocalDatabaseClosed);
+    return StepResult::Stop;
+  }
+
+  // A run started after the background pre-download keeps what it built.
+  if (!release::backgroundResultsKept(f)) {
+    f.SegundoPlano = false;
+    state_.cdsArquivosAtualizar.clear();
+    f.BaixouListaArq = false;
+    f.BaixouScripts = false;
+  }
+  state_.cdsProgramasReAbrir.clear();
+  f.ConectadoRemoto = false;
+  f.VersaoLiberado.clear();
+  c.LbTempo.caption = "00:00";
+  state_.TbAndamento.clear();
+  // Kept until the run's error list starts, so a run that stops before shows them again.
+  for (const auto& row : state_.rowsForNextRun) {
+    state_.TbAndamento.addInstant(row.Tipo, row.AcaoExecutada, row.LocalSalvamento, row.Situacao);
+  }
+  return StepResult::GoOn;
 }
 
 void UpdateRun::installPackages(Archiver& archiver) { update::installPackages(state_, archiver, transferWatch_); }

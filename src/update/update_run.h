@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "release/step_result.h"
 #include "release/transfer_watch.h"
 #include "update/archiver.h"
 #include "window/window_state.h"
@@ -20,6 +21,8 @@ class UpdateRun {
 
  private:
   void runPhases();
+  // The window as a new run finds it; stops when the local database is closed.
+  release::StepResult startAfresh();
   void installPackages(Archiver& archiver);
   void leaveWindowUsable();
   void refuse(const std::string& why);

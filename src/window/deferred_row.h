@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "journal/error_list.h"
 
 namespace window {
 
@@ -14,5 +17,8 @@ struct DeferredRow {
   std::string Situacao;
   std::string errorEntry;  // none when empty
 };
+
+// The rows' error entries, added to a run's error list as it starts.
+void addErrorEntries(const std::vector<DeferredRow>& rows, journal::ErrorList& mErros);
 
 }  // namespace window

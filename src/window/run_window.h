@@ -3,6 +3,8 @@
 // the message boxes, the hourglass and bringing the window to the front.
 #pragma once
 
+#include <string>
+
 #include "window/controls.h"
 #include "window/fields.h"
 #include "window/step_context.h"
@@ -20,5 +22,11 @@ struct RunWindow {
 };
 
 RunWindow runWindow(WindowState& state);
+
+// A run stopping before it has touched the installation says why: in the run's
+// error list and in an error box.
+void tellStop(const RunWindow& window, const std::string& text);
+// The same, with the selection grid usable again.
+void stopWithError(const RunWindow& window, const std::string& text);
 
 }  // namespace window
