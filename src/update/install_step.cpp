@@ -21,6 +21,23 @@ bool guardedStep(const window::StepContext& context, const std::function<bool()>
   }
 }
 
+bool deleteFileStep(const window::StepContext& context, const std::string& status, const std::string& path,
+                    bool reportFailure) {
+  context.setStatus(status);
+  context.TbAndamento.open(journal::tipo::lixeira, context.status(), install_texts::kDeleteLocation + path);
+  static_cast<void>(context.files.deleteFile(path));  // the file being there decides, below
+  context.wait(kSettleWait);
+  if (context.files.fileExists(path)) {
+    if (reportFailure) {
+      context.mErros.addEntry(withRefusalReason(context.files, install_texts::kCannotDelete + path, path));
+    }
+    context.TbAndamento.close(journal::situacao::Falha);
+    return false;
+  }
+  context.TbAndamento.close(journal::situacao::Sucesso);
+  return true;
+}
+
 void failStep(const window::StepContext& context, const std::string& entry) {
   context.mErros.addEntry(entry);
   context.TbAndamento.close(journal::situacao::Falha);

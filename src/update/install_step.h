@@ -19,6 +19,12 @@ inline constexpr std::chrono::milliseconds kSettleWait{500};
 // "atencao" row "Erro: " + message and an error entry instead. False then.
 [[nodiscard]] bool guardedStep(const window::StepContext& context, const std::function<bool()>& step);
 
+// "Apagando...": deletes one file under a "lixeira" row and judges by its
+// absence after the wait. A file that stays closes the row "Falha", with an
+// error entry when `reportFailure`.
+[[nodiscard]] bool deleteFileStep(const window::StepContext& context, const std::string& status,
+                                  const std::string& path, bool reportFailure);
+
 // The error entry of a failed step, then its open row closed as failed.
 void failStep(const window::StepContext& context, const std::string& entry);
 

@@ -1,69 +1,38 @@
 #include "update/package_install_phase.h"
 
 #include <algorithm>
-#include <exception>
-#include <filesystem>
-#include <optional>
 
 #include "journal/journal_row.h"
-#include "net/http_error.h"
 #include "release/package_eligibility.h"
 #include "release/package_files.h"
 #include "release/package_safety.h"
-#include "release/transfer_bound.h"
-#include "sysutil/sha256.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
 #include "update/run_texts.h"
-#include "window/message_boxes.h"
 #include "window/operator_stop_texts.h"
 
 namespace update {
 namespace {
 
 namespace t = install_texts;
-using journal::situacao::Falha;
-using journal::situacao::Sucesso;
-
-constexpr int kAttemptsWithoutAsking = 3;
-// The watchdog's limit for the first passes of every package.
-constexpr int kStallLimitSeconds = 45;
-
-// The background pre-download of this process stored this package's archive
-// and it is still in the download folder. The one test for both the skipped
-// transfer and the accepted archive: a built-in record (empty mark) or a file
-// that merely lies there is never taken for a pre-downloaded one.
-bool preDownloaded(const window::Fields& fields, const sysutil::Files& files, const window::PackageRecord& package) {
-  return fields.SegundoPlano && package.Baixou2Plano == window::kTrue && files.fileExists(storedArchive(package));
-}
 
 }  // namespace
 
 void PackageInstallPhase::run() {
   phase_.BtnCancelar.enabled = true;
-  ContadorDown = 1;
   step_.setStatus(texts::kDownloadingPackages);
 
-  auto& records = phase_.cdsArquivosAtualizar.records();
-  ArquivoDownload = records.empty() ? std::string() : records.front().Arquivo;
+  const auto& records = phase_.cdsArquivosAtualizar.records();
   const release::OwnPlaces ownPlaces(phase_.program.executable);
-  std::size_t index = 0;
-  while (index < records.size()) {
+  for (std::size_t index = 0; index < records.size(); ++index) {
     const window::PackageRecord package = records[index];
-    if (!selected(package, ownPlaces)) {
-      ++index;
-      continue;
-    }
-    if (installPackage(package) == After::NextRecord) ++index;
+    // A package whose archive could not be fetched has its entries from the fetch.
+    if (selected(package, ownPlaces) && fetched_.isStored(index)) installPackage(package);
   }
   reportPackagesLeftByStop();
 }
 
 bool PackageInstallPhase::selected(const window::PackageRecord& package, const release::OwnPlaces& ownPlaces) {
-  if (package.Arquivo != ArquivoDownload) {
-    ContadorDown = 1;
-    ArquivoDownload = package.Arquivo;
-  }
   const release::PackageFiles files(step_.files);
   if (release::skippedByStop(package, phase_.fields, files)) notInstalledAfterStop(package);
   if (!release::installFromReleaseServer(package, phase_.fields, files)) return false;
@@ -76,107 +45,15 @@ bool PackageInstallPhase::selected(const window::PackageRecord& package, const r
   return true;
 }
 
-PackageInstallPhase::After PackageInstallPhase::installPackage(const window::PackageRecord& package) {
-  auto& f = phase_.fields;
-  auto& journal = step_.TbAndamento;
-  ContinuaUpdate = false;
-  journal.addInstant(journal::tipo::processo, t::kPackageAction + packageName(package) + t::kPackageActionEnd,
-                     t::kPackageStarting, Sucesso);
+void PackageInstallPhase::installPackage(const window::PackageRecord& package) {
+  step_.TbAndamento.addInstant(journal::tipo::processo, t::kPackageAction + packageName(package) + t::kPackageActionEnd,
+                               t::kPackageStarting, journal::situacao::Sucesso);
   step_.AtualizaTempoCorrido();
-
-  After after = After::NextRecord;
-  std::optional<std::size_t> downloadRow;
-  try {
-    step_.setStatus(t::kDownloadingStatus + package.Arquivo + t::kDownloadingStatusEnd);
-    const std::string stored = storedArchive(package);
-    downloadRow = journal.open(journal::tipo::download,
-                               t::kDownloadAction + package.CaminhoRemoto + t::kDownloadActionEnd, stored);
-    f.LimiteTempoDownload = kStallLimitSeconds;
-    f.ContadorGet = 1;
-    bool MesmoTamanho = false;
-    const bool reuseStoredCopy = preDownloaded(phase_.fields, step_.files, package);
-    if (!reuseStoredCopy) MesmoTamanho = transfer_.fetch(package.CaminhoRemoto, stored);
-    step_.AtualizaTempoCorrido();
-
-    if (MesmoTamanho || reuseStoredCopy) {
-      const ObtainedArchive archive = reuseStoredCopy ? ObtainedArchive::storedCopy(step_.files.hostPath(stored))
-                                                      : ObtainedArchive::received(transfer_.receivedArchive());
-      // Nothing is stored, backed up or deleted for an archive that is not the released one.
-      const std::string digest = archiveDigest(package, archive);
-      if (!package.Sha256.empty() && !sysutil::sameSha256(digest, package.Sha256)) {
-        after = wrongDigest(package, digest, archive);
-      } else {
-        journal.close(Sucesso);
-        downloadRow.reset();
-        ContinuaUpdate = steps_.install(package, archive);
-      }
-    } else {
-      after = window::stopRequested(phase_.fields) ? cancelledByOperator(package) : notObtained(package);
-    }
-  } catch (const std::exception& error) {
-    // The download row is still open only when the transfer itself failed.
-    if (downloadRow && journal.openRowIndex() != downloadRow) downloadRow.reset();
-    if (downloadRow && net::bodyTooLarge(error)) {
-      after = boundPassed(package);
-    } else if (downloadRow && window::stopRequested(phase_.fields) && net::connectionCut(error)) {
-      // Cut on purpose: nothing in it for support to look for in the network.
-      after = cancelledByOperator(package);
-    } else {
-      step_.mErros.addEntry(t::kCopyFailed + package.CaminhoRemoto + t::kCopyFailedException + error.what());
-      if (net::connectionCut(error)) {
-        if (downloadRow) {
-          journal.setLocalSalvamento(t::kConnectionFailedLocation);
-          journal.close(Falha);
-        }
-        after = retryRule(package, t::kRetryConnectionFailed);
-      }
-    }
-    ContinuaUpdate = false;  // no status text after an exception
-  }
-  endPackage(package);
-  return after;
-}
-
-std::string PackageInstallPhase::archiveDigest(const window::PackageRecord& package, const ObtainedArchive& archive) {
-  if (package.Sha256.empty()) return {};
-  return sysutil::sha256HexOfFile(archive.file);
-}
-
-PackageInstallPhase::After PackageInstallPhase::wrongDigest(const window::PackageRecord& package,
-                                                            const std::string& digest, const ObtainedArchive& archive) {
-  step_.mErros.addEntry(t::kNotDownloaded + package.CaminhoRemoto + t::kWrongDigest + package.Sha256 +
-                        t::kWrongDigestGot + digest + t::kWrongDigestEnd);
-  step_.TbAndamento.setLocalSalvamento(t::kWrongDigestLocation);
-  step_.TbAndamento.close(Falha);
-  if (archive.preDownloaded()) {
-    // A copy left by the background download is not taken again.
-    std::error_code ignored;
-    std::filesystem::remove(archive.file, ignored);
-  }
-  return retryRule(package, t::kRetryNotDownloaded);
-}
-
-PackageInstallPhase::After PackageInstallPhase::notObtained(const window::PackageRecord& package) {
-  step_.mErros.addEntry(t::kNotDownloaded + package.CaminhoRemoto + t::kNotDownloadedEnd);
-  step_.TbAndamento.setLocalSalvamento(t::kNotDownloadedLocation);
-  step_.TbAndamento.close(Falha);
-  return retryRule(package, t::kRetryNotDownloaded);
-}
-
-PackageInstallPhase::After PackageInstallPhase::boundPassed(const window::PackageRecord& package) {
-  step_.mErros.addEntry(t::kNotDownloaded + package.CaminhoRemoto + t::kBoundPassed +
-                        release::boundPassedText(transfer_.bound()));
-  step_.TbAndamento.setLocalSalvamento(t::kBoundPassedLocation);
-  step_.TbAndamento.close(Falha);
-  // The same server would send the same body again.
-  return After::NextRecord;
-}
-
-PackageInstallPhase::After PackageInstallPhase::cancelledByOperator(const window::PackageRecord& package) {
-  step_.TbAndamento.setLocalSalvamento(window::operator_stop_texts::kCancelledByOperator);
-  step_.TbAndamento.close(Falha);
-  notInstalledAfterStop(package);
-  return After::NextRecord;
+  const bool ContinuaUpdate = steps_.install(package);
+  if (ContinuaUpdate) step_.LbGeral.caption = package.Arquivo + t::kInstalled;
+  step_.pump.processMessages();
+  step_.AtualizaTempoCorrido();
+  step_.pump.processMessages();
 }
 
 void PackageInstallPhase::notInstalledAfterStop(const window::PackageRecord& package) {
@@ -191,30 +68,6 @@ void PackageInstallPhase::reportPackagesLeftByStop() {
   using window::operator_stop_texts::kStoppedByOperator;
   step_.mErros.addEntry(kStoppedByOperator);
   for (const std::string& archive : leftByStop_) step_.mErros.addEntry(kNotInstalledAfterStop + archive);
-}
-
-PackageInstallPhase::After PackageInstallPhase::retryRule(const window::PackageRecord& package,
-                                                          const char* questionStart) {
-  // After the operator's stop no package is tried again, so nothing is asked.
-  if (window::stopRequested(phase_.fields)) return After::NextRecord;
-  if (ContadorDown < kAttemptsWithoutAsking) {
-    ++ContadorDown;
-    return After::SameRecordAgain;
-  }
-  const std::string question = questionStart + std::to_string(ContadorDown) + t::kRetryAttempts + t::kRetryBreak +
-                               t::kRetryFile + package.CaminhoRemoto + t::kRetryBreak + t::kRetryQuestion;
-  const auto answer = view_.showMessage(window::questionBox(question, t::kRetryTitle));
-  return answer == window::Answer::No ? After::NextRecord : After::SameRecordAgain;
-}
-
-void PackageInstallPhase::endPackage(const window::PackageRecord& package) {
-  // However the package ended, its watchdog must not cut a later transfer.
-  watch_.resetForNextPackage();
-  transfer_.release();
-  if (ContinuaUpdate) step_.LbGeral.caption = package.Arquivo + t::kInstalled;
-  step_.pump.processMessages();
-  step_.AtualizaTempoCorrido();
-  step_.pump.processMessages();
 }
 
 }  // namespace update

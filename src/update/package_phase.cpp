@@ -3,15 +3,15 @@
 #include "release/catalogue_filling.h"
 #include "release/step_result.h"
 #include "update/drive_install_phase.h"
+#include "update/fetch_phase.h"
 #include "update/package_install_phase.h"
-#include "update/phase_contexts.h"
 #include "window/package_phase_context.h"
 
 namespace update {
 
-void installPackages(window::WindowState& state, Archiver& archiver, release::TransferWatch& transferWatch) {
-  if (release::releaseServerSelected(state.controls) && state.fields.ConectadoRemoto) {
-    PackageInstallPhase(packageInstallContext(state), archiver, transferWatch).run();
+void installPackages(window::WindowState& state, Archiver& archiver, const FetchedPackages& fetched) {
+  if (installsFromReleaseServer(state.controls, state.fields)) {
+    PackageInstallPhase(window::packagePhaseContext(state), archiver, fetched).run();
     return;
   }
   // Without the portal's table nothing names the packages; the drive carries

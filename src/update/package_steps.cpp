@@ -18,39 +18,9 @@ using journal::situacao::Sucesso;
 
 }  // namespace
 
-bool PackageSteps::install(const window::PackageRecord& package, const ObtainedArchive& archive) {
+bool PackageSteps::install(const window::PackageRecord& package) {
   bool backupWritten = false;
-  return replaceStoredCopy(package, archive) && storeArchive(package, archive) &&
-         backup_.make(package, backupWritten) && installTarget(package) && dropStoredArchive(package);
-}
-
-bool PackageSteps::replaceStoredCopy(const window::PackageRecord& package, const ObtainedArchive& archive) {
-  if (archive.preDownloaded()) return true;  // the stored copy is the pre-downloaded archive
-  const std::string stored = storedArchive(package);
-  if (!step_.files.fileExists(stored)) return true;
-  const bool deleted = deleteFileStep(t::kDeleting + stored, stored, true);
-  step_.AtualizaTempoCorrido();
-  return deleted;
-}
-
-bool PackageSteps::storeArchive(const window::PackageRecord& package, const ObtainedArchive& archive) {
-  const std::string stored = storedArchive(package);
-  step_.setStatus(t::kSaving + stored);
-  const bool saved = guarded([&] {
-    step_.TbAndamento.open(journal::tipo::salvando, step_.status(), t::kSaveLocation + stored);
-    if (!archive.preDownloaded()) {
-      archive.partFile->keep();
-      step_.wait(kSettleWait);
-    }
-    if (step_.files.fileExists(stored)) {
-      step_.TbAndamento.close(Sucesso);
-      return true;
-    }
-    fail(withRefusalReason(step_.files, t::kCannotCreate + stored, stored));
-    return false;
-  });
-  step_.AtualizaTempoCorrido();
-  return saved;
+  return backup_.make(package, backupWritten) && installTarget(package) && dropStoredArchive(package);
 }
 
 bool PackageSteps::installTarget(const window::PackageRecord& package) {
@@ -71,17 +41,12 @@ bool PackageSteps::extractIntoStaging(const window::PackageRecord& package, Pack
   const ReplacePlan& plan = replace.plan();
   const std::string failure = t::kCannotExtract + storedArchive(package) + t::kCannotExtractTo + package.CaminhoLocal;
   switch (replace.prepare()) {
-    case ReplaceFault::None:
-      break;
-    case ReplaceFault::NotRecorded:
-      fail(unrecordedReplaceEntry(step_.files, plan));
-      return false;
+    case ReplaceFault::None: break;
+    case ReplaceFault::NotRecorded: fail(unrecordedReplaceEntry(step_.files, plan)); return false;
     case ReplaceFault::StagingInTheWay:
       fail(withRefusalReason(step_.files, t::kCannotDeleteFolder + plan.staging, plan.staging));
       return false;
-    default:
-      fail(failure);
-      return false;
+    default: fail(failure); return false;
   }
   const ArchiverOutcome outcome = archiver_.extract(package, plan.staging);
   step_.wait(kSettleWait);
@@ -102,14 +67,11 @@ bool PackageSteps::swapIn(const window::PackageRecord& package, PackageReplace& 
   const ReplacePlan& plan = replace.plan();
   const std::string deleteEntry = targetIsFile(package) ? t::kCannotDelete : t::kCannotDeleteFolder;
   switch (replace.setAside()) {
-    case ReplaceFault::None:
-      break;
+    case ReplaceFault::None: break;
     case ReplaceFault::AsideInTheWay:
       fail(withRefusalReason(step_.files, deleteEntry + plan.aside, plan.aside));
       return false;
-    default:
-      fail(withRefusalReason(step_.files, deleteEntry + plan.target, plan.target));
-      return false;
+    default: fail(withRefusalReason(step_.files, deleteEntry + plan.target, plan.target)); return false;
   }
   // Left aside, the installed version keeps the pending record, and settling puts it back.
   if (replace.moveIn() != ReplaceFault::None) {
@@ -131,23 +93,9 @@ bool PackageSteps::swapIn(const window::PackageRecord& package, PackageReplace& 
 bool PackageSteps::dropStoredArchive(const window::PackageRecord& package) {
   const std::string stored = storedArchive(package);
   if (!step_.files.fileExists(stored)) return true;
-  const bool deleted = deleteFileStep(t::kDeleting + stored, stored, false);
+  const bool deleted = deleteFileStep(step_, t::kDeleting + stored, stored, false);
   step_.AtualizaTempoCorrido();
   return deleted;
-}
-
-bool PackageSteps::deleteFileStep(const std::string& status, const std::string& path, bool reportFailure) {
-  step_.setStatus(status);
-  step_.TbAndamento.open(journal::tipo::lixeira, step_.status(), t::kDeleteLocation + path);
-  static_cast<void>(step_.files.deleteFile(path));  // the file being there decides, below
-  step_.wait(kSettleWait);
-  if (step_.files.fileExists(path)) {
-    if (reportFailure) step_.mErros.addEntry(withRefusalReason(step_.files, t::kCannotDelete + path, path));
-    step_.TbAndamento.close(Falha);
-    return false;
-  }
-  step_.TbAndamento.close(Sucesso);
-  return true;
 }
 
 bool PackageSteps::guarded(const std::function<bool()>& step) { return guardedStep(step_, step); }

@@ -1,8 +1,8 @@
-// The steps that put an obtained package archive in place: store it, replace
-// the old backup by a backup of the installed version, remove that version
-// and extract the new one, drop the stored archive. Each step runs only when
-// the one before it succeeded. The new version is extracted beside the
-// installed one and swapped in by renames, so a failed or cut-off install
+// The steps that put a stored package archive in place once the suite is
+// closed: replace the old backup by a backup of the installed version, remove
+// that version and extract the new one, drop the stored archive. Each step
+// runs only when the one before it succeeded. The new version is extracted beside
+// the installed one and swapped in by renames, so a failed or cut-off install
 // leaves the installed version whole.
 #pragma once
 
@@ -10,7 +10,6 @@
 #include <string>
 
 #include "update/archiver.h"
-#include "update/obtained_archive.h"
 #include "update/package_backup.h"
 #include "update/package_replace.h"
 #include "window/package_catalogue.h"
@@ -23,22 +22,16 @@ class PackageSteps {
   PackageSteps(const window::StepContext& step, Archiver& archiver)
       : step_(step), archiver_(archiver), backup_(step, archiver) {}
 
-  // Store, back up, replace and tidy up for one package whose archive was
-  // received by this run or already stored by the background pre-download.
+  // Back up, replace and tidy up for one package whose archive is stored.
   // Returns `ContinuaUpdate`: true when the package is installed and its stored
   // archive is gone.
-  [[nodiscard]] bool install(const window::PackageRecord& package, const ObtainedArchive& archive);
+  [[nodiscard]] bool install(const window::PackageRecord& package);
 
  private:
-  [[nodiscard]] bool replaceStoredCopy(const window::PackageRecord& package, const ObtainedArchive& archive);
-  [[nodiscard]] bool storeArchive(const window::PackageRecord& package, const ObtainedArchive& archive);
   [[nodiscard]] bool installTarget(const window::PackageRecord& package);
   [[nodiscard]] bool extractIntoStaging(const window::PackageRecord& package, PackageReplace& replace);
   [[nodiscard]] bool swapIn(const window::PackageRecord& package, PackageReplace& replace);
   [[nodiscard]] bool dropStoredArchive(const window::PackageRecord& package);
-
-  // "Apagando...": deletes one file and judges by its absence after the wait.
-  [[nodiscard]] bool deleteFileStep(const std::string& status, const std::string& path, bool reportFailure);
   [[nodiscard]] bool guarded(const std::function<bool()>& step);
   void fail(const std::string& entry);
 

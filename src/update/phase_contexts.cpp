@@ -24,8 +24,12 @@ ClosingContext closingContext(window::WindowState& state) {
           state.settings};
 }
 
-PackageInstallContext packageInstallContext(window::WindowState& state) {
+PackageFetchContext packageFetchContext(window::WindowState& state) {
   return {window::packagePhaseContext(state), state.view, state.IdHTTP1, state.settings, window::transferPasses(state)};
+}
+
+FetchContext fetchContext(window::WindowState& state) {
+  return {scriptsArchiveContext(state), packageFetchContext(state)};
 }
 
 DatabaseUpdateContext databaseUpdateContext(window::WindowState& state) {

@@ -5,8 +5,9 @@
 #include "update/background_download.h"
 #include "update/closing_phase.h"
 #include "update/database_update_phase.h"
+#include "update/fetch_phase.h"
 #include "update/finishing_phase.h"
-#include "update/package_install_phase.h"
+#include "update/package_fetch.h"
 #include "update/run_preconditions.h"
 #include "update/run_start.h"
 #include "update/scripts_archive_phase.h"
@@ -18,7 +19,8 @@ namespace update {
 RunPreconditionsContext runPreconditionsContext(window::WindowState& state);
 RunStartContext runStartContext(window::WindowState& state);
 ClosingContext closingContext(window::WindowState& state);
-PackageInstallContext packageInstallContext(window::WindowState& state);
+PackageFetchContext packageFetchContext(window::WindowState& state);
+FetchContext fetchContext(window::WindowState& state);
 DatabaseUpdateContext databaseUpdateContext(window::WindowState& state);
 ScriptsArchiveContext scriptsArchiveContext(window::WindowState& state);
 FinishingContext finishingContext(window::WindowState& state);

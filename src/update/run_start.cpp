@@ -38,8 +38,8 @@ void RunStart::showRunControls() {
   c.BtnSalvar.enabled = false;
   c.BtnCancelar.enabled = true;
   c.BarraAtual.position = 0;
-  run.step.mErros.clear();
-  window::addErrorEntries(context_.rowsForNextRun, run.step.mErros);
+  // The run's error list started with the run, the entries of these rows first;
+  // what the fetch and the closing listed since stays.
   context_.rowsForNextRun.clear();
   run.step.AtualizaTempoCorrido();
 }

@@ -33,7 +33,7 @@ class RunStart {
   release::StepResult confirmVersion();
   // The operator's selection, then the clock starts.
   void selectAndStart();
-  // The buttons of a working run; the error list starts afresh for the run.
+  // The buttons of a working run; the rows start-up left have had their turn.
   void showRunControls();
 
  private:

@@ -27,27 +27,34 @@ constexpr const char* kStagingFolder = "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\S
 
 }  // namespace
 
-StepResult ScriptsArchivePhase::run() {
-  if (applies()) {
-    sysutil::DeleteIECache(step_.pump.processMessages);
-    step_.setStatus(t::kDownloadingScripts);
-    if (window::stopRequested(run_.fields)) {
-      cancelStop(run_);
-      return StepResult::Stop;
-    }
-    if (!obtainArchive()) {
-      step_.mErros.addEntry(t::kScriptsNotDownloaded + scriptsArchiveUrl());
-      return stopWithoutArchive();
-    }
-    const bool extracted = extractArchive();
-    removeArchive(100ms);
-    if (!extracted) {
-      step_.TbAndamento.discardOpenRow();
-      static_cast<void>(stopWithoutArchive());  // its controls, with a caption of its own
-      run_.controls.LbGeral.caption = t::kScriptsExtractionFailed;
-      return StepResult::Stop;
-    }
-    step_.AtualizaTempoCorrido();
+StepResult ScriptsArchivePhase::fetchAndExtract() {
+  if (!applies()) return StepResult::GoOn;
+  sysutil::DeleteIECache(step_.pump.processMessages);
+  step_.setStatus(t::kDownloadingScripts);
+  if (window::stopRequested(run_.fields)) {
+    cancelStop(run_);
+    return StepResult::Stop;
+  }
+  if (!obtainArchive()) {
+    step_.mErros.addEntry(t::kScriptsNotDownloaded + scriptsArchiveUrl());
+    return stopWithoutArchive();
+  }
+  const bool extracted = extractArchive();
+  removeArchive(100ms);
+  if (!extracted) {
+    step_.TbAndamento.discardOpenRow();
+    static_cast<void>(stopWithoutArchive());  // its controls, with a caption of its own
+    run_.controls.LbGeral.caption = t::kScriptsExtractionFailed;
+    return StepResult::Stop;
+  }
+  step_.AtualizaTempoCorrido();
+  return StepResult::GoOn;
+}
+
+StepResult ScriptsArchivePhase::beforeDatabaseUpdate() {
+  if (applies() && window::stopRequested(run_.fields)) {
+    cancelStop(run_);
+    return StepResult::Stop;
   }
   resetForDatabaseUpdate();
   return StepResult::GoOn;
@@ -108,6 +115,7 @@ StepResult ScriptsArchivePhase::stopWithoutArchive() {
   c.LbGeral.caption = t::kScriptsDownloadFailed;
   step_.AtualizaTempoCorrido();
   c.PnGridAndamento.enabled = true;
+  c.BtnParar.visible = false;
   c.BtnCancelar.enabled = false;
   c.BtnAtualizar.enabled = true;
   c.BtnFechar.enabled = true;

@@ -1,7 +1,8 @@
 // The scripts archive of an update run in server mode: download the scripts archive
-// "Scripts.7z" from the release server and extract it into the download folder.
-// 7-Zip writes into a staging folder first: only an archive extracted whole
-// puts its scripts where the database update looks for them.
+// "Scripts.7z" from the release server and extract it into the download folder,
+// both while the suite still runs. 7-Zip writes into a staging folder first:
+// only an archive extracted whole puts its scripts where the database update
+// looks for them.
 #pragma once
 
 #include <string>
@@ -28,10 +29,12 @@ class ScriptsArchivePhase {
   ScriptsArchivePhase(const ScriptsArchivePhase&) = delete;
   ScriptsArchivePhase& operator=(const ScriptsArchivePhase&) = delete;
 
-  // Stop after a cancel before the download or when the archive could not be
-  // obtained; otherwise GoOn, with the phase's progress display reset for the
-  // database update.
-  release::StepResult run();
+  // Before the suite is closed. Stop after a cancel before the download, or
+  // when the archive could not be obtained or extracted whole; otherwise GoOn.
+  release::StepResult fetchAndExtract();
+  // Once the suite is closed: Stop after a cancel (when the phase applies);
+  // otherwise GoOn, with the progress display reset for the database update.
+  release::StepResult beforeDatabaseUpdate();
 
  private:
   bool applies() const;

@@ -5,6 +5,7 @@
 #include "update/archiver.h"
 #include "update/closing_phase.h"
 #include "update/database_update_phase.h"
+#include "update/fetch_phase.h"
 #include "update/finishing_phase.h"
 #include "update/installation_guard.h"
 #include "update/package_phase.h"
@@ -96,13 +97,17 @@ void UpdateRun::runPhases() {
   RunStart start(runStartContext(state_));
   if (start.confirmVersion() == StepResult::Stop) return;
   start.selectAndStart();
+
+  // The suite is closed only once everything the run needs is here.
+  Archiver archiver(state_.files, state_.settings, [this] { state_.processMessages(); });
+  FetchPhase fetch(fetchContext(state_), archiver, transferWatch_);
+  if (fetch.run() == StepResult::Stop) return;
   if (ClosingPhase(closingContext(state_)).run() == StepResult::Stop) return;
   start.showRunControls();
 
-  Archiver archiver(state_.files, state_.settings, [this] { state_.processMessages(); });
-  if (ScriptsArchivePhase(scriptsArchiveContext(state_), archiver).run() == StepResult::Stop) return;
+  if (ScriptsArchivePhase(scriptsArchiveContext(state_), archiver).beforeDatabaseUpdate() == StepResult::Stop) return;
   if (DatabaseUpdatePhase(databaseUpdateContext(state_)).run() == StepResult::Stop) return;
-  installPackages(archiver);
+  installPackages(state_, archiver, fetch.packages());
   FinishingPhase(finishingContext(state_)).run();
 }
 
@@ -147,7 +152,5 @@ StepResult UpdateRun::startAfresh() {
   }
   return StepResult::GoOn;
 }
-
-void UpdateRun::installPackages(Archiver& archiver) { update::installPackages(state_, archiver, transferWatch_); }
 
 }  // namespace update

@@ -23,7 +23,6 @@ class UpdateRun {
   void runPhases();
   // The window as a new run finds it; stops when the local database is closed.
   release::StepResult startAfresh();
-  void installPackages(Archiver& archiver);
   void leaveWindowUsable();
   void refuse(const std::string& why);
 

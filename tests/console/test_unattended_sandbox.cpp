@@ -435,14 +435,53 @@ class UnattendedSandboxStops : public UnattendedSandbox {
     return code;
   }
 
+  // The sandbox's 7-Zip behind a wrapper that, for the backup of one package,
+  // marks `started` and waits until `go` exists.
+  struct HeldBackup {
+    fs::path started;
+    fs::path go;
+  };
+  HeldBackup holdBackupOf(const std::string& package) {
+    const HeldBackup held{folder / "backup-started", folder / "backup-go"};
+    const fs::path settings = installation / "RADOvidadevoze.ini";
+    std::string text = readFile(settings);
+    const std::string key = "Descompactador=";
+    const auto at = text.find(key);
+    const auto end = text.find('\n', at);
+    const std::string sevenZip = text.substr(at + key.size(), end - at - key.size());
+    const fs::path wrapper = folder / "7zz-held";
+    std::ofstream(wrapper) << "#!/bin/sh\n"
+                           << "if [ \"$1\" = a ]; then case \"$*\" in *" << package << "*) : > '"
+                           << held.started.string() << "'; while [ ! -e '" << held.go.string()
+                           << "' ]; do sleep 0.05; done ;; esac; fi\n"
+                           << "exec '" << sevenZip << "' \"$@\"\n";
+    fs::permissions(wrapper, fs::perms::owner_all);
+    text.replace(at + key.size(), end - at - key.size(), wrapper.string());
+    std::ofstream(settings, std::ios::trunc) << text;
+    return held;
+  }
+  void letGo(const HeldBackup& held) { std::ofstream(held.go).put('\n'); }
+
+  // Waits (at most two minutes) until `file` exists.
+  static bool waitForFile(const fs::path& file) {
+    for (int tick = 0; tick < 1200; ++tick) {
+      if (fs::exists(file)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
   testhttp::TestHttpServer server;
   pid_t child = -1;
 };
 
-TEST_F(UnattendedSandboxStops, FirstSignalDuringAPackageIsTheOperatorsStop) {
+// The release is fetched before anything is closed: a signal during a
+// package's transfer ends the program with the suite as it was.
+TEST_F(UnattendedSandboxStops, FirstSignalDuringAPackageTransferEndsWithNothingClosed) {
   server.serveText("/Dravon.7z", std::string(100'000, 'x'));
   server.addFault("/Dravon.7z", testhttp::Fault::stallAfter(1'000));
   servePackageFromTestServer("Dravon.7z");
+  const pid_t backOfficeBefore = recordedPid(root / "run" / "program-Quelix.exe.pid");
   const pid_t serviceBefore = recordedPid(root / "services" / "run" / "RAVAravud.pid");
 
   start({"/Sim"});
@@ -452,10 +491,38 @@ TEST_F(UnattendedSandboxStops, FirstSignalDuringAPackageIsTheOperatorsStop) {
   const std::string out = readFile(folder / "run.out");
   const std::string err = readFile(folder / "run.err");
 
+  EXPECT_EQ(exitCode, 2) << out << err;
+  EXPECT_EQ(out.find("Fechando aplicações e serviços abertos"), std::string::npos) << out;
+  EXPECT_TRUE(isAlive(backOfficeBefore)) << "nothing closed";
+  EXPECT_EQ(recordedPid(root / "services" / "run" / "RAVAravud.pid"), serviceBefore);
+  EXPECT_TRUE(isAlive(serviceBefore));
+  for (const char* program : {"Quelix.exe", "Dravon.exe", "VIVOve.exe"}) {
+    EXPECT_EQ(versionOf(installation / program), "2.0.405") << program;
+  }
+  EXPECT_FALSE(fs::exists(installation / "atualizacoes" / "Dravon.7z.part")) << "no part of the cut transfer";
+  EXPECT_FALSE(fs::exists(installation / "atualizacoes" / "Dravon.7z"));
+}
+
+// Once the suite is closed the first signal is the operator's stop: the
+// package in hand is finished, the rest skipped, and the run still gives the
+// suite back. The archiver holds Dravon.exe's backup until the signal came, a
+// sign that the install is under way.
+TEST_F(UnattendedSandboxStops, FirstSignalOnceTheSuiteIsClosedIsTheOperatorsStop) {
+  const HeldBackup held = holdBackupOf("Dravon");
+  const pid_t serviceBefore = recordedPid(root / "services" / "run" / "RAVAravud.pid");
+
+  start({"/Sim"});
+  ASSERT_TRUE(waitForFile(held.started)) << readFile(folder / "run.out");
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  letGo(held);
+  const int exitCode = finish();
+  const std::string out = readFile(folder / "run.out");
+  const std::string err = readFile(folder / "run.err");
+
   EXPECT_EQ(exitCode, 1) << out << err;
   EXPECT_NE(out.find("Finalizada (COM ERROS)"), std::string::npos) << out;
   EXPECT_EQ(versionOf(installation / "Quelix.exe"), "2.0.408") << "installed before the stop";
-  EXPECT_EQ(versionOf(installation / "Dravon.exe"), "2.0.405") << "its transfer was cut, nothing was replaced";
+  EXPECT_EQ(versionOf(installation / "Dravon.exe"), "2.0.408") << "the package in hand is finished";
   EXPECT_EQ(versionOf(installation / "VIVOve.exe"), "2.0.405") << "no package after the stop";
   EXPECT_TRUE(fs::exists(installation / "BackupAtualizacao" / "Quelix.7z"));
   // The run unwound through its finishing phase: the suite runs again.
@@ -466,17 +533,16 @@ TEST_F(UnattendedSandboxStops, FirstSignalDuringAPackageIsTheOperatorsStop) {
 }
 
 TEST_F(UnattendedSandboxStops, SecondSignalEndsAtOnce) {
-  server.serveText("/Dravon.7z", std::string(100'000, 'x'));
-  server.addFault("/Dravon.7z", testhttp::Fault::stallAfter(1'000));
-  servePackageFromTestServer("Dravon.7z");
+  const HeldBackup held = holdBackupOf("Dravon");
 
   start({"/Sim"});
-  ASSERT_TRUE(waitForGet("/Dravon.7z")) << readFile(folder / "run.out");
+  ASSERT_TRUE(waitForFile(held.started)) << readFile(folder / "run.out");
   // Two different signals: two of one kind may arrive as one.
   ASSERT_EQ(::kill(child, SIGINT), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(::kill(child, SIGTERM), 0);
   const int exitCode = finish();
+  letGo(held);
   const std::string out = readFile(folder / "run.out");
 
   EXPECT_TRUE(exitCode == 128 + SIGTERM || exitCode == 128 + SIGINT) << exitCode << out;
@@ -508,6 +574,34 @@ TEST_F(UnattendedSandboxStops, SignalBeforeTheClosingPhaseEndsWithNothingClosed)
   EXPECT_EQ(recordedPid(root / "services" / "run" / "RAVAravud.pid"), serviceBefore);
   EXPECT_TRUE(isAlive(serviceBefore));
   EXPECT_FALSE(fs::exists(installation / "7zG.exe")) << "no part of the archiver under its own name";
+}
+
+// Without "/Sim" the safe answer to a release that did not come whole is No:
+// the run ends before anything is closed.
+TEST_F(UnattendedSandboxStops, APackageThatCannotBeFetchedEndsTheRunWithNothingClosed) {
+  server.addFault("/Dravon.7z", testhttp::Fault::status(404));
+  servePackageFromTestServer("Dravon.7z");
+  const pid_t backOfficeBefore = recordedPid(root / "run" / "program-Quelix.exe.pid");
+  const pid_t serviceBefore = recordedPid(root / "services" / "run" / "RAVAravud.pid");
+
+  start({});
+  const int exitCode = finish();
+  const std::string out = readFile(folder / "run.out");
+  const std::string err = readFile(folder / "run.err");
+
+  EXPECT_EQ(exitCode, 2) << out << err;
+  const auto question = err.find("Não foi possível baixar os arquivos abaixo.");
+  ASSERT_NE(question, std::string::npos) << err;
+  EXPECT_NE(err.find("Dravon.7z", question), std::string::npos) << err;
+  EXPECT_NE(err.find("Resposta automática: Não", question), std::string::npos) << err;
+  EXPECT_EQ(err.find("O Sistema Principal (Retaguarda) está aberto"), std::string::npos)
+      << "the back-office question comes only once everything is here";
+  EXPECT_TRUE(isAlive(backOfficeBefore));
+  EXPECT_EQ(recordedPid(root / "services" / "run" / "RAVAravud.pid"), serviceBefore);
+  EXPECT_EQ(versionOf(installation / "Quelix.exe"), "2.0.405");
+  db::Connection quelix(databaseRoot());
+  quelix.open();
+  EXPECT_EQ(queryText(quelix, "SELECT ultima_atualizacao FROM configuracoes", "ultima_atualizacao"), "000405");
 }
 
 TEST_F(UnattendedSandboxStops, SimAgainstAServerThatAlwaysCutsGivesUpAfterThreeYes) {

@@ -23,8 +23,10 @@
 #include "support/scripted_view.h"
 #include "support/temp_installation.h"
 #include "update/archiver.h"
+#include "update/package_fetch.h"
 #include "update/package_install_phase.h"
 #include "update/phase_contexts.h"
+#include "window/package_phase_context.h"
 #include "window/window_state.h"
 
 namespace updatetest {
@@ -76,9 +78,11 @@ class PackageInstallSetup {
     return state->cdsArquivosAtualizar.records().back();
   }
 
+  // The fetch while the suite still runs, then the install.
   void runPhase() {
     update::Archiver archiver(state->files, state->settings, [this] { state->processMessages(); });
-    update::PackageInstallPhase(update::packageInstallContext(*state), archiver, watch).run();
+    const update::FetchedPackages fetched = update::PackageFetch(update::packageFetchContext(*state), watch).run();
+    update::PackageInstallPhase(window::packagePhaseContext(*state), archiver, fetched).run();
   }
 
   // Every journal row as "Tipo | AcaoExecutada | LocalSalvamento | Situacao".

@@ -395,10 +395,9 @@ TEST_F(DriveInstall, ServerModeWithoutThePortalCopiesTheBuiltInListFromTheDrive)
   installation.writeFile(kQuelix + "Dravon.exe", "antiga");
   onDrive(layout::kMain + "Dravon.exe", "nova");
   onDrive(layout::kMain + "libeay32.dll", "nova");
-  release::TransferWatch watch{release::transferWatchContext(*state)};
   update::Archiver archiver(state->files, state->settings, [this] { state->processMessages(); });
 
-  update::installPackages(*state, archiver, watch);
+  update::installPackages(*state, archiver, update::FetchedPackages{});
 
   EXPECT_EQ(state->cdsArquivosAtualizar.size(), 24u);
   EXPECT_EQ(rows().front(), "processo | ** ATUALIZANDO: Dravon.exe ** | ** INICIANDO ** | Sucesso");

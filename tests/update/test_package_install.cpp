@@ -71,12 +71,18 @@ TEST_F(PackageInstall, FileFolderAndNewPackageAreInstalledWithTheirBackups) {
   runPhase();
 
   const std::string Q = kQuelix, D = kDownloads, B = kBackups;
-  EXPECT_THAT(
-      rows(),
-      ElementsAre("processo | ** ATUALIZANDO: Quelix.exe ** | ** INICIANDO ** | Sucesso",
+  EXPECT_THAT(rows(),
+              ElementsAre(  // Fetched and stored while the suite still runs,
                   "download | Baixando (" + quelix + ") | " + D + "Quelix.7z | Sucesso",
                   "lixeira | Apagando: " + D + "Quelix.7z | (Del) " + D + "Quelix.7z | Sucesso",
                   "salvando | Salvando arquivo: " + D + "Quelix.7z | (Save) " + D + "Quelix.7z | Sucesso",
+                  "download | Baixando (" + web + ") | " + D + "Web.7z | Sucesso",
+                  "salvando | Salvando arquivo: " + D + "Web.7z | (Save) " + D + "Web.7z | Sucesso",
+                  "download | Baixando (" + novo + ") | " + D + "Novo.7z | Sucesso",
+                  "salvando | Salvando arquivo: " + D + "Novo.7z | (Save) " + D + "Novo.7z | Sucesso",
+
+                  // then installed.
+                  "processo | ** ATUALIZANDO: Quelix.exe ** | ** INICIANDO ** | Sucesso",
                   // The new backup is written first; the old one goes only as the new one takes its name.
                   "rar | Compactando e salvando versão atual: " + Q + "Quelix.exe | (Zip) " + B + "Quelix.7z | Sucesso",
                   "lixeira | Apagando backup antigo: " + B + "Quelix.7z | (Del) " + B + "Quelix.7z | Sucesso",
@@ -84,15 +90,11 @@ TEST_F(PackageInstall, FileFolderAndNewPackageAreInstalledWithTheirBackups) {
                   "lixeira | Apagando: " + D + "Quelix.7z | (Del) " + D + "Quelix.7z | Sucesso",
 
                   "processo | ** ATUALIZANDO: " + kWebRoot + "Web ** | ** INICIANDO ** | Sucesso",
-                  "download | Baixando (" + web + ") | " + D + "Web.7z | Sucesso",
-                  "salvando | Salvando arquivo: " + D + "Web.7z | (Save) " + D + "Web.7z | Sucesso",
                   "rar | Compactando e salvando versão atual: " + kWebRoot + "Web | (Zip) " + B + "Web.7z | Sucesso",
                   "rar | Descompactando versão baixada: " + kWebRoot + "Web | (UnZip) " + kWebRoot + "Web | Sucesso",
                   "lixeira | Apagando: " + D + "Web.7z | (Del) " + D + "Web.7z | Sucesso",
 
                   "processo | ** ATUALIZANDO: Novo.exe ** | ** INICIANDO ** | Sucesso",
-                  "download | Baixando (" + novo + ") | " + D + "Novo.7z | Sucesso",
-                  "salvando | Salvando arquivo: " + D + "Novo.7z | (Save) " + D + "Novo.7z | Sucesso",
                   "rar | Descompactando versão baixada: " + Q + "Novo.exe | (UnZip) " + Q + "Novo.exe | Sucesso",
                   "lixeira | Apagando: " + D + "Novo.7z | (Del) " + D + "Novo.7z | Sucesso"));
   EXPECT_THAT(errorEntries(), IsEmpty());
@@ -131,10 +133,10 @@ TEST_F(PackageInstall, BackgroundCopyIsInstalledWithoutATransfer) {
 
   runPhase();
 
-  EXPECT_THAT(rows(), ElementsAre("processo | ** ATUALIZANDO: Quelix.exe ** | ** INICIANDO ** | Sucesso",
-                                  "download | Baixando (" + url + ") | " + kDownloads + "Quelix.7z | Sucesso",
+  EXPECT_THAT(rows(), ElementsAre("download | Baixando (" + url + ") | " + kDownloads + "Quelix.7z | Sucesso",
                                   "salvando | Salvando arquivo: " + kDownloads + "Quelix.7z | (Save) " + kDownloads +
                                       "Quelix.7z | Sucesso",
+                                  "processo | ** ATUALIZANDO: Quelix.exe ** | ** INICIANDO ** | Sucesso",
                                   "rar | Compactando e salvando versão atual: " + kQuelix + "Quelix.exe | (Zip) " +
                                       kBackups + "Quelix.7z | Sucesso",
                                   "rar | Descompactando versão baixada: " + kQuelix + "Quelix.exe | (UnZip) " +
@@ -263,7 +265,7 @@ TEST_F(PackageInstall, ExtractionWithoutTheTargetLeavesTheInstalledVersion) {
 
   const auto journal = rows();
   ASSERT_EQ(journal.size(), 12u);
-  EXPECT_EQ(journal[6], "rar | Descompactando versão baixada: " + kQuelix + "Quelix.exe | (UnZip) " + kQuelix +
+  EXPECT_EQ(journal[8], "rar | Descompactando versão baixada: " + kQuelix + "Quelix.exe | (UnZip) " + kQuelix +
                             "Quelix.exe | Falha");
   EXPECT_EQ(journal[11],
             "rar | Descompactando versão baixada: " + kWebRoot + "Web | (UnZip) " + kWebRoot + "Web | Falha");
@@ -297,7 +299,7 @@ TEST_F(PackageInstall, TargetThatCannotBeRemovedIsNotExtractedOver) {
 
   const auto journal = rows();
   ASSERT_EQ(journal.size(), 10u);
-  EXPECT_EQ(journal[4], "rar | Descompactando versão baixada: " + kQuelix + "Quelix.exe | (UnZip) " + kQuelix +
+  EXPECT_EQ(journal[6], "rar | Descompactando versão baixada: " + kQuelix + "Quelix.exe | (UnZip) " + kQuelix +
                             "Quelix.exe | Falha");
   EXPECT_EQ(journal[9],
             "rar | Descompactando versão baixada: " + kWebRoot + "Web | (UnZip) " + kWebRoot + "Web | Falha");
@@ -373,7 +375,7 @@ TEST_F(PackageInstall, ExceptionInAGuardedStepIsAnAttentionRowAndAnErrorEntry) {
          std::filesystem::remove(stored);
          std::filesystem::create_directory(stored);  // a folder in the way
        },
-       2, "Salvando arquivo: " + kDownloads + "Quelix.7z"},
+       1, "Salvando arquivo: " + kDownloads + "Quelix.7z"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -415,7 +417,7 @@ TEST_F(PackageInstall, RowsThatAreNotNeededOrNotSafeAreSkipped) {
   runPhase();
 
   ASSERT_EQ(rows().size(), 5u);  // the last package only, installed for the first time
-  EXPECT_EQ(rows()[0], "processo | ** ATUALIZANDO: Quelix.exe ** | ** INICIANDO ** | Sucesso");
+  EXPECT_EQ(rows()[2], "processo | ** ATUALIZANDO: Quelix.exe ** | ** INICIANDO ** | Sucesso");
   const auto entries = errorEntries();
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].rfind("Pacote recusado por segurança: Fora.7z - ", 0), 0u) << entries[0];

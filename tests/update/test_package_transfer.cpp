@@ -53,11 +53,12 @@ TEST_F(PackageTransfer, ErrorStatusEndsThePackageWithoutRetryAndLeavesItsDownloa
   runPhase();
 
   const auto journal = rows();
-  ASSERT_EQ(journal.size(), 7u);
-  EXPECT_EQ(journal[0], "processo | ** ATUALIZANDO: Quelix.exe ** | ** INICIANDO ** | Sucesso");
-  EXPECT_EQ(journal[1], "download | Baixando (" + quelix + ") | " + kDownloads + "Quelix.7z | ");
-  EXPECT_EQ(state->TbAndamento.row(1).HoraTermino, "");
-  EXPECT_EQ(journal[2], "processo | ** ATUALIZANDO: Novo.exe ** | ** INICIANDO ** | Sucesso");
+  ASSERT_EQ(journal.size(), 6u);
+  EXPECT_EQ(journal[0], "download | Baixando (" + quelix + ") | " + kDownloads + "Quelix.7z | ");
+  EXPECT_EQ(state->TbAndamento.row(0).HoraTermino, "");
+  EXPECT_EQ(journal[1], "download | Baixando (" + novo + ") | " + kDownloads + "Novo.7z | Sucesso");
+  // Only the package that came is installed.
+  EXPECT_EQ(journal[3], "processo | ** ATUALIZANDO: Novo.exe ** | ** INICIANDO ** | Sucesso");
   EXPECT_THAT(errorEntries(),
               ElementsAre("02) Não foi possível copiar o arquivo: " + quelix + " - Exceção: HTTP/1.1 404 Not Found"));
   EXPECT_TRUE(view.boxes.empty());
@@ -90,14 +91,17 @@ TEST_F(PackageTransfer, CutConnectionIsRetriedThreeTimesThenTheOperatorIsAsked) 
   EXPECT_EQ(requests("Quelix.7z", "GET"), 4u);
   EXPECT_EQ(requests("Novo.7z", "GET"), 3u);
 
-  std::vector<std::string> packageRows, failedDownloads;
+  // A download row for each attempt; a package row for the one package installed.
+  std::vector<std::string> packageRows, downloadAttempts, failedDownloads;
   for (const auto& row : state->TbAndamento.rows()) {
     if (row.Tipo == "processo") packageRows.push_back(row.AcaoExecutada);
+    if (row.Tipo == "download") downloadAttempts.push_back(row.AcaoExecutada);
     if (row.Tipo == "download" && row.Situacao == "Falha") failedDownloads.push_back(row.LocalSalvamento);
   }
-  std::vector<std::string> attempts(4, "** ATUALIZANDO: Quelix.exe **");
-  attempts.insert(attempts.end(), 3, "** ATUALIZANDO: Novo.exe **");
-  EXPECT_EQ(packageRows, attempts);
+  std::vector<std::string> attempts(4, "Baixando (" + quelix + ")");
+  attempts.insert(attempts.end(), 3, "Baixando (" + novo + ")");
+  EXPECT_EQ(downloadAttempts, attempts);
+  EXPECT_THAT(packageRows, ElementsAre("** ATUALIZANDO: Quelix.exe **"));
   EXPECT_EQ(failedDownloads.size(), 6u);
   EXPECT_THAT(failedDownloads, Each(std::string("Falha de Conexão (Connection Closed Gracefully)")));
 
@@ -129,12 +133,18 @@ TEST_F(PackageTransfer, BodyWithoutItsLengthIsNotObtainedAndShowsNoSuccess) {
   const std::string entry = "01) O arquivo: " + novo + " - Não pode foi baixado corretamente !";
   EXPECT_THAT(errorEntries(), ElementsAre(entry, entry, entry));
   const auto journal = rows();
-  EXPECT_EQ(journal.back(), "download | Baixando (" + novo + ") | Arquivo não baixado corretamente | Falha");
+  const auto lastDownload = std::find_if(journal.rbegin(), journal.rend(),
+                                         [](const std::string& row) { return row.rfind("download", 0) == 0; });
+  ASSERT_NE(lastDownload, journal.rend());
+  EXPECT_EQ(*lastDownload, "download | Baixando (" + novo + ") | Arquivo não baixado corretamente | Falha");
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "nova");
   // Bodies without their length are never stored, not even as part files.
   EXPECT_TRUE(std::filesystem::is_empty(installation.hostPath(kDownloads)));
   // The package before it was installed; this one was not.
-  EXPECT_EQ(state->controls.LbGeral.caption, "Baixando Novo.7z do servidor...");
+  EXPECT_EQ(
+      std::count(journal.begin(), journal.end(), "processo | ** ATUALIZANDO: Novo.exe ** | ** INICIANDO ** | Sucesso"),
+      0);
+  EXPECT_EQ(state->controls.LbGeral.caption, "Quelix.7z Atualizado com sucesso");
 }
 
 TEST_F(PackageTransfer, BodyGrowsInAPartFileAndTakesTheStoredNameOnlyWhole) {
@@ -229,7 +239,7 @@ TEST(PackageTransferPasses, PassCutFromThisSideIsTheNextPassOfTheSameAttempt) {
     EXPECT_TRUE(t.view.boxes.empty());
     const auto journal = t.rows();
     ASSERT_EQ(journal.size(), 5u);  // one attempt, no failed download row
-    EXPECT_EQ(journal[1], "download | Baixando (" + url + ") | " + kDownloads + "Quelix.7z | Sucesso");
+    EXPECT_EQ(journal[0], "download | Baixando (" + url + ") | " + kDownloads + "Quelix.7z | Sucesso");
     EXPECT_EQ(t.file(kQuelix + "Quelix.exe"), "nova");
     if (!c.byRestartKey) EXPECT_GT(t.clock.elapsed(), std::chrono::seconds(45));
   }
@@ -378,9 +388,9 @@ TEST(PackageTransferBound, BodyPastTheBoundEndsThePackageWithItsEntryAndLeavesNo
     // Given up at once: the same server would send the same body again.
     EXPECT_EQ(t.requests("Novo.7z", "GET"), 1u);
     EXPECT_TRUE(t.view.boxes.empty());
-    EXPECT_EQ(t.rows().back(), "download | Baixando (" + novo +
-                                   ") | Download interrompido: arquivo maior que o "
-                                   "permitido | Falha");
+    EXPECT_EQ(t.rows().at(2), "download | Baixando (" + novo +
+                                  ") | Download interrompido: arquivo maior que o "
+                                  "permitido | Falha");
     EXPECT_FALSE(t.exists(kQuelix + "Novo.exe"));
     // The package before it was installed as usual.
     EXPECT_EQ(t.file(kQuelix + "Quelix.exe"), "nova");
@@ -437,12 +447,11 @@ TEST_F(PackageTransfer, StopDuringATransferIsReportedAsTheStopAndNamesWhatItLeft
 
   EXPECT_EQ(view.boxTexts(), (std::vector<std::string>{"Deseja realmente encerrar a atualização do sistema ?",
                                                        "DOWNLOAD CANCELADO pelo Usuário !"}));
-  const std::string packageRow = "processo | ** ATUALIZANDO: Quelix.exe ** | ** INICIANDO ** | Sucesso";
   // The server's cuts keep their texts; the operator's is the operator's.
   const std::string cutRow =
       "download | Baixando (" + quelix + ") | Falha de Conexão (Connection Closed Gracefully) | Falha";
   const std::string stoppedRow = "download | Baixando (" + quelix + ") | Cancelado pelo Usuário | Falha";
-  EXPECT_THAT(rows(), ElementsAre(packageRow, cutRow, packageRow, cutRow, packageRow, stoppedRow));
+  EXPECT_THAT(rows(), ElementsAre(cutRow, cutRow, stoppedRow));
   const std::string entry =
       "02) Não foi possível copiar o arquivo: " + quelix + " - Exceção: Connection Closed Gracefully.";
   EXPECT_THAT(errorEntries(),

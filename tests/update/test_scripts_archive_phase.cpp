@@ -27,7 +27,9 @@ class ScriptsArchive : public updatetest::DatabaseUpdateFixture {
   StepResult runPhase() {
     update::Archiver archiver(state().files, state().settings, [this] { state().processMessages(); });
     update::ScriptsArchivePhase phase(update::scriptsArchiveContext(state()), archiver);
-    return phase.run();
+    // Before the suite is closed, then once it is.
+    if (phase.fetchAndExtract() == StepResult::Stop) return StepResult::Stop;
+    return phase.beforeDatabaseUpdate();
   }
 };
 

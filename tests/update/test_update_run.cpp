@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <ostream>
 
 #include "support/http/http_fault.h"
 #include "sysutil/codepage.h"
@@ -24,6 +26,10 @@ using window::Answer;
 
 constexpr const char* kSuccess = "processo | Atualização Finalizada | Finalizada (COM SUCESSO) | Sucesso";
 constexpr const char* kWithErrors = "processo | Atualização Finalizada | Finalizada (COM ERROS) | Falha";
+constexpr const char* kFetchFailedStart =
+    "Não foi possível baixar os arquivos abaixo. Nenhum programa foi fechado e nada foi instalado ainda.\n\n";
+constexpr const char* kFetchFailedQuestion =
+    "Deseja continuar a atualização sem eles ? (Não: a atualização é cancelada e o sistema continua aberto)";
 
 const Package kDravon{"Dravon.7z", "C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Exe"};
 const Package kSchemas{"Schemas.7z", "C:\\VOZUzavevoz\\Quelix\\NFE\\Schemas", "Pasta"};
@@ -119,6 +125,20 @@ TEST_F(UpdateRun, HappyPathInstallsEverythingAndEndsTheProgram) {
             (std::vector<std::string>{"stop RAVAravud", "stop RODUvoruze", "start RAVAravud", "start RODUvoruze"}));
   EXPECT_TRUE(services.isRunning("RAVAravud"));
 
+  // Everything came over the network once, before the suite was closed.
+  EXPECT_EQ(server.requestsFor("/AtualizacaoSistema/Scripts.7z").size(), 1u);
+  for (const char* archive : {"/pacotes/Dravon.7z", "/pacotes/Schemas.7z", "/pacotes/REVEvorive.7z"}) {
+    EXPECT_EQ(server.requestsFor(archive).size(), 2u) << archive << ": one HEAD, one GET";
+  }
+  const auto rows = journal();
+  const auto closing = std::find(rows.begin(), rows.end(),
+                                 "fechando | Fechando aplicações e serviços abertos | Processamento ... | Sucesso");
+  ASSERT_NE(closing, rows.end());
+  EXPECT_EQ(std::count_if(rows.begin(), closing, [](const std::string& row) { return row.rfind("download", 0) == 0; }),
+            4);
+  EXPECT_EQ(std::count_if(closing, rows.end(), [](const std::string& row) { return row.rfind("download", 0) == 0; }),
+            0);
+
   // The journal, section by section.
   EXPECT_TRUE(journalHas("fechando | Fechando aplicações e serviços abertos | Processamento ... | Sucesso"));
   EXPECT_TRUE(journalHas("script | Compilando scripts: (000405) | Atualizando Banco de Dados | Sucesso"));
@@ -200,10 +220,15 @@ TEST_F(UpdateRun, PackageFailuresAreListedAndRetriedAsTheOperatorSays) {
   view.answerNext(Answer::Yes);
   view.answerNext(Answer::No);
   view.answerNext(Answer::No);
+  view.answerNext(Answer::Yes);  // nothing is closed yet: go on without the three
   window->BtnAtualizarClick();
 
   EXPECT_EQ(lastRow(), kWithErrors) << testing::PrintToString(journal());
   const auto texts = view.boxTexts();
+  EXPECT_EQ(count(texts, std::string(kFetchFailedStart) + "REVEvorive.7z\nZEREzevezoRovidu.7z\nCartaoCliente.7z\n\n" +
+                             kFetchFailedQuestion),
+            1u)
+      << testing::PrintToString(texts);
   const std::string cutQuestion =
       "02) A Conexão para baixar o arquivo abaixo falhou. Foram realizadas (3) tentativas de download.\n\n"
       "Arquivo: " +
@@ -298,12 +323,16 @@ TEST_F(UpdateRun, AnErrorNoPhaseCatchesLeavesTheWindowUsable) {
   EXPECT_EQ(view.endRequests, 0);
 }
 
-TEST_F(UpdateRun, StopDuringAPackageTransferSkipsTheRestAndStillFinishes) {
-  releaseScripts({{"000405.txt", "SELECT 1;\n"}});
+// A stop while the release is being fetched ends the run with nothing closed:
+// the shop never stops selling for a release that did not come.
+TEST_F(UpdateRun, StopDuringTheFetchClosesNothing) {
+  releaseScripts({{"000405.txt", "ALTER TABLE cest ADD COLUMN demo405 INT NULL;\n"}});
   releasePackage(1, kREVEvorive, {{"REVEvorive.exe", std::string(400'000, 'x')}});
   server.addFault("/pacotes/REVEvorive.7z", Fault::drip(20'000));
   releasePackage(2, kZEREzevezoRovidu, {{"ZEREzevezoRovidu.exe", "nova"}});
+  const pid_t zevidi = programs.start(programs.installed("ZEVIdi.exe"));
   start();
+  const auto serviceRequestsBefore = services.requests().size();
   int stops = 0;
   view.onProcessMessages = [&] {
     if (stops == 0 && controls().LbGeral.caption.rfind("Baixando REVEvorive.7z", 0) == 0 &&
@@ -314,9 +343,57 @@ TEST_F(UpdateRun, StopDuringAPackageTransferSkipsTheRestAndStillFinishes) {
   };
   window->BtnAtualizarClick();
 
-  EXPECT_EQ(lastRow(), kWithErrors) << testing::PrintToString(journal());
-  EXPECT_EQ(count(view.boxTexts(), "DOWNLOAD CANCELADO pelo Usuário !"), 1u);
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(state().runOutcome, window::RunOutcome::Stopped);
+  EXPECT_TRUE(
+      journalHas("download | Baixando (" + server.url("/pacotes/REVEvorive.7z") + ") | Cancelado pelo Usuário | Falha"))
+      << testing::PrintToString(journal());
+  for (const auto& row : journal()) {
+    EXPECT_EQ(row.rfind("fechando", 0), std::string::npos) << row;
+    EXPECT_EQ(row.rfind("script", 0), std::string::npos) << row;
+  }
   EXPECT_TRUE(server.requestsFor("/pacotes/ZEREzevezoRovidu.7z").empty());
+  // Nothing of the suite was touched: the same program, the services never asked, the database as it was.
+  EXPECT_EQ(programs.runningFrom(programs.installed("ZEVIdi.exe")), std::vector<pid_t>{zevidi});
+  EXPECT_EQ(services.requests().size(), serviceRequestsBefore);
+  EXPECT_TRUE(services.isRunning("RAVAravud"));
+  EXPECT_TRUE(services.isRunning("RODUvoruze"));
+  EXPECT_EQ(queryOne("SELECT COUNT(*) AS n FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = 'quelix' AND "
+                     "TABLE_NAME = 'cest' AND COLUMN_NAME = 'demo405'"),
+            "0");
+  EXPECT_FALSE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe"));
+  EXPECT_FALSE(installation.files().fileExists(update::kClosedSuiteRecord));
+  EXPECT_EQ(count(view.boxTexts(), "DOWNLOAD CANCELADO pelo Usuário !"), 1u) << testing::PrintToString(view.boxTexts());
+  EXPECT_EQ(controls().LbGeral.caption, "Cancelado pelo Usuário");
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+  EXPECT_FALSE(controls().BtnParar.visible);
+  EXPECT_FALSE(controls().BtnCancelar.enabled);
+  EXPECT_TRUE(controls().PnGridAndamento.enabled);
+  EXPECT_EQ(view.endRequests, 0);
+}
+
+// Once the suite is closed, a stop lets the package in hand finish, skips the
+// rest and still gives the suite back.
+TEST_F(UpdateRun, StopDuringTheInstallSkipsTheRestAndStillFinishes) {
+  releaseScripts({{"000405.txt", "SELECT 1;\n"}});
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  releasePackage(2, kZEREzevezoRovidu, {{"ZEREzevezoRovidu.exe", "nova"}});
+  installation.writeFile("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe", "antiga");
+  installation.writeFile("C:\\VOZUzavevoz\\Quelix\\ZEREzevezoRovidu.exe", "antiga");
+  start();
+  int stops = 0;
+  view.onProcessMessages = [&] {
+    if (stops == 0 && controls().LbGeral.caption.rfind("Compactando e salvando versão atual", 0) == 0) {
+      ++stops;
+      window->BtnCancelarClick();
+    }
+  };
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(lastRow(), kWithErrors) << testing::PrintToString(journal());
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe"), "nova");
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\ZEREzevezoRovidu.exe"), "antiga");
   EXPECT_FALSE(journalHas("processo | ** ATUALIZANDO: ZEREzevezoRovidu.exe ** | ** INICIANDO ** | Sucesso"));
   EXPECT_TRUE(controls().BtnAtualizar.enabled);
   EXPECT_FALSE(controls().BtnParar.visible);
@@ -330,7 +407,6 @@ TEST_F(UpdateRun, StopDuringAPackageTransferSkipsTheRestAndStillFinishes) {
   const std::string log = installation.readFile("C:\\VOZUzavevoz\\Quelix\\logs\\Atualizador_15122026.txt");
   for (const std::string& said :
        {std::string("Atualização interrompida pelo usuário antes de instalar todos os pacotes !"),
-        std::string("Pacote não instalado por causa da interrupção: REVEvorive.7z"),
         std::string("Pacote não instalado por causa da interrupção: ZEREzevezoRovidu.7z")}) {
     EXPECT_NE(errors.find(said), std::string::npos) << errors;
     EXPECT_NE(log.find(sysutil::utf8ToCp1252(said)), std::string::npos) << said;
@@ -340,8 +416,9 @@ TEST_F(UpdateRun, StopDuringAPackageTransferSkipsTheRestAndStillFinishes) {
 TEST_F(UpdateRun, StopBeforeANumberedScriptIsTheCancelStop) {
   standardScripts();
   start();
+  // While the suite is being closed (the scripts were fetched and extracted before).
   view.onProcessMessages = [&] {
-    if (controls().LbGeral.caption == "Scripts extraídos com sucesso" && state().fields.vCancelar == 0) {
+    if (controls().LbGeral.caption == "Fechando aplicações e serviços abertos" && state().fields.vCancelar == 0) {
       window->BtnCancelarClick();
     }
   };
@@ -488,7 +565,9 @@ TEST_F(UpdateRun, CloseConfirmedDuringTheClosingPhaseEndsOnceTheRunHasStopped) {
   EXPECT_EQ(view.endRequests, 1);
   EXPECT_EQ(count(view.boxTexts(), "CANCELADO pelo Usuário !"), 1u) << testing::PrintToString(view.boxTexts());
   EXPECT_FALSE(journalHas("script | Compilando scripts: (000405) | Atualizando Banco de Dados | Sucesso"));
-  EXPECT_TRUE(server.requestsFor("/pacotes/REVEvorive.7z").empty());
+  // Fetched before the closing, never installed.
+  EXPECT_EQ(server.requestsFor("/pacotes/REVEvorive.7z").size(), 2u);
+  EXPECT_FALSE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe"));
 }
 
 TEST_F(UpdateRun, ArchiveWhoseSha256DiffersIsAFailedTransferAndNothingIsTouched) {
@@ -509,7 +588,8 @@ TEST_F(UpdateRun, ArchiveWhoseSha256DiffersIsAFailedTransferAndNothingIsTouched)
   // id 3 keeps NULL: nothing to compare with.
   installation.writeFile("C:\\VOZUzavevoz\\Quelix\\ZEREzevezoRovidu.exe", "versão instalada");
   start();
-  view.answerNext(Answer::No);  // after three attempts: do not try again
+  view.answerNext(Answer::No);   // after three attempts: do not try again
+  view.answerNext(Answer::Yes);  // and go on without it
   window->BtnAtualizarClick();
 
   EXPECT_EQ(lastRow(), kWithErrors) << testing::PrintToString(journal());
@@ -535,6 +615,105 @@ TEST_F(UpdateRun, ArchiveWhoseSha256DiffersIsAFailedTransferAndNothingIsTouched)
   EXPECT_EQ(count(journal(), "download | Baixando (" + url + ") | SHA-256 do arquivo não confere | Falha"), 3u)
       << testing::PrintToString(journal());
 }
+
+// What cannot be fetched is known before anything is closed: the scripts
+// archive stops the run there; a package that cannot be fetched is the
+// operator's choice, to go on without it or to stop with the suite untouched.
+struct FetchFailure {
+  const char* what;
+  bool scriptsArchiveMissing;
+  std::optional<Answer> goOnWithoutIt;  // the answer to the one question, when asked
+};
+
+void PrintTo(const FetchFailure& failure, std::ostream* out) { *out << failure.what; }
+
+class FetchBeforeClosing : public UpdateRun, public testing::WithParamInterface<FetchFailure> {};
+
+TEST_P(FetchBeforeClosing, AReleaseThatCannotBeFetchedWholeClosesNothingUnlessTheOperatorGoesOn) {
+  const FetchFailure& c = GetParam();
+  standardScripts();
+  if (c.scriptsArchiveMissing) server.addFault("/AtualizacaoSistema/Scripts.7z", Fault::status(404));
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  releasePackage(2, kZEREzevezoRovidu, {{"ZEREzevezoRovidu.exe", "nova"}});
+  releasePackage(3, kCartaoCliente, {{"CartaoCliente.dll", "nova"}});
+  server.addFault("/pacotes/CartaoCliente.7z", Fault::status(404));
+  releasePackage(4, kFast, {{"Fast/vendas.fr3", "relatório novo"}});
+  for (const char* installed : {"REVEvorive.exe", "ZEREzevezoRovidu.exe", "CartaoCliente.dll"}) {
+    installation.writeFile(std::string("C:\\VOZUzavevoz\\Quelix\\") + installed, "versão instalada");
+  }
+  installation.writeFile("C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast\\vendas.fr3", "relatório antigo");
+  const pid_t zevidi = programs.start(programs.installed("ZEVIdi.exe"));
+  start();
+  const auto serviceRequestsBefore = services.requests().size();
+  if (c.goOnWithoutIt) view.answerNext(*c.goOnWithoutIt);
+
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(view.unusedAnswers(), 0u);
+  const auto texts = view.boxTexts();
+  const std::string question = std::string(kFetchFailedStart) + "CartaoCliente.7z\n\n" + kFetchFailedQuestion;
+  EXPECT_EQ(count(texts, question), c.goOnWithoutIt ? 1u : 0u) << testing::PrintToString(texts);
+  const std::string installedCartao = installation.readFile("C:\\VOZUzavevoz\\Quelix\\CartaoCliente.dll");
+  EXPECT_EQ(installedCartao, "versão instalada");
+  const std::string notFetched = "02) Não foi possível copiar o arquivo: " + server.url("/pacotes/CartaoCliente.7z") +
+                                 " - Exceção: HTTP/1.1 404 Not Found";
+
+  if (c.goOnWithoutIt == Answer::Yes) {
+    // The rest installed from what was fetched, each archive asked for once; the failure stays listed.
+    EXPECT_EQ(lastRow(), kWithErrors) << testing::PrintToString(journal());
+    EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe"), "nova");
+    EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast\\vendas.fr3"), "relatório novo");
+    for (const char* archive : {"/pacotes/REVEvorive.7z", "/pacotes/ZEREzevezoRovidu.7z", "/pacotes/Fast.7z"}) {
+      EXPECT_EQ(server.requestsFor(archive).size(), 2u) << archive;
+    }
+    EXPECT_NE(state().mErros.text().find(notFetched), std::string::npos) << state().mErros.text();
+    EXPECT_FALSE(journalHas("processo | ** ATUALIZANDO: CartaoCliente.dll ** | ** INICIANDO ** | Sucesso"));
+    EXPECT_EQ(controls().LbVersaoAtual.caption, "000407");
+    return;
+  }
+
+  // Stopped before the closing: programs, services, files and database as they were.
+  EXPECT_EQ(state().runOutcome, window::RunOutcome::Stopped);
+  for (const auto& row : journal()) {
+    EXPECT_EQ(row.rfind("fechando", 0), std::string::npos) << row;
+    EXPECT_EQ(row.rfind("script", 0), std::string::npos) << row;
+    EXPECT_EQ(row.rfind("processo | ** ATUALIZANDO", 0), std::string::npos) << row;
+  }
+  EXPECT_EQ(programs.runningFrom(programs.installed("ZEVIdi.exe")), std::vector<pid_t>{zevidi});
+  EXPECT_EQ(services.requests().size(), serviceRequestsBefore);
+  EXPECT_TRUE(services.isRunning("RAVAravud"));
+  EXPECT_TRUE(services.isRunning("RODUvoruze"));
+  EXPECT_FALSE(installation.files().fileExists(update::kClosedSuiteRecord));
+  for (const char* installed : {"REVEvorive.exe", "ZEREzevezoRovidu.exe"}) {
+    EXPECT_EQ(installation.readFile(std::string("C:\\VOZUzavevoz\\Quelix\\") + installed), "versão instalada")
+        << installed;
+  }
+  EXPECT_EQ(installation.readFile("C:\\VOZUzavevoz\\Quelix\\Relatorios\\Fast\\vendas.fr3"), "relatório antigo");
+  EXPECT_FALSE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\REVEvorive.7z"));
+  EXPECT_EQ(queryOne("SELECT ultima_atualizacao FROM quelix.configuracoes"), "000405");
+  EXPECT_EQ(queryOne("SELECT COUNT(*) AS n FROM information_schema.TABLES WHERE TABLE_SCHEMA = 'quelix' AND "
+                     "TABLE_NAME = 'novidades'"),
+            "0");
+  EXPECT_EQ(queryOne("SELECT Fantasia_empre FROM quelix.parametros WHERE Id = 1"), "Padaria São João");
+  EXPECT_TRUE(controls().BtnAtualizar.enabled);
+  EXPECT_TRUE(controls().BtnFechar.enabled);
+  EXPECT_FALSE(controls().BtnParar.visible);
+  EXPECT_FALSE(controls().BtnCancelar.enabled);
+  EXPECT_TRUE(controls().PnGridAndamento.enabled);
+  EXPECT_EQ(view.endRequests, 0);
+  if (c.scriptsArchiveMissing) {
+    EXPECT_EQ(controls().LbGeral.caption, "Falha ao baixar os scripts");
+    EXPECT_TRUE(server.requestsFor("/pacotes/REVEvorive.7z").empty()) << "nothing more is fetched";
+  } else {
+    EXPECT_NE(state().mErros.text().find(notFetched), std::string::npos) << state().mErros.text();
+    EXPECT_EQ(controls().LbGeral.caption, "Atualização cancelada: arquivos não baixados, nada foi fechado");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FetchBeforeClosing,
+                         testing::Values(FetchFailure{"the scripts archive", true, std::nullopt},
+                                         FetchFailure{"the third package, the operator stops", false, Answer::No},
+                                         FetchFailure{"the third package, the operator goes on", false, Answer::Yes}));
 
 }  // namespace
 

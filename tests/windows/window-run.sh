@@ -173,7 +173,7 @@ case "$installation_case" in
   stop)
     start_window
     drive click "$W" "$(control_id BtnAtualizar)" >/dev/null
-    check "the back-office question is asked" answer_back_office
+    # The release is fetched while the suite still runs: no question, nothing closed yet.
     check "a package transfer is under way" drive wait-text "$W" "$(control_id LbGeral)" "Baixando Quelix.7z" 300000
     shot transfer
     # Ctrl+R, typed wherever the focus is, reaches the window first: the transfer starts again.
@@ -184,20 +184,21 @@ case "$installation_case" in
     check "the cut transfer is told" drive box "Mensagem de aviso" 120000
     shot cancelled
     drive answer "Mensagem de aviso" OK 10000 >/dev/null
-    check "the run reaches its end" run_ended "Finalizada (COM ERROS)"
+    check "the run stops before the suite is closed" \
+      drive wait-text "$W" "$(control_id LbGeral)" "Cancelado pelo Usuário" 60000
+    check "the update button is available again" drive wait-enabled "$W" "$(control_id BtnAtualizar)" 1 30000
     shot stopped
-    check "the operator is told to look at the list" drive answer "Mensagem de aviso" OK 60000
+    check "Quelix.exe still the same process" equals "$(windows_pids "$quelix_windows\\Quelix.exe")" "$quelix_before"
+    check "the RAVAravud service still the same process" \
+      equals "$(windows_pids 'C:\ServicosQuelix\RAVAravud.exe')" "$service_before"
+    check "the database untouched" equals "$(database_version)" 000405
     check "the package being fetched is untouched" same_bytes "$quelix/Quelix.exe" "$root/programs/old"
     check "no later package was installed" same_bytes "$quelix/Dravon.exe" "$root/programs/old"
-    check "the database was brought forward before the packages" equals "$(database_version)" 000408
-    check "no staging folder, version aside or pending-replace record left" no_replace_leftovers
-    check_programs_reopened
-    check "both services run after the stop" \
-      equals "$(service_state RAVAravud) $(service_state RODUvoruze)" "RUNNING RUNNING"
+    check "no part of the cut transfer is left" test ! -e "$quelix/atualizacoes/Quelix.7z.part"
     drive click "$W" "$(control_id BtnFechar)" >/dev/null
     drive answer "Confirma Fechamento" Sim 30000 >/dev/null
     check "the window ends when the close is confirmed" wait_window_end 60
-    check "exit code 1 (finished with errors)" equals "$exit_code" 1
+    check "exit code 2 (no run finished)" equals "$exit_code" 2
     ;;
 
   early-close)
