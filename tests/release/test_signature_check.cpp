@@ -5,6 +5,7 @@
 #include "release/signature_check.h"
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,18 @@
 #ifndef _WIN32
 #include "sysutil/command.h"
 #endif
+
+namespace release {
+
+// Verdicts by name in the failures' messages.
+void PrintTo(SignatureVerdict verdict, std::ostream* out) {
+  static constexpr const char* kNames[] = {"Verified",          "Malformed",         "UnknownKey",
+                                           "BadFileSignature",  "BadTrustedComment", "UnreadableFile",
+                                           "LegacyFileTooLarge"};
+  *out << kNames[static_cast<int>(verdict)];
+}
+
+}  // namespace release
 
 namespace {
 
@@ -144,7 +157,9 @@ TEST(SignatureCheck, OnlyTheMakersSignatureOfTheVeryContentPasses) {
     EXPECT_EQ(ofText.verdict, c.expected) << ofText.message;
     if (c.expected == SignatureVerdict::Verified) {
       EXPECT_TRUE(ofFile.message.empty());
-      if (c.trustedComment != nullptr) EXPECT_EQ(ofFile.trustedComment, c.trustedComment);
+      if (c.trustedComment != nullptr) {
+        EXPECT_EQ(ofFile.trustedComment, c.trustedComment);
+      }
       EXPECT_EQ(ofText.trustedComment, ofFile.trustedComment);
     } else {
       EXPECT_FALSE(ofFile.message.empty());
