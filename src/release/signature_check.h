@@ -34,6 +34,8 @@ struct SignatureCheck {
 // files up to this size only (the maker's default signature has no bound).
 inline constexpr std::int64_t kLegacyFileLimit = std::int64_t{64} * 1024 * 1024;
 
+// Both throw std::runtime_error only when libsodium cannot start on this machine.
+
 // `content` in memory (the release manifest) against the text of its signature.
 SignatureCheck verifySignedText(std::string_view content, std::string_view signatureText,
                                 std::span<const MinisignKey> trustedKeys);
