@@ -45,8 +45,10 @@ windows-deps:
 windows: windows-deps
 	deps=$$(nice bash scripts/windows-deps.sh libraries) && deps=$$(echo "$$deps" | tail -n 1) && \
 	sevenzip=$$(nice bash scripts/windows-deps.sh 7zip) && sevenzip=$$(echo "$$sevenzip" | tail -n 1) && \
+	sodium=$$(nice bash scripts/windows-deps.sh sodium) && sodium=$$(echo "$$sodium" | tail -n 1) && \
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(WINDOWS_TOOLCHAIN) -DUPDATER_WINDOWS_DEPS=$$deps -DUPDATER_WINDOWS_7ZIP=$$sevenzip \
+	  -DUPDATER_WINDOWS_SODIUM=$$sodium \
 	  $$(command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 	nice cmake --build $(WINDOWS_BUILD)
 

@@ -7,12 +7,14 @@
 #                                GoogleTest
 #   windows-deps.sh 7zip         the 7-Zip console 7za.exe (7zip source package),
 #                                which the tests install as the suite's 7zG.exe
+#   windows-deps.sh sodium       libsodium (static), which verifies the maker's
+#                                signatures of a release
 # Sources come from `apt-get source` through an apt configuration of this
 # script's own (deb-src lines made from the machine's deb lines, its own state
 # and cache folders); the machine's apt sources are never changed.
 # Each result goes into a cache folder named after its source versions, the
 # compiler version and its recipe, reused while they are the same; the two
-# kinds are cached apart, so neither is built again for the other's sake. The
+# kinds are cached apart, so none is built again for another's sake. The
 # last line printed is that folder. Run it with `nice`: it compiles for a few minutes.
 set -euo pipefail
 # Read whole before it runs: an edit during a build cannot derail it.
@@ -26,7 +28,8 @@ jobs=${JOBS:-2}
 case "${1:-libraries}" in
   libraries) packages=(curl mariadb googletest); recipe=1; kind="" ;;
   7zip) packages=(7zip); recipe=1; kind="7zip-" ;;
-  *) echo "usage: $0 [libraries|7zip]" >&2; exit 2 ;;
+  sodium) packages=(libsodium); recipe=1; kind="sodium-" ;;
+  *) echo "usage: $0 [libraries|7zip|sodium]" >&2; exit 2 ;;
 esac
 
 log() { echo "windows-deps: $*" >&2; }
@@ -145,8 +148,28 @@ build_7zip() {
   log "7zip built in $(( $(date +%s) - t )) s"
 }
 
+# libsodium's own configure script for a MinGW host, made first as Debian's
+# build makes it (autoreconf). Without the stack protector, which would need
+# MinGW's libssp beside every program.
+build_sodium() {
+  if [ -f "$out/.built-sodium" ]; then log "sodium already built"; return; fi
+  local t=$(date +%s) src="$work/libsodium"
+  log "building sodium"
+  (cd "$src" && autoreconf -fi && ./configure --host=x86_64-w64-mingw32 --prefix="$out" --disable-shared --enable-static \
+      --disable-ssp --disable-dependency-tracking CC=x86_64-w64-mingw32-gcc-posix \
+      AR=x86_64-w64-mingw32-gcc-ar-posix RANLIB=x86_64-w64-mingw32-gcc-ranlib-posix CFLAGS="-O2 -w" \
+    && make -j "$jobs" && make install) > "$work/sodium.log" 2>&1 \
+    || { log "sodium failed, see $work/sodium.log"; tail -30 "$work/sodium.log" >&2; exit 1; }
+  touch "$out/.built-sodium"
+  log "sodium built in $(( $(date +%s) - t )) s"
+}
+
 if [ "$kind" = "7zip-" ]; then
   build_7zip
+  finish
+fi
+if [ "$kind" = "sodium-" ]; then
+  build_sodium
   finish
 fi
 

@@ -21,7 +21,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # The libraries built for Windows by scripts/windows-deps.sh (libcurl,
-# MariaDB Connector/C, GoogleTest) are looked up in the folder it printed.
+# MariaDB Connector/C, GoogleTest; libsodium) are looked up in the folders it printed.
 if(UPDATER_WINDOWS_DEPS)
   list(APPEND CMAKE_FIND_ROOT_PATH ${UPDATER_WINDOWS_DEPS})
+endif()
+if(UPDATER_WINDOWS_SODIUM)
+  list(APPEND CMAKE_FIND_ROOT_PATH ${UPDATER_WINDOWS_SODIUM})
 endif()
