@@ -7,6 +7,7 @@
 #include "release/release_folder.h"
 #include "release/transfer_bound.h"
 #include "release/transfer_texts.h"
+#include "release/trust_texts.h"
 #include "window/message_boxes.h"
 #include "window/window_state.h"
 
@@ -47,7 +48,12 @@ DownloadContext downloadContext(window::WindowState& state) {
           [&state](const window::MessageBox& box) { state.show(box); }};
 }
 
-bool DownloadFile(const DownloadContext& context, const std::string& SourceFile, const std::string& TargetFile) {
+namespace {
+
+// The transfer of DownloadFile; with `signedEntry`, bounded by its size and
+// checked against it before the file takes its name (a refusal fills `refusal`).
+bool download(const DownloadContext& context, const std::string& SourceFile, const std::string& TargetFile,
+              const ManifestFile* signedEntry, std::string* refusal) {
   const std::filesystem::path target = context.files.hostPath(TargetFile);
   // The file gets its name only once complete: a program ended in the middle
   // of the transfer must not leave a part that a later presence test takes
@@ -61,14 +67,23 @@ bool DownloadFile(const DownloadContext& context, const std::string& SourceFile,
   bool completed = false;
   bool notFound = false;
   std::string failure;
-  const TransferBound bound = transferBound(context.settings, target.parent_path());
+  TransferBound bound = transferBound(context.settings, target.parent_path());
+  if (signedEntry != nullptr) bound = withSignedSize(bound, signedEntry->size);
+  bool refused = false;
   try {
     context.IdHTTP1.setSilenceLimit(std::chrono::seconds(context.settings.transferSilenceSeconds));
     context.IdHTTP1.get(SourceFile, file, bound.bytes);
     file.close();
-    std::filesystem::rename(partial, target);
-    completed = true;
+    const auto wrong = signedEntry != nullptr ? ReleaseTrust::refusalAgainst(partial, *signedEntry) : std::nullopt;
+    if (wrong) {
+      refused = true;
+      failure = *wrong;
+    } else {
+      std::filesystem::rename(partial, target);
+      completed = true;
+    }
   } catch (const net::HttpError& error) {
+    refused = error.kind() == net::HttpErrorKind::BodyTooLarge && bound.source == TransferBound::Source::SignedSize;
     failure = error.kind() == net::HttpErrorKind::BodyTooLarge ? boundPassedText(bound) : error.what();
     notFound = error.kind() == net::HttpErrorKind::HttpStatus && error.statusCode() == kNotFound;
   } catch (const std::exception& error) {
@@ -86,12 +101,42 @@ bool DownloadFile(const DownloadContext& context, const std::string& SourceFile,
   std::error_code ignored;
   std::filesystem::remove(partial, ignored);
   std::filesystem::remove(target, ignored);
+  if (refused && refusal != nullptr) {
+    // The caller refuses it with an entry and a box of its own.
+    *refusal = failure;
+    return false;
+  }
   if (!notFound && !isReleaseServerScript(context.LConfiguracoes, SourceFile)) {
     const std::string message =
         std::string(texts::kDownloadFailed) + "\n\n" + SourceFile + "\n\n" + texts::kErrorLabel + failure;
     context.show(window::errorBox(message));
   }
   return false;
+}
+
+}  // namespace
+
+bool DownloadFile(const DownloadContext& context, const std::string& SourceFile, const std::string& TargetFile) {
+  return download(context, SourceFile, TargetFile, nullptr, nullptr);
+}
+
+bool DownloadSignedFile(const DownloadContext& context, const std::string& SourceFile, const std::string& TargetFile,
+                        const ManifestFile& signedEntry, std::string& refusal) {
+  refusal.clear();
+  return download(context, SourceFile, TargetFile, &signedEntry, &refusal);
+}
+
+bool fetchReleaseFile(const DownloadContext& context, const ReleaseTrust& trust, const std::string& SourceFile,
+                      const std::string& TargetFile, std::string& refusal) {
+  refusal.clear();
+  if (!trust.verifying()) return DownloadFile(context, SourceFile, TargetFile);
+  const std::string base = context.LConfiguracoes ? context.LConfiguracoes->FtpAtualizacoes : std::string();
+  const ManifestFile* signedEntry = trust.entry(releaseFileName(SourceFile, base));
+  if (signedEntry == nullptr) {
+    refusal = trust_texts::kNotListed;
+    return false;
+  }
+  return DownloadSignedFile(context, SourceFile, TargetFile, *signedEntry, refusal);
 }
 
 }  // namespace release

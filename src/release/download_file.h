@@ -7,6 +7,7 @@
 #include <string>
 
 #include "net/http_client.h"
+#include "release/release_trust.h"
 #include "sysutil/files.h"
 #include "sysutil/message_pump.h"
 #include "window/control.h"
@@ -43,6 +44,20 @@ DownloadContext downloadContext(window::WindowState& state);
 // cannot be created, before any request is made.
 [[nodiscard]] bool DownloadFile(const DownloadContext& context, const std::string& SourceFile,
                                 const std::string& TargetFile);
+
+// DownloadFile of a file the maker's manifest lists as `signedEntry`: read no
+// further than its signed size, and given its name only when its size and
+// SHA-256 are the signed ones. Otherwise nothing is left, no box is shown and
+// `refusal` says why.
+[[nodiscard]] bool DownloadSignedFile(const DownloadContext& context, const std::string& SourceFile,
+                                      const std::string& TargetFile, const ManifestFile& signedEntry,
+                                      std::string& refusal);
+
+// A file of the release server as the run's trust takes it: without a key,
+// DownloadFile; with one, DownloadSignedFile of its manifest entry, and a file
+// the manifest does not list is refused without a request.
+[[nodiscard]] bool fetchReleaseFile(const DownloadContext& context, const ReleaseTrust& trust,
+                                    const std::string& SourceFile, const std::string& TargetFile, std::string& refusal);
 
 // The host of an http(s) URL ("" when it has none).
 std::string urlHost(const std::string& url);

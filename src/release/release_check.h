@@ -49,6 +49,8 @@ class ReleaseCheck {
 
   // The client's release row was read by consultPortal.
   bool portalAnswered() const { return row_.has_value(); }
+  // The extra SQL the portal names for this client, as the portal holds it; empty when it did not answer.
+  std::string portalSql() const { return row_ ? row_->ScriptRodar : std::string(); }
 
   // Fills the catalogue from the portal (when it answered, except in a run
   // started in background mode, which keeps the pre-download's catalogue),

@@ -26,7 +26,15 @@ TransferBound transferBound(const window::InstallationSettings& settings, const 
   return {usable, TransferBound::Source::FreeSpace};
 }
 
+TransferBound withSignedSize(const TransferBound& bound, std::int64_t signedSize) {
+  if (signedSize >= bound.bytes) return bound;
+  return {signedSize, TransferBound::Source::SignedSize};
+}
+
 std::string boundPassedText(const TransferBound& bound) {
+  if (bound.source == TransferBound::Source::SignedSize) {
+    return texts::kOverSignedSize + std::to_string(bound.bytes) + texts::kOverSignedSizeEnd;
+  }
   const std::string megabytes = std::to_string(bound.bytes / kMegabyte);
   if (bound.source == TransferBound::Source::FreeSpace) {
     return texts::kOverFreeSpace + megabytes + texts::kOverFreeSpaceEnd;

@@ -19,5 +19,8 @@ inline constexpr const char* kOverDownloadLimit = "Download interrompido: o arqu
 inline constexpr const char* kOverDownloadLimitEnd = " MB das configurações do atualizador (LimiteDownloadMegabytes)";
 inline constexpr const char* kOverFreeSpace = "Download interrompido: o arquivo excede o espaço livre em disco (";
 inline constexpr const char* kOverFreeSpaceEnd = " MB disponíveis)";
+inline constexpr const char* kOverSignedSize =
+    "Download interrompido: o arquivo excede o tamanho dado pelo manifesto assinado da liberação (";
+inline constexpr const char* kOverSignedSizeEnd = " bytes)";
 
 }  // namespace release::texts

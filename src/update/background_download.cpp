@@ -13,6 +13,8 @@
 #include "release/portal_connection.h"
 #include "release/release_folder.h"
 #include "release/release_row.h"
+#include "release/release_verification.h"
+#include "release/trust_texts.h"
 #include "release/system_settings.h"
 #include "sysutil/files.h"
 #include "sysutil/text_file.h"
@@ -59,6 +61,7 @@ void BackgroundDownload::fetchEverything() {
   run_.fields.BaixouScripts = false;
   run_.fields.BaixouListaArq = false;
 
+  verifyRelease();
   fetchArchiverFile("7zG.exe", window::paths::kArchiverProgram);
   fetchArchiverFile("7z.dll", window::paths::kArchiverLibrary);
   connectPortal();
@@ -82,13 +85,24 @@ void BackgroundDownload::loadSettings() {
   }
 }
 
+void BackgroundDownload::verifyRelease() {
+  const release::VerificationContext verification{step_.files, context_.download.IdHTTP1, context_.settings,
+                                                  context_.program};
+  release::ReleaseVerdict verdict =
+      release::verifyServerRelease(verification, context_.LConfiguracoes->FtpAtualizacoes);
+  if (!verdict.trust) exit(release::trust_texts::kReleaseRefused + verdict.refusal, true);
+  trust_ = std::move(*verdict.trust);
+}
+
 void BackgroundDownload::fetchArchiverFile(const std::string& name, const std::string& target) {
   if (step_.files.fileExists(target)) return;
   step_.setStatus(t::kDownloadingArchiver + name + t::kDownloadingArchiverEnd);
   sysutil::DeleteIECache([this] { step_.pump.processMessages(); });
   // The file being there decides, below.
   const std::string url = context_.LConfiguracoes->FtpAtualizacoes + release::kReleaseFolder + name;
-  static_cast<void>(release::DownloadFile(context_.download, url, target));
+  std::string refusal;
+  static_cast<void>(release::fetchReleaseFile(context_.download, trust_, url, target, refusal));
+  if (!refusal.empty()) exit(release::refusedFileEntry(url, refusal), true);
   if (!step_.files.fileExists(target)) exit(t::kArchiverMissing + name + t::kArchiverMissingEnd, true);
 }
 
@@ -145,7 +159,11 @@ bool BackgroundDownload::scriptsAttempts(const char* status) {
     if (step_.files.fileExists(archive) && (step_.files.deleteFile(archive) || step_.files.ForceDeleteFile(archive))) {
       step_.wait(500ms);
     }
-    if (release::DownloadFile(context_.download, url, archive)) {
+    std::string refusal;
+    const bool fetched = release::fetchReleaseFile(context_.download, trust_, url, archive, refusal);
+    // Not the maker's: the run fetches it again and refuses it where the operator sees it.
+    if (!refusal.empty()) exit(release::refusedFileEntry(url, refusal), true);
+    if (fetched) {
       step_.setStatus(t::kScriptsDownloaded);
       run_.fields.BaixouScripts = true;
       run_.controls.BarraAtual.position = run_.controls.BarraAtual.maximum;
@@ -184,8 +202,16 @@ BackgroundDownload::After BackgroundDownload::fetchPackage(window::PackageRecord
   try {
     f.LimiteTempoDownload = kStallLimitSeconds;
     f.ContadorGet = 1;
-    const bool MesmoTamanho = transfer_.fetch(package.CaminhoRemoto, storedArchive(package));
-    if (MesmoTamanho) {
+    const release::ManifestFile* signedEntry =
+        trust_.entry(release::releaseFileName(package.CaminhoRemoto, context_.LConfiguracoes->FtpAtualizacoes));
+    // An archive the maker did not sign is not fetched, nor kept: the run refuses it where the operator sees it.
+    if (trust_.verifying() && signedEntry == nullptr) return After::NextRecord;
+    const bool MesmoTamanho =
+        transfer_.fetch(package.CaminhoRemoto, storedArchive(package),
+                        signedEntry ? std::optional<std::int64_t>(signedEntry->size) : std::nullopt);
+    if (MesmoTamanho && trust_.refusalOf(transfer_.receivedArchive().partPath(), signedEntry)) {
+      after = After::NextRecord;
+    } else if (MesmoTamanho) {
       storePackage(package);
     } else {
       after = retryWhileAttemptsLeft();

@@ -10,6 +10,7 @@
 #include "db/connection.h"
 #include "release/download_file.h"
 #include "release/portal_connection.h"
+#include "release/release_trust.h"
 #include "release/transfer_watch.h"
 #include "sysutil/drive_map.h"
 #include "update/package_transfer.h"
@@ -64,6 +65,8 @@ class BackgroundDownload {
 
   void fetchEverything();
   void loadSettings();
+  // With the maker's key, the release's signed manifest: a refused one ends the phase.
+  void verifyRelease();
   void fetchArchiverFile(const std::string& name, const std::string& target);
   void connectPortal();
   void readRelease();
@@ -90,6 +93,8 @@ class BackgroundDownload {
   PackageTransfer transfer_;
 
   std::string VersaoLiberado2;
+  // Unverified until verifyRelease has read the maker's key.
+  release::ReleaseTrust trust_ = release::ReleaseTrust::unverified();
   int ContadorDown = 1;
   std::string ArquivoDownload;
 };

@@ -1,6 +1,7 @@
 #include "update/drive_install_phase.h"
 
 #include <chrono>
+#include <filesystem>
 #include <exception>
 #include <stdexcept>
 
@@ -9,11 +10,14 @@
 #include "release/package_eligibility.h"
 #include "release/package_files.h"
 #include "release/package_safety.h"
+#include "release/release_verification.h"
+#include "release/trust_texts.h"
 #include "update/drive_install_texts.h"
 #include "update/install_step.h"
 #include "update/package_install_texts.h"
 #include "update/package_paths.h"
 #include "update/run_texts.h"
+#include "window/message_boxes.h"
 
 namespace update {
 namespace {
@@ -72,6 +76,7 @@ bool DriveInstallPhase::sourcePresent(const window::PackageRecord& package, cons
 
 void DriveInstallPhase::installPackage(const window::PackageRecord& package, const std::string& UnidadeDrive) {
   ContinuaUpdate = false;
+  refusal_.clear();
   step_.TbAndamento.addInstant(journal::tipo::processo,
                                install_texts::kPackageAction + packageName(package) + install_texts::kPackageActionEnd,
                                install_texts::kPackageStarting, Sucesso);
@@ -110,6 +115,14 @@ bool DriveInstallPhase::replace(const window::PackageRecord& package, const std:
     }
     if (prepared != ReplaceFault::None || !copyIntoStaging(package, UnidadeDrive, replace)) {
       openCopyRow(package);
+      if (!refusal_.empty()) {
+        // Not what the maker signed: never installed, and said in a box as well.
+        const std::string entry = release::refusedFileEntry(refusedFile_, refusal_);
+        step_.TbAndamento.setLocalSalvamento(release::trust_texts::kFileRefusedLocation);
+        failStep(step_, entry);
+        view_.showMessage(window::errorBox(entry));
+        return false;
+      }
       failStep(step_, t::kCannotCopy + package.CaminhoLocal);
       return false;
     }
@@ -145,7 +158,41 @@ bool DriveInstallPhase::copyIntoStaging(const window::PackageRecord& package, co
   const bool copied = targetIsFile(package) ? step_.files.copyFile(UnidadeDrive, fresh, true)
                                             : step_.files.copyTree(UnidadeDrive, fresh);
   step_.wait(targetIsFile(package) ? kDeleteWait : kFolderCopyWait);
-  return copied && replace.newVersionStaged();
+  if (!copied || !replace.newVersionStaged()) return false;
+  // What was copied is what gets installed: that is what must be the maker's.
+  refusal_ = unsignedFileOfCopy(UnidadeDrive, fresh, refusedFile_).value_or(std::string());
+  return refusal_.empty();
+}
+
+std::optional<std::string> DriveInstallPhase::unsignedFileOfCopy(const std::string& UnidadeDrive,
+                                                                 const std::string& fresh, std::string& where) const {
+  if (!trust_.verifying()) return std::nullopt;
+  const auto check = [&](const std::string& source, const std::filesystem::path& copy) {
+    where = source;
+    return trust_.refusalOf(copy, release::driveFileName(source, phase_.program));
+  };
+  const std::filesystem::path copy = step_.files.hostPath(fresh);
+  std::error_code error;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(copy, error))) return check(UnidadeDrive, copy);
+  for (std::filesystem::recursive_directory_iterator it(copy, error), end; !error && it != end; it.increment(error)) {
+    const auto status = it->symlink_status(error);
+    if (std::filesystem::is_directory(status)) continue;
+    std::string relative = std::filesystem::relative(it->path(), copy, error).string();
+    for (char& c : relative) {
+      if (c == '/') c = '\\';
+    }
+    // A link or a device is no file the maker could have listed.
+    if (!std::filesystem::is_regular_file(status)) {
+      where = UnidadeDrive + "\\" + relative;
+      return std::string(release::trust_texts::kNotListed);
+    }
+    if (auto refusal = check(UnidadeDrive + "\\" + relative, it->path())) return refusal;
+  }
+  if (error) {
+    where = UnidadeDrive;
+    return error.message();
+  }
+  return std::nullopt;
 }
 
 void DriveInstallPhase::openCopyRow(const window::PackageRecord& package) {

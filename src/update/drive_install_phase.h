@@ -9,19 +9,24 @@
 #include <string>
 
 #include "release/drive_sources.h"
+#include "release/release_trust.h"
 #include "update/archiver.h"
 #include "update/package_backup.h"
 #include "update/package_replace.h"
 #include "window/package_catalogue.h"
 #include "window/package_phase_context.h"
 #include "window/step_context.h"
+#include "window/view.h"
 
 namespace update {
 
 class DriveInstallPhase {
  public:
-  DriveInstallPhase(const window::PackagePhaseContext& phase, Archiver& archiver)
-      : phase_(phase), backup_(step_, archiver) {}
+  // What the drive carries is installed as `trust` takes the release's files;
+  // a refused file is said in a box on `view` too.
+  DriveInstallPhase(const window::PackagePhaseContext& phase, Archiver& archiver, window::View& view,
+                    const release::ReleaseTrust& trust)
+      : phase_(phase), backup_(step_, archiver), view_(view), trust_(trust) {}
   // Holds references into its own members: never copied.
   DriveInstallPhase(const DriveInstallPhase&) = delete;
   DriveInstallPhase& operator=(const DriveInstallPhase&) = delete;
@@ -40,6 +45,10 @@ class DriveInstallPhase {
   [[nodiscard]] bool setInstalledAside(const window::PackageRecord& package, PackageReplace& replace);
   [[nodiscard]] bool copyIntoStaging(const window::PackageRecord& package, const std::string& UnidadeDrive,
                                      const PackageReplace& replace);
+  // With the maker's key: the first file of the staged copy that is not the
+  // drive's signed file, as `where` and the reason; nothing when all are.
+  std::optional<std::string> unsignedFileOfCopy(const std::string& UnidadeDrive, const std::string& fresh,
+                                                std::string& where) const;
   void openCopyRow(const window::PackageRecord& package);
   [[nodiscard]] bool moveIn(const window::PackageRecord& package, PackageReplace& replace);
   void reportPutBack(const window::PackageRecord& package, const ReplacePlan& plan, const PutBack& putBack);
@@ -51,7 +60,12 @@ class DriveInstallPhase {
   window::PackagePhaseContext phase_;
   const window::StepContext& step_{phase_.step};
   PackageBackup backup_;
+  window::View& view_;
+  const release::ReleaseTrust& trust_;
   bool ContinuaUpdate = false;
+  // Why the drive's copy was refused, and which file; empty when it was not.
+  std::string refusal_;
+  std::string refusedFile_;
 };
 
 }  // namespace update

@@ -17,9 +17,11 @@ StepResult FetchPhase::run() {
   // From the drive the files are local: nothing to fetch.
   if (!release::releaseServerSelected(run_.controls)) return StepResult::GoOn;
   showFetchControls();
-  if (ScriptsArchivePhase(context_.scripts, archiver_).fetchAndExtract() == StepResult::Stop) return StepResult::Stop;
+  if (ScriptsArchivePhase(context_.scripts, archiver_, trust_).fetchAndExtract() == StepResult::Stop) {
+    return StepResult::Stop;
+  }
   if (installsFromReleaseServer(run_.controls, run_.fields)) {
-    packages_ = PackageFetch(context_.packages, watch_).run();
+    packages_ = PackageFetch(context_.packages, watch_, trust_).run();
   }
   if (window::stopRequested(run_.fields)) {
     cancelStop(run_);

@@ -4,6 +4,7 @@
 // closes anything, and the suite is closed only for the work that needs it.
 #pragma once
 
+#include "release/release_trust.h"
 #include "release/step_result.h"
 #include "release/transfer_watch.h"
 #include "update/archiver.h"
@@ -27,8 +28,10 @@ bool installsFromReleaseServer(const window::Controls& controls, const window::F
 
 class FetchPhase {
  public:
-  FetchPhase(const FetchContext& context, Archiver& archiver, release::TransferWatch& watch)
-      : context_(context), archiver_(archiver), watch_(watch) {}
+  // What is fetched is taken as `trust` takes the release's files.
+  FetchPhase(const FetchContext& context, Archiver& archiver, release::TransferWatch& watch,
+             const release::ReleaseTrust& trust)
+      : context_(context), archiver_(archiver), watch_(watch), trust_(trust) {}
   // Holds references into its own members: never copied.
   FetchPhase(const FetchPhase&) = delete;
   FetchPhase& operator=(const FetchPhase&) = delete;
@@ -48,6 +51,7 @@ class FetchPhase {
   const window::RunWindow& run_{context_.scripts.runWindow};
   Archiver& archiver_;
   release::TransferWatch& watch_;
+  const release::ReleaseTrust& trust_;
   FetchedPackages packages_;
 };
 

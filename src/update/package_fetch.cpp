@@ -10,6 +10,7 @@
 #include "release/package_files.h"
 #include "release/package_safety.h"
 #include "release/transfer_bound.h"
+#include "release/trust_texts.h"
 #include "sysutil/sha256.h"
 #include "update/archive_store.h"
 #include "update/package_install_texts.h"
@@ -77,6 +78,9 @@ PackageFetch::After PackageFetch::fetchPackage(std::size_t index, const window::
   After after = After::NextRecord;
   bool stored = false;
   std::optional<std::size_t> downloadRow;
+  // With the maker's key, the manifest's entry: the size a body may reach, the archive it must be.
+  const release::ManifestFile* signedEntry = trust_.entry(
+      release::releaseFileName(package.CaminhoRemoto, LConfiguracoes_ ? LConfiguracoes_->FtpAtualizacoes : ""));
   try {
     step_.setStatus(t::kDownloadingStatus + package.Arquivo + t::kDownloadingStatusEnd);
     const std::string target = storedArchive(package);
@@ -84,30 +88,18 @@ PackageFetch::After PackageFetch::fetchPackage(std::size_t index, const window::
                                t::kDownloadAction + package.CaminhoRemoto + t::kDownloadActionEnd, target);
     f.LimiteTempoDownload = kStallLimitSeconds;
     f.ContadorGet = 1;
-    bool MesmoTamanho = false;
-    const bool reuseStoredCopy = preDownloaded(phase_.fields, step_.files, package);
-    if (!reuseStoredCopy) MesmoTamanho = transfer_.fetch(package.CaminhoRemoto, target);
-    step_.AtualizaTempoCorrido();
-
-    if (MesmoTamanho || reuseStoredCopy) {
-      const ObtainedArchive archive = reuseStoredCopy ? ObtainedArchive::storedCopy(step_.files.hostPath(target))
-                                                      : ObtainedArchive::received(transfer_.receivedArchive());
-      // Nothing is stored for an archive that is not the released one.
-      const std::string digest = archiveDigest(package, archive);
-      if (!package.Sha256.empty() && !sysutil::sameSha256(digest, package.Sha256)) {
-        after = wrongDigest(package, digest, archive);
-      } else {
-        journal.close(Sucesso);
-        downloadRow.reset();
-        stored = storeObtainedArchive(step_, package, archive);
-      }
+    if (trust_.verifying() && signedEntry == nullptr) {
+      after = refused(package, release::trust_texts::kNotListed);
     } else {
-      after = window::stopRequested(phase_.fields) ? cancelledByOperator() : notObtained(package);
+      after = obtainAndStore(package, signedEntry, stored);
     }
   } catch (const std::exception& error) {
     // The download row is still open only when the transfer itself failed.
     if (downloadRow && journal.openRowIndex() != downloadRow) downloadRow.reset();
-    if (downloadRow && net::bodyTooLarge(error)) {
+    if (downloadRow && net::bodyTooLarge(error) &&
+        transfer_.bound().source == release::TransferBound::Source::SignedSize) {
+      after = refused(package, release::boundPassedText(transfer_.bound()));
+    } else if (downloadRow && net::bodyTooLarge(error)) {
       after = boundPassed(package);
     } else if (downloadRow && window::stopRequested(phase_.fields) && net::connectionCut(error)) {
       // Cut on purpose: nothing in it for support to look for in the network.
@@ -149,6 +141,53 @@ PackageFetch::After PackageFetch::wrongDigest(const window::PackageRecord& packa
     std::filesystem::remove(archive.file, ignored);
   }
   return retryRule(package, t::kRetryNotDownloaded);
+}
+
+PackageFetch::After PackageFetch::obtainAndStore(const window::PackageRecord& package,
+                                                 const release::ManifestFile* signedEntry, bool& stored) {
+  const std::string target = storedArchive(package);
+  bool MesmoTamanho = false;
+  const bool reuseStoredCopy = preDownloaded(phase_.fields, step_.files, package);
+  if (!reuseStoredCopy) {
+    MesmoTamanho = transfer_.fetch(package.CaminhoRemoto, target,
+                                   signedEntry ? std::optional<std::int64_t>(signedEntry->size) : std::nullopt);
+  }
+  step_.AtualizaTempoCorrido();
+  if (!MesmoTamanho && !reuseStoredCopy) {
+    return window::stopRequested(phase_.fields) ? cancelledByOperator() : notObtained(package);
+  }
+  const ObtainedArchive archive = reuseStoredCopy ? ObtainedArchive::storedCopy(step_.files.hostPath(target))
+                                                  : ObtainedArchive::received(transfer_.receivedArchive());
+  // Nothing is stored for an archive that is not the released one.
+  const std::string digest = archiveDigest(package, archive);
+  if (!package.Sha256.empty() && !sysutil::sameSha256(digest, package.Sha256)) {
+    return wrongDigest(package, digest, archive);
+  }
+  if (const auto notSigned = trust_.refusalOf(archive.file, signedEntry)) {
+    return archive.preDownloaded() ? staleCopy(archive) : refused(package, *notSigned);
+  }
+  step_.TbAndamento.close(Sucesso);
+  stored = storeObtainedArchive(step_, package, archive);
+  return After::NextRecord;
+}
+
+PackageFetch::After PackageFetch::refused(const window::PackageRecord& package, const std::string& reason) {
+  const std::string entry = release::refusedFileEntry(package.CaminhoRemoto, reason);
+  step_.mErros.addEntry(entry);
+  step_.TbAndamento.setLocalSalvamento(release::trust_texts::kFileRefusedLocation);
+  step_.TbAndamento.close(Falha);
+  view_.showMessage(window::errorBox(entry));
+  return After::NextRecord;
+}
+
+// The background pre-download stored an archive that is not the one this
+// release signed (a newer release came since): it goes, and is fetched anew.
+PackageFetch::After PackageFetch::staleCopy(const ObtainedArchive& archive) {
+  step_.TbAndamento.setLocalSalvamento(release::trust_texts::kFileRefusedLocation);
+  step_.TbAndamento.close(Falha);
+  std::error_code ignored;
+  std::filesystem::remove(archive.file, ignored);
+  return After::SameRecordAgain;
 }
 
 PackageFetch::After PackageFetch::notObtained(const window::PackageRecord& package) {

@@ -5,10 +5,12 @@
 // Nothing of the installation is touched here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "net/http_client.h"
+#include "release/release_trust.h"
 #include "release/transfer_watch.h"
 #include "update/fetched_packages.h"
 #include "update/obtained_archive.h"
@@ -16,6 +18,7 @@
 #include "window/installation_settings.h"
 #include "window/package_catalogue.h"
 #include "window/package_phase_context.h"
+#include "window/settings_row.h"
 #include "window/step_context.h"
 #include "window/transfer_passes.h"
 #include "window/view.h"
@@ -35,14 +38,19 @@ struct PackageFetchContext {
   net::HttpClient& IdHTTP1;
   const window::InstallationSettings& settings;
   window::TransferPasses passes;
+  // The release server's base address: the manifest names an archive by its path under it.
+  const std::optional<window::SettingsRow>& LConfiguracoes;
 };
 
 class PackageFetch {
  public:
-  PackageFetch(const PackageFetchContext& context, release::TransferWatch& watch)
+  // Each archive is taken as `trust` takes the release's files.
+  PackageFetch(const PackageFetchContext& context, release::TransferWatch& watch, const release::ReleaseTrust& trust)
       : phase_(context.phase),
         view_(context.view),
+        LConfiguracoes_(context.LConfiguracoes),
         watch_(watch),
+        trust_(trust),
         transfer_(context.IdHTTP1, step_.files, context.settings, context.passes, watch) {}
   // Holds references into its own members: never copied.
   PackageFetch(const PackageFetch&) = delete;
@@ -57,6 +65,8 @@ class PackageFetch {
 
   bool selected(const window::PackageRecord& package, const release::OwnPlaces& ownPlaces);
   After fetchPackage(std::size_t index, const window::PackageRecord& package);
+  // The transfer (or the background's copy) and its checks; `stored` once the archive lies under its stored name.
+  After obtainAndStore(const window::PackageRecord& package, const release::ManifestFile* signedEntry, bool& stored);
   After notObtained(const window::PackageRecord& package);
   // The body passed the transfer's bound: the download is given up, not retried.
   After boundPassed(const window::PackageRecord& package);
@@ -66,12 +76,17 @@ class PackageFetch {
   std::string archiveDigest(const window::PackageRecord& package, const ObtainedArchive& archive);
   After wrongDigest(const window::PackageRecord& package, const std::string& digest, const ObtainedArchive& archive);
   After retryRule(const window::PackageRecord& package, const char* questionStart);
+  // Not the archive the maker signed: refused with its entry and box, never tried again.
+  After refused(const window::PackageRecord& package, const std::string& reason);
+  After staleCopy(const ObtainedArchive& archive);
   void endPackage();
 
   window::PackagePhaseContext phase_;
   const window::StepContext& step_{phase_.step};
   window::View& view_;
+  const std::optional<window::SettingsRow>& LConfiguracoes_;
   release::TransferWatch& watch_;
+  const release::ReleaseTrust& trust_;
   PackageTransfer transfer_;
 
   int ContadorDown = 1;

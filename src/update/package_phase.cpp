@@ -9,7 +9,8 @@
 
 namespace update {
 
-void installPackages(window::WindowState& state, Archiver& archiver, const FetchedPackages& fetched) {
+void installPackages(window::WindowState& state, Archiver& archiver, const FetchedPackages& fetched,
+                     const release::ReleaseTrust& trust) {
   if (installsFromReleaseServer(state.controls, state.fields)) {
     PackageInstallPhase(window::packagePhaseContext(state), archiver, fetched).run();
     return;
@@ -19,7 +20,7 @@ void installPackages(window::WindowState& state, Archiver& archiver, const Fetch
   if (!state.fields.BaixouListaArq && state.cdsArquivosAtualizar.size() == 0) {
     release::fillCatalogueFromBuiltInList(state.LConfiguracoes, state.settings, state.cdsArquivosAtualizar);
   }
-  DriveInstallPhase(window::packagePhaseContext(state), archiver).run();
+  DriveInstallPhase(window::packagePhaseContext(state), archiver, state.view, trust).run();
 }
 
 }  // namespace update

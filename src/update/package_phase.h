@@ -4,12 +4,14 @@
 // started from.
 #pragma once
 
+#include "release/release_trust.h"
 #include "update/archiver.h"
 #include "update/fetched_packages.h"
 #include "window/window_state.h"
 
 namespace update {
 
-void installPackages(window::WindowState& state, Archiver& archiver, const FetchedPackages& fetched);
+void installPackages(window::WindowState& state, Archiver& archiver, const FetchedPackages& fetched,
+                     const release::ReleaseTrust& trust);
 
 }  // namespace update

@@ -21,9 +21,11 @@ constexpr int kWatchdogMarginSeconds = 2;
 
 }  // namespace
 
-bool PackageTransfer::fetch(const std::string& url, const std::string& storedArchive) {
+bool PackageTransfer::fetch(const std::string& url, const std::string& storedArchive,
+                            std::optional<std::int64_t> signedSize) {
   auto& f = passes_;
   storedArchive_ = storedArchive;
+  signedSize_ = signedSize;
   sysutil::DeleteIECache(IdHTTP1.whileWaiting());
   bool MesmoTamanho = false;
   while (!MesmoTamanho && f.ContadorGet <= kLastPass) {
@@ -64,6 +66,7 @@ bool PackageTransfer::completePass(const std::string& url) {
   IdHTTP1.setSilenceLimit(std::chrono::seconds(silence));
   IdHTTP1.head(url);
   bound_ = release::transferBound(settings_, RespHTTP->partPath().parent_path());
+  if (signedSize_) bound_ = release::withSignedSize(bound_, *signedSize_);
   IdHTTP1.get(url, *RespHTTP, bound_.bytes);
   return RespHTTP->size() == IdHTTP1.responseContentLength();
 }

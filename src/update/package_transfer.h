@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/http_client.h"
@@ -36,7 +37,10 @@ class PackageTransfer {
   // server closing the connection, an error status, a network error, the
   // operator's stop, a part file that cannot be created or written, a body
   // that passed the pass's bound (HttpErrorKind::BodyTooLarge; see bound()).
-  [[nodiscard]] bool fetch(const std::string& url, const std::string& storedArchive);
+  // With `signedSize` (the maker's manifest lists the archive), no body is
+  // read past it: a longer one passes the bound.
+  [[nodiscard]] bool fetch(const std::string& url, const std::string& storedArchive,
+                           std::optional<std::int64_t> signedSize = std::nullopt);
 
   // The part file holding the archive the last fetch received whole; throws
   // std::logic_error when nothing was received.
@@ -59,6 +63,7 @@ class PackageTransfer {
   window::TransferPasses passes_;
   release::TransferWatch& watch_;
   std::string storedArchive_;
+  std::optional<std::int64_t> signedSize_;
   std::unique_ptr<net::PartFileBody> RespHTTP;
   release::TransferBound bound_;
 };

@@ -25,7 +25,12 @@ ClosingContext closingContext(window::WindowState& state) {
 }
 
 PackageFetchContext packageFetchContext(window::WindowState& state) {
-  return {window::packagePhaseContext(state), state.view, state.IdHTTP1, state.settings, window::transferPasses(state)};
+  return {window::packagePhaseContext(state), state.view,          state.IdHTTP1, state.settings,
+          window::transferPasses(state),      state.LConfiguracoes};
+}
+
+ReleaseTrustContext releaseTrustContext(window::WindowState& state) {
+  return {window::runWindow(state), {state.files, state.IdHTTP1, state.settings, state.program}, state.LConfiguracoes};
 }
 
 FetchContext fetchContext(window::WindowState& state) {

@@ -8,6 +8,7 @@
 #include "update/fetch_phase.h"
 #include "update/finishing_phase.h"
 #include "update/package_fetch.h"
+#include "update/release_trust_step.h"
 #include "update/run_preconditions.h"
 #include "update/run_start.h"
 #include "update/scripts_archive_phase.h"
@@ -21,6 +22,7 @@ RunStartContext runStartContext(window::WindowState& state);
 ClosingContext closingContext(window::WindowState& state);
 PackageFetchContext packageFetchContext(window::WindowState& state);
 FetchContext fetchContext(window::WindowState& state);
+ReleaseTrustContext releaseTrustContext(window::WindowState& state);
 DatabaseUpdateContext databaseUpdateContext(window::WindowState& state);
 ScriptsArchiveContext scriptsArchiveContext(window::WindowState& state);
 FinishingContext finishingContext(window::WindowState& state);

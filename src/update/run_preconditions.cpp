@@ -6,6 +6,7 @@
 #include "sysutil/command.h"
 #include "sysutil/files.h"
 #include "sysutil/text_helpers.h"
+#include "update/release_trust_step.h"
 #include "update/run_texts.h"
 #include "window/installation_paths.h"
 #include "window/terminal_role.h"
@@ -54,14 +55,17 @@ StepResult RunPreconditions::checkSettings() {
   return StepResult::GoOn;
 }
 
-StepResult RunPreconditions::fetchArchiver() {
-  if (fetchArchiverFile("7zG.exe", window::paths::kArchiverProgram) == StepResult::Stop) return StepResult::Stop;
-  return fetchArchiverFile("7z.dll", window::paths::kArchiverLibrary);
+StepResult RunPreconditions::fetchArchiver(const release::ReleaseTrust& trust) {
+  if (fetchArchiverFile("7zG.exe", window::paths::kArchiverProgram, trust) == StepResult::Stop) {
+    return StepResult::Stop;
+  }
+  return fetchArchiverFile("7z.dll", window::paths::kArchiverLibrary, trust);
 }
 
 // The suite's own archiver files are kept as the installation expects them,
 // although on Linux the distribution's 7-Zip does the work.
-StepResult RunPreconditions::fetchArchiverFile(const std::string& name, const std::string& target) {
+StepResult RunPreconditions::fetchArchiverFile(const std::string& name, const std::string& target,
+                                               const release::ReleaseTrust& trust) {
   const window::RunWindow& run = context_.runWindow;
   const window::StepContext& step = run.step;
   if (step.files.fileExists(target)) return StepResult::GoOn;
@@ -71,8 +75,16 @@ StepResult RunPreconditions::fetchArchiverFile(const std::string& name, const st
 
   step.TbAndamento.open(journal::tipo::rar, step.status(), target);
   const std::string url = context_.LConfiguracoes->FtpAtualizacoes + release::kReleaseFolder + name;
-  const bool downloaded = release::DownloadFile(context_.download, url, target);
+  std::string refusal;
+  const bool downloaded = release::fetchReleaseFile(context_.download, trust, url, target, refusal);
   step.TbAndamento.close(downloaded ? journal::situacao::Sucesso : journal::situacao::Falha);
+  if (!refusal.empty()) {
+    // The archiver is run on the installation: one that is not the maker's never is, nor the run without it.
+    step.LbGeral.caption = texts::kArchiverDownloadFailed + name + ")";
+    tellRefusedFile(run, url, refusal);
+    run.controls.PnGridAndamento.enabled = true;
+    return StepResult::Stop;
+  }
 
   if (step.files.fileExists(target)) return StepResult::GoOn;
   step.LbGeral.caption = texts::kArchiverDownloadFailed + name + ")";

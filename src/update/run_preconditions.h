@@ -10,6 +10,7 @@
 
 #include "db/connection.h"
 #include "release/download_file.h"
+#include "release/release_trust.h"
 #include "release/step_result.h"
 #include "sysutil/drive_map.h"
 #include "window/installation_settings.h"
@@ -40,11 +41,12 @@ class RunPreconditions {
   release::StepResult checkRemovableDrive();
   // The four settings a run cannot do without.
   release::StepResult checkSettings();
-  // "7zG.exe" and "7z.dll" fetched when missing.
-  release::StepResult fetchArchiver();
+  // "7zG.exe" and "7z.dll" fetched when missing, as the run's trust takes them.
+  release::StepResult fetchArchiver(const release::ReleaseTrust& trust);
 
  private:
-  release::StepResult fetchArchiverFile(const std::string& name, const std::string& target);
+  release::StepResult fetchArchiverFile(const std::string& name, const std::string& target,
+                                        const release::ReleaseTrust& trust);
 
   RunPreconditionsContext context_;
 };

@@ -10,6 +10,7 @@
 #include "update/archive_texts.h"
 #include "update/cancel_stop.h"
 #include "update/database_update_phase.h"
+#include "update/release_trust_step.h"
 #include "update/script_texts.h"
 #include "window/installation_paths.h"
 
@@ -36,7 +37,11 @@ StepResult ScriptsArchivePhase::fetchAndExtract() {
     return StepResult::Stop;
   }
   if (!obtainArchive()) {
-    step_.mErros.addEntry(t::kScriptsNotDownloaded + scriptsArchiveUrl());
+    if (refusal_.empty()) {
+      step_.mErros.addEntry(t::kScriptsNotDownloaded + scriptsArchiveUrl());
+    } else {
+      tellRefusedFile(run_, scriptsArchiveUrl(), refusal_);
+    }
     return stopWithoutArchive();
   }
   const bool extracted = extractArchive();
@@ -71,9 +76,14 @@ bool ScriptsArchivePhase::obtainArchive() {
   bool obtained = false;
   // Only an archive this process fetched counts (the background download, or
   // this run before): a file an earlier process left there is never trusted.
-  if (run_.fields.BaixouScripts && step_.files.fileExists(window::paths::kScriptsArchive)) {
+  // With the maker's key, the one the background stored must still be the
+  // signed one (a newer release may have come since): otherwise it is fetched anew.
+  if (run_.fields.BaixouScripts && step_.files.fileExists(window::paths::kScriptsArchive) &&
+      !trust_.refusalOf(step_.files.hostPath(window::paths::kScriptsArchive),
+                        release::releaseFileName(scriptsArchiveUrl(), releaseServer()))) {
     obtained = true;
   } else {
+    run_.fields.BaixouScripts = false;
     obtained = downloadArchive();
   }
 
@@ -83,17 +93,23 @@ bool ScriptsArchivePhase::obtainArchive() {
   return run_.fields.BaixouScripts && step_.files.fileExists(window::paths::kScriptsArchive);
 }
 
+std::string ScriptsArchivePhase::releaseServer() const {
+  return context_.download.LConfiguracoes ? context_.download.LConfiguracoes->FtpAtualizacoes : std::string();
+}
+
 std::string ScriptsArchivePhase::scriptsArchiveUrl() const {
-  const std::string base =
-      context_.download.LConfiguracoes ? context_.download.LConfiguracoes->FtpAtualizacoes : std::string();
-  return base + release::kReleaseFolder + t::kScriptsArchiveName;
+  return releaseServer() + release::kReleaseFolder + t::kScriptsArchiveName;
 }
 
 bool ScriptsArchivePhase::downloadArchive() {
   for (int attempt = 1; attempt <= kDownloadAttempts; ++attempt) {
     removeArchive(500ms);
     const std::string url = scriptsArchiveUrl();
-    if (release::DownloadFile(context_.download, url, window::paths::kScriptsArchive)) {
+    const bool fetched =
+        release::fetchReleaseFile(context_.download, trust_, url, window::paths::kScriptsArchive, refusal_);
+    // Not the maker's: the same server would send the same archive again.
+    if (!refusal_.empty()) break;
+    if (fetched) {
       run_.fields.BaixouScripts = true;
       run_.controls.BarraAtual.position = run_.controls.BarraAtual.maximum;
       run_.controls.LbGeral.caption = t::kScriptsDownloaded;

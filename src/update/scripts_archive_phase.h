@@ -9,6 +9,7 @@
 
 #include "release/step_result.h"
 #include "release/download_file.h"
+#include "release/release_trust.h"
 #include "update/archiver.h"
 #include "window/run_window.h"
 
@@ -23,8 +24,9 @@ struct ScriptsArchiveContext {
 
 class ScriptsArchivePhase {
  public:
-  ScriptsArchivePhase(const ScriptsArchiveContext& context, Archiver& archiver)
-      : context_(context), archiver_(archiver) {}
+  // The archive is taken as `trust` takes the release's files.
+  ScriptsArchivePhase(const ScriptsArchiveContext& context, Archiver& archiver, const release::ReleaseTrust& trust)
+      : context_(context), archiver_(archiver), trust_(trust) {}
   // Holds references into its own members: never copied.
   ScriptsArchivePhase(const ScriptsArchivePhase&) = delete;
   ScriptsArchivePhase& operator=(const ScriptsArchivePhase&) = delete;
@@ -41,6 +43,7 @@ class ScriptsArchivePhase {
   // The "download" row and its transfer; true when the archive is there to extract.
   [[nodiscard]] bool obtainArchive();
   [[nodiscard]] bool downloadArchive();
+  std::string releaseServer() const;
   std::string scriptsArchiveUrl() const;
   void removeArchive(std::chrono::milliseconds waitAfterDelete);
   release::StepResult stopWithoutArchive();
@@ -55,6 +58,9 @@ class ScriptsArchivePhase {
   const window::RunWindow& run_{context_.runWindow};
   const window::StepContext& step_{run_.step};
   Archiver& archiver_;
+  const release::ReleaseTrust& trust_;
+  // Why the archive fetched is not the one the maker signed; empty when it is, or when nothing came.
+  std::string refusal_;
 };
 
 }  // namespace update

@@ -10,6 +10,7 @@
 #include "update/installation_guard.h"
 #include "update/package_phase.h"
 #include "update/phase_contexts.h"
+#include "update/release_trust_step.h"
 #include "update/run_preconditions.h"
 #include "update/run_start.h"
 #include "update/run_texts.h"
@@ -88,11 +89,15 @@ void UpdateRun::runPhases() {
   RunPreconditions preconditions(runPreconditionsContext(state_));
   if (preconditions.checkRemovableDrive() == StepResult::Stop) return;
   if (preconditions.checkSettings() == StepResult::Stop) return;
-  if (preconditions.fetchArchiver() == StepResult::Stop) return;
+  // Nothing the release server gives is run or installed before its trust is known.
+  const std::optional<release::ReleaseTrust> trust = establishReleaseTrust(releaseTrustContext(state_));
+  if (!trust) return;
+  if (preconditions.fetchArchiver(*trust) == StepResult::Stop) return;
 
   release::ReleaseCheck releaseCheck(release::releaseCheckContext(state_));
   if (releaseCheck.consultPortal() == StepResult::Stop) return;
   releaseCheck.prepareCatalogueAndReleasedVersion();
+  refuseUnlistedPortalSql(window::runWindow(state_), *trust, releaseCheck.portalSql());
 
   RunStart start(runStartContext(state_));
   if (start.confirmVersion() == StepResult::Stop) return;
@@ -100,14 +105,16 @@ void UpdateRun::runPhases() {
 
   // The suite is closed only once everything the run needs is here.
   Archiver archiver(state_.files, state_.settings, [this] { state_.processMessages(); });
-  FetchPhase fetch(fetchContext(state_), archiver, transferWatch_);
+  FetchPhase fetch(fetchContext(state_), archiver, transferWatch_, *trust);
   if (fetch.run() == StepResult::Stop) return;
   if (ClosingPhase(closingContext(state_)).run() == StepResult::Stop) return;
   start.showRunControls();
 
-  if (ScriptsArchivePhase(scriptsArchiveContext(state_), archiver).beforeDatabaseUpdate() == StepResult::Stop) return;
+  if (ScriptsArchivePhase(scriptsArchiveContext(state_), archiver, *trust).beforeDatabaseUpdate() == StepResult::Stop) {
+    return;
+  }
   if (DatabaseUpdatePhase(databaseUpdateContext(state_)).run() == StepResult::Stop) return;
-  installPackages(state_, archiver, fetch.packages());
+  installPackages(state_, archiver, fetch.packages(), *trust);
   FinishingPhase(finishingContext(state_)).run();
 }
 

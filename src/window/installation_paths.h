@@ -18,6 +18,11 @@ inline constexpr const char* kLogsFolder = "C:\\VOZUzavevoz\\Quelix\\logs\\";
 inline constexpr const char* kDeliveryFolder = "C:\\VOZUzavevoz\\Quelix\\iFood\\";
 inline constexpr const char* kWebAppFolder = "C:\\xampp\\htdocs\\DUDUrarorirOzo";
 inline constexpr const char* kWebRoot = "C:\\xampp\\htdocs\\";
+// The maker's public keys (one, or two while the maker rotates): the trust of
+// every release. Only the installation's administrator may write it.
+inline constexpr const char* kMakerKeyFile = "C:\\VOZUzavevoz\\Quelix\\ChaveAtualizacao.pub";
+// The number of the last signed release this installation accepted: none older is taken.
+inline constexpr const char* kAcceptedReleaseRecord = "C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\LiberacaoAceita.txt";
 inline constexpr const char* kValidationMarker = "C:\\Windows\\WinValidacao.ini";
 
 }  // namespace window::paths

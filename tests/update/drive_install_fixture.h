@@ -78,7 +78,7 @@ class DriveInstallSetup {
 
   void runPhase() {
     update::Archiver archiver(state->files, state->settings, [this] { state->processMessages(); });
-    update::DriveInstallPhase(window::packagePhaseContext(*state), archiver).run();
+    update::DriveInstallPhase(window::packagePhaseContext(*state), archiver, view, trust).run();
   }
 
   // Every journal row as "Tipo | AcaoExecutada | LocalSalvamento | Situacao".
@@ -103,6 +103,7 @@ class DriveInstallSetup {
   std::filesystem::path driveRoot;
   sysutil::VirtualClock clock;
   testsupport::ScriptedView view{clock};
+  release::ReleaseTrust trust = release::ReleaseTrust::unverified();
   std::unique_ptr<window::WindowState> state = std::make_unique<window::WindowState>(
       view, window::Platform{
                 clock, installation.files(), {"F:\\Atualizador\\RADOvidadevoze.exe", "F:\\Atualizador\\", "F:"}});

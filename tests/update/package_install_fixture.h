@@ -81,7 +81,8 @@ class PackageInstallSetup {
   // The fetch while the suite still runs, then the install.
   void runPhase() {
     update::Archiver archiver(state->files, state->settings, [this] { state->processMessages(); });
-    const update::FetchedPackages fetched = update::PackageFetch(update::packageFetchContext(*state), watch).run();
+    const update::FetchedPackages fetched =
+        update::PackageFetch(update::packageFetchContext(*state), watch, trust).run();
     update::PackageInstallPhase(window::packagePhaseContext(*state), archiver, fetched).run();
   }
 
@@ -117,6 +118,7 @@ class PackageInstallSetup {
   testhttp::TestHttpServer server;
   std::chrono::milliseconds step{10};    // virtual time each message processing takes
   std::function<void()> duringTransfer;  // runs at every message processing while the client is connected
+  release::ReleaseTrust trust = release::ReleaseTrust::unverified();
 };
 
 class PackageInstallFixture : public ::testing::Test, public PackageInstallSetup {};

@@ -397,7 +397,7 @@ TEST_F(DriveInstall, ServerModeWithoutThePortalCopiesTheBuiltInListFromTheDrive)
   onDrive(layout::kMain + "libeay32.dll", "nova");
   update::Archiver archiver(state->files, state->settings, [this] { state->processMessages(); });
 
-  update::installPackages(*state, archiver, update::FetchedPackages{});
+  update::installPackages(*state, archiver, update::FetchedPackages{}, release::ReleaseTrust::unverified());
 
   EXPECT_EQ(state->cdsArquivosAtualizar.size(), 24u);
   EXPECT_EQ(rows().front(), "processo | ** ATUALIZANDO: Dravon.exe ** | ** INICIANDO ** | Sucesso");

@@ -26,7 +26,8 @@ class ScriptsArchive : public updatetest::DatabaseUpdateFixture {
  public:
   StepResult runPhase() {
     update::Archiver archiver(state().files, state().settings, [this] { state().processMessages(); });
-    update::ScriptsArchivePhase phase(update::scriptsArchiveContext(state()), archiver);
+    const auto trust = release::ReleaseTrust::unverified();
+    update::ScriptsArchivePhase phase(update::scriptsArchiveContext(state()), archiver, trust);
     // Before the suite is closed, then once it is.
     if (phase.fetchAndExtract() == StepResult::Stop) return StepResult::Stop;
     return phase.beforeDatabaseUpdate();

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "journal_lines.h"
 #include "support/archive_builder.h"
 #include "support/http/test_http_server.h"
+#include "support/release_signer.h"
 #include "support/started_window.h"
 #include "support/suite_programs.h"
 #include "support/suite_services.h"
@@ -23,6 +26,9 @@ namespace updatetest {
 
 inline constexpr const char* kPortalAccount = "portal";
 inline constexpr const char* kPortalPassword = "Portal-2026";
+// The extra SQL the portal holds for client 007, as the maker released it.
+inline constexpr const char* kPortalSql = "UPDATE quelix.parametros SET Fantasia_empre = 'Padaria Nova' WHERE Id = 1;";
+inline constexpr const char* kMakerKeyFile = "C:\\VOZUzavevoz\\Quelix\\ChaveAtualizacao.pub";
 
 struct Package {
   std::string Arquivo;
@@ -47,8 +53,8 @@ class UpdateRunFixture : public testsupport::StartedWindow {
     sql("INSERT INTO duzivazurezeduziv.clientes (id, codigo, versao_sistema, versao_bd, ScriptRodar) VALUES "
         "(1, '007', '2.0.407', '407', 'UPDATE quelix.parametros SET Fantasia_empre = ''Padaria Nova'' WHERE Id = 1;')");
 
-    server.serveText("/AtualizacaoSistema/7zG.exe", "7-Zip graphical front end of the suite");
-    server.serveText("/AtualizacaoSistema/7z.dll", "7-Zip library of the suite");
+    serveReleased("/AtualizacaoSistema/7zG.exe", "7-Zip graphical front end of the suite");
+    serveReleased("/AtualizacaoSistema/7z.dll", "7-Zip library of the suite");
     installation.createFolder("C:\\VOZUzavevoz\\Quelix\\atualizacoes\\");
   }
 
@@ -63,7 +69,7 @@ class UpdateRunFixture : public testsupport::StartedWindow {
   void releaseScripts(const std::vector<std::pair<std::string, std::string>>& files) {
     const auto archive = installation.root() / "release" / "Scripts.7z";
     testsupport::make7zOfTexts(archive, files);
-    server.serveFile("/AtualizacaoSistema/Scripts.7z", archive);
+    serveReleasedFile("/AtualizacaoSistema/Scripts.7z", archive);
   }
 
   // A package of the portal's table served by the release server: its archive
@@ -72,7 +78,7 @@ class UpdateRunFixture : public testsupport::StartedWindow {
   void releasePackage(int id, const Package& package, const std::vector<std::pair<std::string, std::string>>& entries) {
     const auto archive = installation.root() / "release" / package.Arquivo;
     testsupport::make7zOfTexts(archive, entries);
-    server.serveFile("/pacotes/" + package.Arquivo, archive);
+    serveReleasedFile("/pacotes/" + package.Arquivo, archive);
     sql("INSERT INTO duzivazurezeduziv.ArquivosAtualizacao (id, Arquivo, CaminhoRemoto, CaminhoLocal, ExePasta) "
         "VALUES (" +
         std::to_string(id) + ", '" + package.Arquivo + "', '" + server.url("/pacotes/" + package.Arquivo) + "', '" +
@@ -88,11 +94,44 @@ class UpdateRunFixture : public testsupport::StartedWindow {
                                std::filesystem::copy_options::overwrite_existing);
     const auto archive = installation.root() / "release" / package.Arquivo;
     testsupport::make7z(archive, folder, {name});
-    server.serveFile("/pacotes/" + package.Arquivo, archive);
+    serveReleasedFile("/pacotes/" + package.Arquivo, archive);
     sql("INSERT INTO duzivazurezeduziv.ArquivosAtualizacao (id, Arquivo, CaminhoRemoto, CaminhoLocal, ExePasta) "
         "VALUES (" +
         std::to_string(id) + ", '" + package.Arquivo + "', '" + server.url("/pacotes/" + package.Arquivo) + "', '" +
         escaped(package.CaminhoLocal) + "', '" + package.ExePasta + "')");
+  }
+
+  // A file of the release server, remembered for the release's manifest.
+  void serveReleased(const std::string& path, const std::string& bytes) {
+    server.serveText(path, bytes);
+    released[path] = bytes;
+  }
+  void serveReleasedFile(const std::string& path, const std::filesystem::path& file) {
+    server.serveFile(path, file);
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    released[path] = bytes.str();
+  }
+
+  // The manifest of the release as the server offers it now: every file served
+  // through serveReleased, and the portal's SQL of client 007.
+  std::string releaseManifest(std::int64_t release) const {
+    std::string manifest = testsupport::ReleaseSigner::header(release);
+    for (const auto& [path, bytes] : released) manifest += testsupport::ReleaseSigner::fileLine(path.substr(1), bytes);
+    return manifest + testsupport::ReleaseSigner::sqlLine("7", kPortalSql);
+  }
+  // The maker's key installed and `manifest` published with `signature` beside the release.
+  void publishSigned(const testsupport::ReleaseSigner& signer, const std::string& manifest,
+                     const std::string& signature) {
+    installation.writeFile(kMakerKeyFile, signer.publicKey());
+    server.serveText("/AtualizacaoSistema/ManifestoAtualizacao.txt", manifest);
+    server.serveText("/AtualizacaoSistema/ManifestoAtualizacao.txt.minisig", signature);
+  }
+  // The release as it stands signed by `signer` as release `number`, the key installed.
+  void signRelease(const testsupport::ReleaseSigner& signer, std::int64_t number) {
+    const std::string manifest = releaseManifest(number);
+    publishSigned(signer, manifest, signer.sign(manifest, testsupport::ReleaseSigner::releaseComment(number)));
   }
 
   static std::string escaped(const std::string& text) {
@@ -119,6 +158,7 @@ class UpdateRunFixture : public testsupport::StartedWindow {
   }
 
   testhttp::TestHttpServer server;
+  std::map<std::string, std::string> released;  // path on the release server, bytes
   testsupport::SuiteServices services;
   testsupport::SuitePrograms programs{installation};
 };
