@@ -85,6 +85,14 @@ changes() {
   diff --unchanged-line-format= --old-line-format='  - %L' --new-line-format='  + %L' "$1" "$2"
 }
 
+# The sandbox's release is signed with a maker key of its own, which the
+# installation trusts: the updater verifies it before it closes anything.
+heading "The release, signed by the sandbox's maker key"
+echo "key the installation trusts: $installation/ChaveAtualizacao.pub"
+manifest="$root/www/AtualizacaoSistema/ManifestoAtualizacao.txt"
+echo "manifest on the release server: $manifest ($(grep -c '^arquivo ' "$manifest") files, $(grep -c '^sql ' "$manifest") SQL text)"
+echo "its signature's trusted comment: $(sed -n 's/^trusted comment: //p' "$manifest.minisig")"
+
 database_facts >"$root/database-before.txt"
 installation_facts >"$root/installation-before.txt"
 heading "Running before the update"
@@ -118,6 +126,13 @@ heading "What changed in the installation ($installation)"
 changes "$root/installation-before.txt" "$root/installation-after.txt"
 heading "Running after the update (closed, then started again by the updater)"
 running_programs
+heading "The release's signature, as the updater found it"
+accepted="$installation/BackupAtualizacao/LiberacaoAceita.txt"
+if [ -f "$accepted" ]; then
+  echo "verified: the updater accepted signed release $(tr -d '\r\n' <"$accepted") (maker's signature checked before anything was closed)"
+else
+  echo "NOT verified: the updater accepted no signed release (see the journal and the error list)"
+fi
 
 stop_sandbox
 heading "Files"

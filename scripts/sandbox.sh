@@ -39,6 +39,8 @@ readonly cipher_target='xEVhWJp8zmk9aygY25LOK0v76INboBGZXn4sCl3uHPMU1iAcDtFfqdSr
 readonly client_code=7
 readonly installed_version=000405
 readonly released_version=000408
+# The extra SQL the portal holds for the client, as the maker signs it.
+readonly portal_sql="INSERT INTO avisos_sistema (texto) VALUES ('Versão 2.0.408 liberada pelo portal para o cliente 007');"
 
 # The release's packages: Arquivo|CaminhoLocal|ExePasta. The last two are not
 # for this terminal (the order printer belongs to another terminal, iFood is
@@ -243,6 +245,7 @@ sandbox_sql() { "$(find_tool mariadb mysql)" --defaults-file="$root/run/client.c
 
 fill_database() {
   local release_url="http://127.0.0.1:$http_port/"
+  local portal_sql_quoted=${portal_sql//\'/\'\'}
   local catalogue="" entry arquivo local kind
   for entry in "${packages[@]}"; do
     IFS='|' read -r arquivo local kind <<<"$entry"
@@ -277,8 +280,7 @@ INSERT INTO quelix.cest (codigo, descricao) VALUES
   ('0100100', 'Catalisadores em colmeia cerâmica ou metálica para conversão catalítica de gases de escape');
 
 INSERT INTO duzivazurezeduziv.clientes (codigo, versao_sistema, versao_bd, ScriptRodar) VALUES
-  ('00$client_code', '2.0.408', '$released_version',
-   'INSERT INTO avisos_sistema (texto) VALUES (''Versão 2.0.408 liberada pelo portal para o cliente 007'');');
+  ('00$client_code', '2.0.408', '$released_version', '$portal_sql_quoted');
 
 INSERT INTO duzivazurezeduziv.ArquivosAtualizacao (Arquivo, CaminhoRemoto, CaminhoLocal, ExePasta) VALUES
   $catalogue;
@@ -333,6 +335,48 @@ build_release() {
     (cd "$stage/package" && "$sevenzip" a -bd -y "$release/$arquivo" "$name" >/dev/null)
   done
   rm -rf "$stage"
+}
+
+# The release's manifest: every file under <folder> (but the manifest and its
+# signature) with its size and SHA-256, named by its path from <folder>; then
+# any extra lines given.
+write_manifest() { # <folder> <manifest> [extra line...]
+  local folder=$1 manifest=$2 file
+  shift 2
+  {
+    echo "RADOvidadevoze manifesto 1"
+    echo "liberacao $((10#$released_version))"
+    (cd "$folder" && find . -type f ! -name 'ManifestoAtualizacao.txt*' | LC_ALL=C sort | while read -r file; do
+      file=${file#./}
+      echo "arquivo $(stat -c %s "$file") $(sha256sum "$file" | cut -c1-64) $file"
+    done)
+    for line in "$@"; do echo "$line"; done
+  } >"$manifest"
+}
+
+# Signs a manifest with the sandbox's maker key, naming the release in the trusted comment.
+sign_manifest() { # <manifest>
+  "$(find_tool minisign)" -S -s "$root/maker/maker.key" -m "$1" -t "liberacao:$((10#$released_version)) RADOvidadevoze" \
+    </dev/null >/dev/null
+}
+
+# The maker's side: a key pair of the sandbox's own (the installation trusts its
+# public key), and the release on the server signed with it, the portal's extra
+# SQL for the client listed.
+sign_release() {
+  mkdir -p "$root/maker"
+  "$(find_tool minisign)" -G -W -p "$root/maker/maker.pub" -s "$root/maker/maker.key" </dev/null >/dev/null
+  local manifest="$root/www/AtualizacaoSistema/ManifestoAtualizacao.txt"
+  write_manifest "$root/www" "$manifest" \
+    "sql $client_code $(printf '%s' "$portal_sql" | sha256sum | cut -c1-64)"
+  sign_manifest "$manifest"
+}
+
+# The drive's files signed too, the manifest beside the updater.
+sign_drive() {
+  local manifest="$root/drive_f/Atualizador/ManifestoAtualizacao.txt"
+  write_manifest "$root/drive_f" "$manifest"
+  sign_manifest "$manifest"
 }
 
 start_web_server() {
@@ -451,6 +495,8 @@ EsperaSegundos=15
 INI
   )
   chmod 600 "$quelix/RADOvidadevoze.ini"
+  # The maker's key the installation trusts; only its administrator may change it.
+  install -m 644 "$root/maker/maker.pub" "$quelix/ChaveAtualizacao.pub"
 
   write_installed_packages
 }
@@ -523,10 +569,13 @@ start() {
   say "starting nginx"
   start_web_server
   fill_database
+  say "signing the release"
+  sign_release
   say "writing the installation"
   write_service_scripts
   write_installation
   write_drive
+  sign_drive
   start_services
   start_programs
   write_environment

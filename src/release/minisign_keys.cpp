@@ -52,7 +52,9 @@ std::string keyIdText(const KeyId& id) {
     text += kDigits[*byte >> 4];
     text += kDigits[*byte & 0x0f];
   }
-  return text;
+  // As minisign prints it: without leading zeros.
+  const auto first = text.find_first_not_of('0');
+  return first == std::string::npos ? std::string("0") : text.substr(first);
 }
 
 }  // namespace release

@@ -28,8 +28,8 @@ struct KeyFileReading {
 // text malformed: a damaged key file must not quietly trust fewer keys.
 KeyFileReading readMinisignKeys(std::string_view text);
 
-// The key id as minisign prints it: 16 upper-case hexadecimal digits, the
-// bytes read as one little-endian number.
+// The key id as minisign prints it: upper-case hexadecimal digits without
+// leading zeros, the bytes read as one little-endian number.
 std::string keyIdText(const KeyId& id);
 
 }  // namespace release

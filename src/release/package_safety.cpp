@@ -163,7 +163,7 @@ OwnPlaces::OwnPlaces(std::string_view updaterProgram) {
       window::paths::kBackupFolder, window::paths::kDownloadFolder,  window::paths::kLogsFolder,
       window::paths::kTempFolder,   window::paths::kTerminalFile,    window::paths::kServerFile,
       window::kSettingsFile,        window::paths::kArchiverProgram, window::paths::kArchiverLibrary,
-      std::string(updaterProgram),
+      window::paths::kMakerKeyFile, std::string(updaterProgram),
   };
   for (const std::string& own : ownFiles) {
     auto ownRead = readAsWindows(own).path;

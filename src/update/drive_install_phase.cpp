@@ -172,6 +172,7 @@ std::optional<std::string> DriveInstallPhase::unsignedFileOfCopy(const std::stri
     return trust_.refusalOf(copy, release::driveFileName(source, phase_.program));
   };
   const std::filesystem::path copy = step_.files.hostPath(fresh);
+  const std::string folder = UnidadeDrive.ends_with('\\') ? UnidadeDrive : UnidadeDrive + '\\';
   std::error_code error;
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(copy, error))) return check(UnidadeDrive, copy);
   for (std::filesystem::recursive_directory_iterator it(copy, error), end; !error && it != end; it.increment(error)) {
@@ -183,10 +184,10 @@ std::optional<std::string> DriveInstallPhase::unsignedFileOfCopy(const std::stri
     }
     // A link or a device is no file the maker could have listed.
     if (!std::filesystem::is_regular_file(status)) {
-      where = UnidadeDrive + "\\" + relative;
+      where = folder + relative;
       return std::string(release::trust_texts::kNotListed);
     }
-    if (auto refusal = check(UnidadeDrive + "\\" + relative, it->path())) return refusal;
+    if (auto refusal = check(folder + relative, it->path())) return refusal;
   }
   if (error) {
     where = UnidadeDrive;

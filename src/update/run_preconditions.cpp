@@ -3,6 +3,7 @@
 #include "release/drive_scripts.h"
 #include "release/release_folder.h"
 #include "release/system_settings.h"
+#include "release/trust_texts.h"
 #include "sysutil/command.h"
 #include "sysutil/files.h"
 #include "sysutil/text_helpers.h"
@@ -78,7 +79,10 @@ StepResult RunPreconditions::fetchArchiverFile(const std::string& name, const st
   std::string refusal;
   const bool downloaded = release::fetchReleaseFile(context_.download, trust, url, target, refusal);
   step.TbAndamento.close(downloaded ? journal::situacao::Sucesso : journal::situacao::Falha);
-  if (!refusal.empty()) {
+  // A drive's manifest need not list the release server's archiver: a drive run then fetches none.
+  const bool unlistedOnADrive =
+      refusal == release::trust_texts::kNotListed && !release::releaseServerSelected(run.controls);
+  if (!refusal.empty() && !unlistedOnADrive) {
     // The archiver is run on the installation: one that is not the maker's never is, nor the run without it.
     step.LbGeral.caption = texts::kArchiverDownloadFailed + name + ")";
     tellRefusedFile(run, url, refusal);

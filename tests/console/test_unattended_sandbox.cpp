@@ -404,8 +404,13 @@ class UnattendedSandboxStops : public UnattendedSandbox {
     query.execute(params);
   }
 
+  // The release below is not the one the sandbox's maker key signed: the
+  // installation is left as one from before the maker signed, without the key.
+  void withoutTheMakersKey() { fs::remove(installation / "ChaveAtualizacao.pub"); }
+
   // The portal row of this package now downloads from the test HTTP server.
   void servePackageFromTestServer(const std::string& arquivo) {
+    withoutTheMakersKey();
     execute("UPDATE duzivazurezeduziv.ArquivosAtualizacao SET CaminhoRemoto = ? WHERE Arquivo = ?",
             {server.url("/" + arquivo), arquivo});
   }
@@ -553,6 +558,7 @@ TEST_F(UnattendedSandboxStops, SecondSignalEndsAtOnce) {
 TEST_F(UnattendedSandboxStops, SignalBeforeTheClosingPhaseEndsWithNothingClosed) {
   // The run waits on the archiver's download, long before anything is closed.
   execute("UPDATE quelix.configuracoes SET FtpAtualizacoes = ?", {server.baseUrl() + "/"});
+  withoutTheMakersKey();
   std::error_code ignored;
   fs::remove(installation / "7zG.exe", ignored);
   server.serveText("/AtualizacaoSistema/7zG.exe", std::string(100'000, 'x'));

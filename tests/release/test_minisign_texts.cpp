@@ -16,8 +16,10 @@ namespace t = release::signature_texts;
 using signedfixtures::fixtureText;
 
 // The key id minisign printed in the comment of a public key file it made.
+// minisign writes the id without leading zeros.
 std::string idInComment(const std::string& publicKeyFile) {
-  return publicKeyFile.substr(std::string("untrusted comment: minisign public key ").size(), 16);
+  const std::size_t start = std::string("untrusted comment: minisign public key ").size();
+  return publicKeyFile.substr(start, publicKeyFile.find_first_of("\r\n", start) - start);
 }
 
 std::string lineOf(const std::string& text, int line) {

@@ -167,6 +167,7 @@ TEST(PackageSafety, TargetsAreReadAsWindowsReadsThem) {
   const std::string updater = protectedBy(kUpdaterProgram);
   const std::string archiver = protectedBy("C:\\VOZUzavevoz\\Quelix\\7zG.exe");
   const std::string archiverLibrary = protectedBy("C:\\VOZUzavevoz\\Quelix\\7z.dll");
+  const std::string makerKey = protectedBy("C:\\VOZUzavevoz\\Quelix\\ChaveAtualizacao.pub");
   const TargetCase cases[] = {
       {"C:\\VOZUzavevoz\\Quelix\\Dravon.exe", "Exe", ""},
       {"C:\\VOZUzavevoz\\Quelix\\Relatorios", "Pasta", ""},
@@ -188,6 +189,7 @@ TEST(PackageSafety, TargetsAreReadAsWindowsReadsThem) {
       {"C:\\VOZUzavevoz\\Quelix\\RADOvidadevoze.exe", "Exe", updater},
       {"C:\\VOZUzavevoz\\Quelix\\7zG.exe", "Exe", archiver},
       {"C:\\VOZUzavevoz\\Quelix\\7z.dll", "Pasta", archiverLibrary},
+      {"C:\\VOZUzavevoz\\Quelix\\chaveatualizacao.PUB", "Exe", makerKey},
       // trailing dots and blanks, dropped by Windows
       {"C:\\VOZUzavevoz\\Quelix\\.. \\.. \\x.exe", "Exe", outside},
       {"C:\\VOZUzavevoz\\Quelix\\Relatorios\\.. \\..\\..\\Windows", "Pasta", outside},

@@ -399,6 +399,59 @@ TEST_F(BackgroundDownload, PreDownloadThenTheRunFromTheBalloonReusesItsFiles) {
   EXPECT_EQ(gets("/pacotes/CartaoCliente.7z"), cartao + 1);
 }
 
+// With the maker's key the pre-download verifies the release as a run does, and
+// the run from the balloon takes what it stored without fetching it again; an
+// archive that changed on the server since is left unstored and refused by the run.
+TEST_F(BackgroundDownload, ASignedPreDownloadIsVerifiedAndItsFilesReused) {
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova REVEvorive"}});
+  releasePackage(2, kZEREzevezoRovidu, {{"ZEREzevezoRovidu.exe", "nova ZEREzevezoRovidu"}});
+  const testsupport::ReleaseSigner maker;
+  signRelease(maker, 408);
+  std::string changed = released.at("/pacotes/ZEREzevezoRovidu.7z");
+  changed[changed.size() / 2] ^= 0x20;
+  server.serveText("/pacotes/ZEREzevezoRovidu.7z", changed);
+  startInBackground();
+  runPhase();
+
+  EXPECT_EQ(controls().LbGeral.caption, kFinished);
+  EXPECT_EQ(mark("REVEvorive.7z"), "True");
+  EXPECT_EQ(mark("ZEREzevezoRovidu.7z"), "False");
+  EXPECT_FALSE(stored("ZEREzevezoRovidu.7z"));
+  EXPECT_FALSE(stored("ZEREzevezoRovidu.7z.part"));
+  EXPECT_EQ(gets(kScriptsPath), 1u);
+
+  view.answerNext(window::Answer::Yes);  // go on without the refused package
+  window->bsTrayIcon1BalloonHintClick();
+
+  EXPECT_EQ(gets("/pacotes/REVEvorive.7z"), 1u);
+  EXPECT_EQ(gets(kScriptsPath), 1u);
+  EXPECT_EQ(installation.readFile(kREVEvorive.CaminhoLocal), "nova REVEvorive");
+  EXPECT_FALSE(installation.files().fileExists(kZEREzevezoRovidu.CaminhoLocal));
+  EXPECT_NE(state().mErros.text().find("Arquivo recusado (não confere com a liberação assinada pelo fabricante): " +
+                                       server.url("/pacotes/ZEREzevezoRovidu.7z")),
+            std::string::npos)
+      << state().mErros.text();
+  EXPECT_EQ(controls().LbVersaoAtual.caption, "000407");
+}
+
+TEST_F(BackgroundDownload, AReleaseSignedByAnotherKeyEndsThePreDownloadWithNothingFetched) {
+  releasePackage(1, kREVEvorive, {{"REVEvorive.7z", "nova REVEvorive"}});
+  const testsupport::ReleaseSigner maker, other;
+  const std::string manifest = releaseManifest(408);
+  publishSigned(maker, manifest, other.sign(manifest, testsupport::ReleaseSigner::releaseComment(408)));
+  startInBackground();
+  runPhase();
+
+  EXPECT_EQ(
+      controls().LbGeral.caption.rfind("Liberação recusada: Assinatura feita por uma chave que não é de confiança", 0),
+      0u)
+      << controls().LbGeral.caption;
+  EXPECT_FALSE(fields().SegundoPlano);
+  EXPECT_EQ(gets(kScriptsPath), 0u);
+  EXPECT_EQ(gets("/pacotes/REVEvorive.7z"), 0u);
+  EXPECT_EQ(gets("/AtualizacaoSistema/7zG.exe"), 0u);
+}
+
 // Without a notification area the window minimises and the balloon's text goes to the status line.
 TEST_F(BackgroundDownload, WithoutANotificationAreaTheBalloonIsTheStatusLine) {
   view.notificationArea = false;

@@ -11,12 +11,20 @@
 #   held-file-readable  the holder lets others read Dravon.exe only: the backup
 #                     goes through and the replace itself fails with the old
 #                     version kept; the rest is installed, exit code 1
+#   changed-archiver  the release server sends a 7zG.exe with one byte changed
+#                     from the one the maker signed: it is refused and never
+#                     run, the run stops with nothing closed, exit code 2
+#   changed-package   Dravon.7z has one byte changed: it is refused, the rest
+#                     is installed (/Sim goes on without it), exit code 1
 # The installation and its servers are those of windows-installation.sh.
 # Prints one line a check and exits 1 when any failed.
 set -euo pipefail
 [ -f "${5:-}" ] || { echo "no Windows 7-Zip at '${5:-}': configure with -DUPDATER_WINDOWS_7ZIP=<folder printed by scripts/windows-deps.sh 7zip>" >&2; exit 1; }
 scenario=$1
-case "$scenario" in whole | stubborn-service | held-file | held-file-readable) ;; *) echo "unknown case '$scenario'" >&2; exit 2 ;; esac
+case "$scenario" in
+  whole | stubborn-service | held-file | held-file-readable | changed-archiver | changed-package) ;;
+  *) echo "unknown case '$scenario'" >&2; exit 2 ;;
+esac
 updater=$(readlink -f "$2")
 helper_program=$(readlink -f "$3")
 service_program=$(readlink -f "$4")
@@ -45,8 +53,19 @@ report() {
 
 # --- the run ----------------------------------------------------------------------
 
+# One byte of a file the release server sends, changed after the maker signed it.
+change_one_byte() {
+  python3 -c 'import sys; p = sys.argv[1]; b = bytearray(open(p, "rb").read()); b[len(b) // 2] ^= 0x20; open(p, "wb").write(b)' "$1"
+}
+
 prepare_installation
 check "both services run before the update" equals "$(service_state RAVAravud) $(service_state RODUvoruze)" "RUNNING RUNNING"
+case "$scenario" in
+  changed-archiver) changed="$root/www/AtualizacaoSistema/7zG.exe" ;;
+  changed-package) changed="$root/www/AtualizacaoSistema/Dravon.7z" ;;
+  *) changed="" ;;
+esac
+[ -z "$changed" ] || change_one_byte "$changed"
 
 say "running RADOvidadevoze.exe /Automatico /Sim"
 started=$(date +%s)
@@ -57,7 +76,27 @@ set -e
 seconds=$(( $(date +%s) - started ))
 echo "the run took $seconds s"
 
-# What every case shares: the run reached its end, the database and the other packages came forward.
+if [ "$scenario" = changed-archiver ]; then
+  # Refused before anything was closed: the suite as it was, nothing run or installed.
+  check "exit code 2 (stopped before the end)" equals "$exit_code" 2
+  check "the changed 7zG.exe is refused" contains "$root/run.out" \
+    'Arquivo recusado (não confere com a liberação assinada pelo fabricante)'
+  check "no 7zG.exe of the server's was kept" test ! -e "$quelix/7zG.exe"
+  check "nothing was closed" not_contains "$root/run.out" "Fechando aplicações e serviços abertos"
+  check "Quelix.exe still the same process" equals "$(windows_pids "$quelix_windows\\Quelix.exe")" "$quelix_before"
+  check "the RAVAravud service still the same process" \
+    equals "$(windows_pids 'C:\ServicosQuelix\RAVAravud.exe')" "$service_before"
+  check "the database untouched" equals "$(database_version)" 000405
+  check "no package touched" same_bytes "$quelix/Quelix.exe" "$root/programs/old"
+  report
+  [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+  echo "all checks passed"
+  exit 0
+fi
+
+# What every other case shares: the release verified, the run reached its end,
+# the database and the other packages came forward.
+check "the release was verified" contains "$root/run.out" "Liberação 408 assinada pelo fabricante"
 check "the scripts brought the database forward" contains "$root/run.out" "Compilando scripts: (000408)"
 check "the back office was asked about and closed" contains "$root/run.err" "Resposta automática: Sim"
 check_run_reached_its_end
@@ -93,6 +132,14 @@ case "$scenario" in
       run_log_holds 'Não foi possível SALVAR o arquivo: C:\VOZUzavevoz\Quelix\BackupAtualizacao\Dravon.7z - 7-Zip: WARNING: Sharing violation.'
     check "both services run after the update" \
       equals "$(service_state RAVAravud) $(service_state RODUvoruze)" "RUNNING RUNNING"
+    ;;
+  changed-package)
+    check "exit code 1 (finished with errors)" equals "$exit_code" 1
+    check "the changed Dravon.7z is refused" contains "$root/run.out" \
+      'Arquivo recusado (não confere com a liberação assinada pelo fabricante)'
+    check "Dravon.exe keeps its old version" same_bytes "$quelix/Dravon.exe" "$root/programs/old"
+    check "no backup was made for it" test ! -e "$quelix/BackupAtualizacao/Dravon.7z"
+    check "the operator was asked to go on without it" contains "$root/run.err" "Não foi possível baixar os arquivos abaixo."
     ;;
   held-file-readable)
     check "exit code 1 (finished with errors)" equals "$exit_code" 1

@@ -70,6 +70,8 @@ SilencioDownloadSegundos=30
 [Servicos]
 EsperaSegundos=$service_wait_seconds
 INI
+  # The key of the maker that signed the release (sign_release).
+  cp "$root/maker/maker.pub" "$quelix/ChaveAtualizacao.pub"
   write_installed_packages
 }
 
@@ -148,6 +150,9 @@ prepare_installation() {
   say "starting nginx"
   start_web_server
   fill_database
+  # Signed as the maker signs: the Windows 7-Zip above is the archiver it releases.
+  say "signing the release"
+  sign_release
   say "writing the installation in $quelix"
   write_installation
   register_services
@@ -173,6 +178,7 @@ check() { # <description> <command...>
   if "$@"; then echo "ok: $description"; else echo "FAILED: $description"; failures=$((failures + 1)); fi
 }
 contains() { grep -qF -- "$2" "$1"; }
+not_contains() { ! grep -qF -- "$2" "$1"; }
 same_bytes() { cmp -s "$1" "$2"; }
 equals() { [ "$1" = "$2" ]; }
 # <pids before> <pids after>: the one process before is gone, one other runs now.
