@@ -66,6 +66,7 @@ bool download(const DownloadContext& context, const std::string& SourceFile, con
 
   bool completed = false;
   bool notFound = false;
+  bool cutHere = false;
   std::string failure;
   TransferBound bound = transferBound(context.settings, target.parent_path());
   if (signedEntry != nullptr) bound = withSignedSize(bound, signedEntry->size);
@@ -86,6 +87,8 @@ bool download(const DownloadContext& context, const std::string& SourceFile, con
     refused = error.kind() == net::HttpErrorKind::BodyTooLarge && bound.source == TransferBound::Source::SignedSize;
     failure = error.kind() == net::HttpErrorKind::BodyTooLarge ? boundPassedText(bound) : error.what();
     notFound = error.kind() == net::HttpErrorKind::HttpStatus && error.statusCode() == kNotFound;
+    // Cut from this side: the operator stopped it, and the stop says so itself.
+    cutHere = error.kind() == net::HttpErrorKind::Disconnected;
   } catch (const std::exception& error) {
     failure = error.what();
   }
@@ -106,7 +109,7 @@ bool download(const DownloadContext& context, const std::string& SourceFile, con
     *refusal = failure;
     return false;
   }
-  if (!notFound && !isReleaseServerScript(context.LConfiguracoes, SourceFile)) {
+  if (!notFound && !cutHere && !isReleaseServerScript(context.LConfiguracoes, SourceFile)) {
     const std::string message =
         std::string(texts::kDownloadFailed) + "\n\n" + SourceFile + "\n\n" + texts::kErrorLabel + failure;
     context.show(window::errorBox(message));

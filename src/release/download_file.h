@@ -39,8 +39,9 @@ DownloadContext downloadContext(window::WindowState& state);
 
 // True when the GET request completed. On failure the partial file is removed
 // (a later presence test must not take it for a good file) and, unless the
-// server said 404 or the URL is a script of the release server, an error box
-// shows the URL and the error. Throws std::system_error when the local file
+// server said 404, the transfer was cut from this side (the operator's stop)
+// or the URL is a script of the release server, an error box shows the URL
+// and the error. Throws std::system_error when the local file
 // cannot be created, before any request is made.
 [[nodiscard]] bool DownloadFile(const DownloadContext& context, const std::string& SourceFile,
                                 const std::string& TargetFile);

@@ -13,6 +13,7 @@
 #include "update/release_trust_step.h"
 #include "update/script_texts.h"
 #include "window/installation_paths.h"
+#include "window/operator_stop_texts.h"
 
 namespace update {
 
@@ -37,6 +38,11 @@ StepResult ScriptsArchivePhase::fetchAndExtract() {
     return StepResult::Stop;
   }
   if (!obtainArchive()) {
+    if (window::stopRequested(run_.fields)) {
+      // The operator cut the transfer: nothing more is fetched, and the stop says why.
+      cancelStop(run_);
+      return StepResult::Stop;
+    }
     if (refusal_.empty()) {
       step_.mErros.addEntry(t::kScriptsNotDownloaded + scriptsArchiveUrl());
     } else {
@@ -87,6 +93,9 @@ bool ScriptsArchivePhase::obtainArchive() {
     obtained = downloadArchive();
   }
 
+  if (!obtained && window::stopRequested(run_.fields)) {
+    journal.setLocalSalvamento(window::operator_stop_texts::kCancelledByOperator);
+  }
   journal.close(obtained ? journal::situacao::Sucesso : journal::situacao::Falha);
   step_.AtualizaTempoCorrido();
   step_.wait(500ms);
@@ -102,7 +111,7 @@ std::string ScriptsArchivePhase::scriptsArchiveUrl() const {
 }
 
 bool ScriptsArchivePhase::downloadArchive() {
-  for (int attempt = 1; attempt <= kDownloadAttempts; ++attempt) {
+  for (int attempt = 1; attempt <= kDownloadAttempts && !window::stopRequested(run_.fields); ++attempt) {
     removeArchive(500ms);
     const std::string url = scriptsArchiveUrl();
     const bool fetched =

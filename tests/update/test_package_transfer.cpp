@@ -464,6 +464,29 @@ TEST_F(PackageTransfer, StopDuringATransferIsReportedAsTheStopAndNamesWhatItLeft
   EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
 }
 
+// The operator's stop lands as a package's third attempt ends with an archive
+// that is not the released one (it failed in another way than by the stop):
+// nothing is asked, and nothing fetched again.
+TEST_F(PackageTransfer, AfterTheStopAPackageThatFailedIsNeitherAskedAboutNorFetchedAgain) {
+  const auto quelix = publish("Quelix.7z", {{"Quelix.exe", "nova"}});
+  addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", quelix).Sha256 = std::string(64, 'a');
+  addPackage("Novo.7z", kQuelix + "Novo.exe", "Exe", publish("Novo.7z", {{"Novo.exe", "nova"}}));
+  state->IdHTTP1.setWorkEvents({[this](std::int64_t announced) { watch.IdHTTP1WorkBegin(announced); },
+                                [this](std::int64_t count) { watch.IdHTTP1Work(count); },
+                                [this] {
+                                  watch.IdHTTP1WorkEnd();
+                                  // The whole body is in: the stop cuts nothing any more.
+                                  if (requests("Quelix.7z", "GET") == 3) state->fields.vCancelar = 1;
+                                }});
+
+  runPhase();
+
+  EXPECT_TRUE(view.boxes.empty()) << view.boxTexts().front();
+  EXPECT_EQ(requests("Quelix.7z", "GET"), 3u);
+  EXPECT_TRUE(server.requestsFor(packagePath("Novo.7z")).empty());
+  EXPECT_FALSE(exists(kQuelix + "Quelix.exe"));
+}
+
 TEST_F(PackageTransfer, WatchdogOfAPackageThatFailedDoesNotCutALaterDownload) {
   step = std::chrono::milliseconds(1000);
   const auto quelix = publish("Quelix.7z", {{"Quelix.exe", "nova"}});

@@ -323,20 +323,35 @@ TEST_F(UpdateRun, AnErrorNoPhaseCatchesLeavesTheWindowUsable) {
   EXPECT_EQ(view.endRequests, 0);
 }
 
-// A stop while the release is being fetched ends the run with nothing closed:
-// the shop never stops selling for a release that did not come.
-TEST_F(UpdateRun, StopDuringTheFetchClosesNothing) {
+// A stop while the release is being fetched ends the run with nothing closed
+// (the shop never stops selling for a release that did not come), and nothing
+// is fetched or asked after it.
+struct StopDuringTheFetch {
+  const char* what;
+  const char* slowPath;       // the transfer under way when the operator stops
+  const char* status;         // its status line
+  const char* stoppedAction;  // its download row's action, or the path of the URL it names
+};
+
+void PrintTo(const StopDuringTheFetch& stop, std::ostream* out) { *out << stop.what; }
+
+class StopBeforeClosing : public UpdateRun, public testing::WithParamInterface<StopDuringTheFetch> {};
+
+TEST_P(StopBeforeClosing, StopDuringTheFetchClosesNothingAndFetchesNothingMore) {
+  const StopDuringTheFetch& c = GetParam();
   releaseScripts({{"000405.txt", "ALTER TABLE cest ADD COLUMN demo405 INT NULL;\n"}});
-  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", std::string(400'000, 'x')}});
-  server.addFault("/pacotes/REVEvorive.7z", Fault::drip(20'000));
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
   releasePackage(2, kZEREzevezoRovidu, {{"ZEREzevezoRovidu.exe", "nova"}});
+  server.serveText(c.slowPath, std::string(400'000, 'x'));
+  server.addFault(c.slowPath, Fault::drip(20'000));
   const pid_t zevidi = programs.start(programs.installed("ZEVIdi.exe"));
   start();
   const auto serviceRequestsBefore = services.requests().size();
   int stops = 0;
   view.onProcessMessages = [&] {
-    if (stops == 0 && controls().LbGeral.caption.rfind("Baixando REVEvorive.7z", 0) == 0 &&
-        controls().BarraAtual.position > 0) {
+    // In the middle of the body.
+    if (stops == 0 && controls().LbGeral.caption.rfind(c.status, 0) == 0 && state().fields.FBytesToTransfer > 0 &&
+        controls().BarraAtual.position > 0 && controls().BarraAtual.position < state().fields.FBytesToTransfer) {
       ++stops;
       window->BtnCancelarClick();
     }
@@ -345,14 +360,19 @@ TEST_F(UpdateRun, StopDuringTheFetchClosesNothing) {
 
   EXPECT_EQ(stops, 1);
   EXPECT_EQ(state().runOutcome, window::RunOutcome::Stopped);
-  EXPECT_TRUE(
-      journalHas("download | Baixando (" + server.url("/pacotes/REVEvorive.7z") + ") | Cancelado pelo Usuário | Falha"))
-      << testing::PrintToString(journal());
   for (const auto& row : journal()) {
     EXPECT_EQ(row.rfind("fechando", 0), std::string::npos) << row;
     EXPECT_EQ(row.rfind("script", 0), std::string::npos) << row;
   }
+  const std::string action =
+      c.stoppedAction[0] == '/' ? "Baixando (" + server.url(c.stoppedAction) + ")" : std::string(c.stoppedAction);
+  EXPECT_TRUE(journalHas("download | " + action + " | Cancelado pelo Usuário | Falha"))
+      << testing::PrintToString(journal());
+  // Asked once, never again; nothing after it.
+  const auto requests = server.requestsFor(c.slowPath);
+  EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.method == "GET"; }), 1);
   EXPECT_TRUE(server.requestsFor("/pacotes/ZEREzevezoRovidu.7z").empty());
+  EXPECT_EQ(view.boxTexts(), std::vector<std::string>{"DOWNLOAD CANCELADO pelo Usuário !"});
   // Nothing of the suite was touched: the same program, the services never asked, the database as it was.
   EXPECT_EQ(programs.runningFrom(programs.installed("ZEVIdi.exe")), std::vector<pid_t>{zevidi});
   EXPECT_EQ(services.requests().size(), serviceRequestsBefore);
@@ -363,14 +383,22 @@ TEST_F(UpdateRun, StopDuringTheFetchClosesNothing) {
             "0");
   EXPECT_FALSE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\REVEvorive.exe"));
   EXPECT_FALSE(installation.files().fileExists(update::kClosedSuiteRecord));
-  EXPECT_EQ(count(view.boxTexts(), "DOWNLOAD CANCELADO pelo Usuário !"), 1u) << testing::PrintToString(view.boxTexts());
   EXPECT_EQ(controls().LbGeral.caption, "Cancelado pelo Usuário");
   EXPECT_TRUE(controls().BtnAtualizar.enabled);
   EXPECT_FALSE(controls().BtnParar.visible);
   EXPECT_FALSE(controls().BtnCancelar.enabled);
   EXPECT_TRUE(controls().PnGridAndamento.enabled);
   EXPECT_EQ(view.endRequests, 0);
+  EXPECT_NE(state().mErros.text().find("Atualização interrompida pelo usuário"), std::string::npos)
+      << state().mErros.text();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachTransfer, StopBeforeClosing,
+                         testing::Values(StopDuringTheFetch{"the scripts archive", "/AtualizacaoSistema/Scripts.7z",
+                                                            "Baixando scripts de atualização",
+                                                            "Baixando scripts de atualização"},
+                                         StopDuringTheFetch{"a package", "/pacotes/REVEvorive.7z",
+                                                            "Baixando REVEvorive.7z", "/pacotes/REVEvorive.7z"}));
 
 // Once the suite is closed, a stop lets the package in hand finish, skips the
 // rest and still gives the suite back.
@@ -521,29 +549,54 @@ TEST_F(UpdateRun, CloseConfirmedBeforeTheClosingPhaseEndsAtOnceWithNothingClosed
   EXPECT_TRUE(server.requestsFor("/pacotes/REVEvorive.7z").empty());
 }
 
-TEST_F(UpdateRun, CloseConfirmedWhileTheArchiverIsFetchedLeavesNoPartOfIt) {
+// The program ended in the middle of any of its transfers leaves no part of
+// the file behind, for a later run to take for a whole one.
+struct TransferEndedEarly {
+  const char* what;
+  const char* path;     // on the release server
+  const char* partial;  // the file its body grows in
+  const char* target;   // the name it takes once whole
+};
+
+void PrintTo(const TransferEndedEarly& transfer, std::ostream* out) { *out << transfer.what; }
+
+class EndedDuringATransfer : public UpdateRun, public testing::WithParamInterface<TransferEndedEarly> {};
+
+TEST_P(EndedDuringATransfer, CloseConfirmedInTheMiddleLeavesNoPartOfIt) {
+  const TransferEndedEarly& c = GetParam();
   standardScripts();
-  server.serveText("/AtualizacaoSistema/7zG.exe", std::string(200'000, 'z'));
-  server.addFault("/AtualizacaoSistema/7zG.exe", Fault::drip(20'000));
+  releasePackage(1, kREVEvorive, {{"REVEvorive.exe", "nova"}});
+  server.serveText(c.path, std::string(200'000, 'z'));
+  server.addFault(c.path, Fault::drip(20'000));
   start();
-  const std::string partial = "C:\\VOZUzavevoz\\Quelix\\7zG.exe.parcial";
   bool partialWhileFetching = false;
   view.onProcessMessages = [&] {
-    if (!partialWhileFetching && installation.files().fileExists(partial) && controls().BarraAtual.position > 0) {
+    if (!partialWhileFetching && installation.files().fileExists(c.partial) && controls().BarraAtual.position > 0) {
       partialWhileFetching = true;
       view.answerNext(Answer::Yes);
       window->BtnFecharClick();
     }
   };
   bool partialAtTheEnd = true;
-  view.onEndAtOnce = [&] { partialAtTheEnd = installation.files().fileExists(partial); };
+  view.onEndAtOnce = [&] { partialAtTheEnd = installation.files().fileExists(c.partial); };
 
   EXPECT_THROW(window->BtnAtualizarClick(), testsupport::EndedAtOnce);
 
   EXPECT_TRUE(partialWhileFetching);
-  EXPECT_FALSE(partialAtTheEnd) << "the program ended with a part of 7zG.exe in the installation folder";
-  EXPECT_FALSE(installation.files().fileExists("C:\\VOZUzavevoz\\Quelix\\7zG.exe"));
+  EXPECT_FALSE(partialAtTheEnd) << "the program ended with a part of " << c.target << " left behind";
+  EXPECT_FALSE(installation.files().fileExists(c.target));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachTransfer, EndedDuringATransfer,
+                         testing::Values(TransferEndedEarly{"the archiver", "/AtualizacaoSistema/7zG.exe",
+                                                            "C:\\VOZUzavevoz\\Quelix\\7zG.exe.parcial",
+                                                            "C:\\VOZUzavevoz\\Quelix\\7zG.exe"},
+                                         TransferEndedEarly{"the scripts archive", "/AtualizacaoSistema/Scripts.7z",
+                                                            "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Scripts.7z.parcial",
+                                                            "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\Scripts.7z"},
+                                         TransferEndedEarly{"a package", "/pacotes/REVEvorive.7z",
+                                                            "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\REVEvorive.7z.part",
+                                                            "C:\\VOZUzavevoz\\Quelix\\atualizacoes\\REVEvorive.7z"}));
 
 TEST_F(UpdateRun, CloseConfirmedDuringTheClosingPhaseEndsOnceTheRunHasStopped) {
   standardScripts();
