@@ -50,9 +50,11 @@ std::string scriptLabel(const std::string& vScripNumero) {
 }
 
 DatabaseUpdatePhase::DatabaseUpdatePhase(const DatabaseUpdateContext& context)
-    : context_(context), Script(context.ConexaoLocal, step_.pump.processMessages), progress_(step_.files) {
+    : context_(context),
+      Script(context.ConexaoLocal, step_.pump.processMessages),
+      progress_(step_.files, context.ConexaoLocal) {
   Script.beforeExecute = [this](const db::Statement& statement, bool& skip) { ScriptBeforeExecute(statement, skip); };
-  Script.afterExecute = [this](const db::Statement&) { ScriptAfterExecute(); };
+  Script.afterExecute = [this](const db::Statement& statement) { ScriptAfterExecute(statement); };
   Script.onError = [this](const db::Statement& statement, const db::Error& error) {
     return ScriptError(statement, error);
   };
@@ -81,6 +83,7 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
 
   c.LbGeral.caption =
       std::string(t::kCompiling) + c.LbVersaoAtual.caption + t::kCompilingSeries + c.LbVersaoLiberada.caption + ")";
+  if (vVersaoMaior >= f.vVersaoAtual) progress_.prepare();
 
   for (Contador = f.vVersaoAtual; Contador <= vVersaoMaior; ++Contador) {
     if (window::stopRequested(run_.fields)) {
@@ -174,6 +177,7 @@ DatabaseUpdatePhase::ScriptEnd DatabaseUpdatePhase::executeScript(const std::str
   try {
     run_.fields.vScripNumero = label;
     brokenOff_ = false;
+    notCompleted_ = false;
     {
       const window::Hourglass busy(run_.view);
       Script.execute();
@@ -182,6 +186,11 @@ DatabaseUpdatePhase::ScriptEnd DatabaseUpdatePhase::executeScript(const std::str
     if (brokenOff_) {
       step_.TbAndamento.close(journal::situacao::Falha);
       return ScriptEnd::BrokenOff;
+    }
+    // Ended at a statement whose effect cannot be counted: the next run goes on from it.
+    if (notCompleted_) {
+      step_.TbAndamento.close(journal::situacao::Falha);
+      return ScriptEnd::Failed;
     }
     if (serverMode()) static_cast<void>(step_.files.deleteFile(file));  // best effort: it is applied
     step_.TbAndamento.close(journal::situacao::Sucesso);
@@ -229,24 +238,36 @@ void DatabaseUpdatePhase::ScriptBeforeExecute(const db::Statement& statement, bo
   }
   if (scriptNumber_ == 0) return;
   ++statement_;
-  if (statement_ <= completedBefore_ && !setsTheSession(statement)) skip = true;
+  if (statement_ <= completedBefore_ && !setsTheSession(statement)) {
+    skip = true;
+    return;
+  }
+  progress_.beforeStatement(statement);
 }
 
-void DatabaseUpdatePhase::statementDone() {
+void DatabaseUpdatePhase::statementDone(const db::Statement& statement) {
   if (scriptNumber_ == 0 || statement_ <= completedBefore_) return;
-  // Best effort: without the record a run cut off later runs this script again from its start.
-  static_cast<void>(progress_.record(scriptNumber_, scriptDigest_, statement_));
+  if (progress_.statementEnded(statement, scriptNumber_, scriptDigest_, statement_)) return;
+  // A statement whose effect may be lost (its connection or transaction gone) is not
+  // counted, and no later one is run or counted past it.
+  notCompleted_ = true;
+  if (context_.ConexaoLocal.isOpen()) {
+    step_.mErros.addEntry(
+        t::kScriptErrorPrefix + scriptLabel(run_.fields.vScripNumero) + t::kScriptErrorMessage + progress_.problem(),
+        t::kStatementPrefix + std::string(statement.text));
+  }
+  Script.breakExecution();
 }
 
 // The runner lets the window process its messages after every statement itself.
-void DatabaseUpdatePhase::ScriptAfterExecute() {
+void DatabaseUpdatePhase::ScriptAfterExecute(const db::Statement& statement) {
   if (scriptNumber_ != 0 && statement_ <= completedBefore_) return;  // counted already
   ++run_.controls.BarraAtual.position;
-  statementDone();
+  statementDone(statement);
 }
 
 db::ErrorAction DatabaseUpdatePhase::ScriptError(const db::Statement& statement, const db::Error& error) {
-  statementDone();
+  statementDone(statement);
   const std::string message = error.what();
   for (const char* phrase : t::kAlreadyApplied) {
     if (message.find(phrase) != std::string::npos) return db::ErrorAction::Continue;
