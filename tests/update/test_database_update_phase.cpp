@@ -499,6 +499,7 @@ namespace {
 TEST_F(DatabaseUpdate, ALastScriptBrokenOffOrFailedGoesOnNextRunAfterItsLastCompletedStatement) {
   for (const bool connectionLost : {false, true}) {
     SCOPED_TRACE(connectionLost ? "connection lost" : "stopped");
+    state().TbAndamento.clear();
     sql("DROP TABLE IF EXISTS quelix.retomada");
     sql("CREATE TABLE quelix.retomada (id INT AUTO_INCREMENT PRIMARY KEY, origem VARCHAR(20))");
     const std::string script =

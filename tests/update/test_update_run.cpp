@@ -3,11 +3,11 @@
 // archives, the suite's programs as real processes and its services as real
 // init scripts; a scripted view answers the questions, time is virtual.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 #include "support/http/http_fault.h"
 #include "sysutil/codepage.h"
@@ -737,8 +737,10 @@ TEST_F(UpdateRun, AReplaceThatCannotBeSettledNowHoldsBackOnlyItsOwnPackage) {
   installation.writeFile(kQuelixFolder + "Dravon.exe", "nova");
   installation.writeFile(kQuelixFolder + "Dravon.exe.anterior", "antiga");
   {
-    std::ifstream holder(installation.hostPath(kQuelixFolder + "Dravon.exe.anterior"));
-    ASSERT_TRUE(holder.is_open());
+    // Not inherited by what the run starts (the services' processes outlive it).
+    const int holder =
+        ::open(installation.hostPath(kQuelixFolder + "Dravon.exe.anterior").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
     start();
     window->BtnAtualizarClick();
 
@@ -752,6 +754,7 @@ TEST_F(UpdateRun, AReplaceThatCannotBeSettledNowHoldsBackOnlyItsOwnPackage) {
     EXPECT_EQ(installation.readFile(kQuelixFolder + "Dravon.exe"), "nova");
     EXPECT_EQ(installation.readFile(kQuelixFolder + "Dravon.exe.anterior"), "antiga");
     window.reset();
+    ::close(holder);
   }
   start();
   EXPECT_FALSE(installation.files().fileExists(kQuelixFolder + "Dravon.exe.anterior"));
