@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -34,7 +35,7 @@ constexpr int kKilled = 128 + 9;
 // The first script makes a table and fills it in one statement (the rows a
 // rerun from the record's word must not insert twice), changes another
 // table's columns and the installed version; the second manages a
-// transaction of its own around two of its rows.
+// transaction of its own around two of its rows; the third brings the version.
 const char* const kScript405 =
     "CREATE TABLE IF NOT EXISTS mesas (\n"
     "  Id INT NOT NULL AUTO_INCREMENT,\n"
@@ -54,11 +55,17 @@ const char* const kScript406 =
     "COMMIT;\n"
     "INSERT INTO avisos (texto) VALUES ('tres');\n"
     "UPDATE configuracoes SET ultima_atualizacao = '000406';\n";
+// The script of the version the series reaches runs again in every later run,
+// as the maker's last scripts are written for: nothing in it adds rows.
+const char* const kScript407 =
+    "CREATE OR REPLACE VIEW vw_mesas_grandes AS SELECT numero FROM mesas WHERE lugares > 4;\n"
+    "UPDATE configuracoes SET ultima_atualizacao = '000407';\n";
 
-// Where a run is killed: at the `number`-th call of `call`.
+// Where a run is killed: at the `number`-th call of `call`, which in a clean run was `traced`.
 struct KillPoint {
   std::string call;
   int number = 0;
+  std::string traced;
 };
 
 std::string tracer() {
@@ -79,6 +86,7 @@ class KilledRun : public ::testing::Test {
     fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
     std::ofstream(program.parent_path() / "000405.txt", std::ios::binary) << kScript405;
     std::ofstream(program.parent_path() / "000406.txt", std::ios::binary) << kScript406;
+    std::ofstream(program.parent_path() / "000407.txt", std::ios::binary) << kScript407;
 
     fs::create_directories(installation.root() / "sem-servicos");
     const auto settings =
@@ -164,7 +172,7 @@ class KilledRun : public ::testing::Test {
       const int number = ++calls[call];
       if (call == "sendto" && line.find("CREATE TABLE IF NOT EXISTS mesas") != std::string::npos) inScripts = true;
       if (call == "sendto" && line.find("BaixarVersaoNova") != std::string::npos) break;
-      if (inScripts) points.push_back({call, number});
+      if (inScripts) points.push_back({call, number, line.substr(0, 160)});
     }
     return points;
   }
@@ -179,9 +187,11 @@ TEST_F(KilledRun, NoRowIsThereTwiceWhateverInstantTheRunWasKilledIn) {
   const std::vector<KillPoint> points = killPointsOfACleanRun();
   // Every statement: at least the statement itself and its progress.
   ASSERT_GE(points.size(), 22u) << "the clean run's trace: " << readFile(folder / "clean.strace");
+  std::cout << points.size() << " kill points, from " << points.front().call << " " << points.front().number
+            << " to " << points.back().call << " " << points.back().number << "\n";
 
   for (const KillPoint& point : points) {
-    SCOPED_TRACE("killed at " + point.call + " number " + std::to_string(point.number));
+    SCOPED_TRACE("killed at " + point.call + " number " + std::to_string(point.number) + ": " + point.traced);
     resetInstallation();
     const std::string inject =
         "inject=" + point.call + ":error=EPIPE:signal=SIGKILL:when=" + std::to_string(point.number);
@@ -193,7 +203,7 @@ TEST_F(KilledRun, NoRowIsThereTwiceWhateverInstantTheRunWasKilledIn) {
     EXPECT_EQ(exitCode, 0) << out << readFile(folder / "again.err");
     EXPECT_EQ(column("SELECT COUNT(*) AS n FROM mesas"), std::vector<std::string>{"5"});
     EXPECT_EQ(column("SELECT texto FROM avisos ORDER BY Id"), (std::vector<std::string>{"um", "dois", "tres"}));
-    EXPECT_EQ(column("SELECT ultima_atualizacao FROM configuracoes"), std::vector<std::string>{"000406"});
+    EXPECT_EQ(column("SELECT ultima_atualizacao FROM configuracoes"), std::vector<std::string>{"000407"});
     EXPECT_EQ(column("SELECT COUNT(*) AS n FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = 'quelix' AND "
                      "TABLE_NAME = 'terminais' AND COLUMN_NAME = 'UltimaAtualizacao'"),
               std::vector<std::string>{"1"});
