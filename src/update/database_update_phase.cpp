@@ -83,7 +83,11 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
 
   c.LbGeral.caption =
       std::string(t::kCompiling) + c.LbVersaoAtual.caption + t::kCompilingSeries + c.LbVersaoLiberada.caption + ")";
-  if (vVersaoMaior >= f.vVersaoAtual) progress_.prepare();
+  // The progress's own statements wait on the server as the scripts' do: the hourglass shows.
+  if (vVersaoMaior >= f.vVersaoAtual) {
+    const window::Hourglass busy(run_.view);
+    progress_.prepare();
+  }
 
   for (Contador = f.vVersaoAtual; Contador <= vVersaoMaior; ++Contador) {
     if (window::stopRequested(run_.fields)) {
@@ -107,7 +111,10 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
     step_.pump.processMessages();
   }
   // The series ran to its end; one broken off or failed goes on where it got, next run.
-  if (keptScripts_.empty()) progress_.drop();
+  if (keptScripts_.empty()) {
+    const window::Hourglass busy(run_.view);
+    progress_.drop();
+  }
 
   if (serverMode()) deleteOldScripts(vVersaoMaior);
 
@@ -221,7 +228,10 @@ void DatabaseUpdatePhase::resumeScript(int number, const std::string& label) {
   scriptNumber_ = number;
   scriptDigest_ = sysutil::sha256Hex(Script.sql());
   statement_ = 0;
-  completedBefore_ = std::min(progress_.completedBefore(number, scriptDigest_), Script.statementCount());
+  {
+    const window::Hourglass busy(run_.view);
+    completedBefore_ = std::min(progress_.completedBefore(number, scriptDigest_), Script.statementCount());
+  }
   if (completedBefore_ == 0) return;
   run_.controls.BarraAtual.position = static_cast<std::int64_t>(completedBefore_);
   step_.TbAndamento.addInstant(journal::tipo::script, t::kResumedAction + label,
