@@ -15,12 +15,14 @@ std::optional<std::string> updaterPlaceChosen(const sysutil::Files& files, std::
                                               const std::string& chosen) {
   std::error_code error;
   const fs::path file = sysutil::hostPathOfText(chosen);
-  // The folder as the file system resolves it, so a link to the installation's folder reaches it.
-  fs::path folder = fs::weakly_canonical(fs::absolute(file, error).parent_path(), error);
-  if (error) folder = fs::absolute(file, error).parent_path();
-  const std::string windowsForm = files.drives().toWindows(folder / file.filename());
+  const fs::path absolute = fs::absolute(file, error);
+  // As written, and with its folder as the file system resolves it, so that a
+  // link to the installation's folder reaches it too.
+  const fs::path resolvedFolder = fs::weakly_canonical(absolute.parent_path(), error);
   const release::OwnPlaces ownPlaces(updaterProgram);
-  if (auto own = release::ownPlaceAt(windowsForm, ownPlaces)) return own;
+  for (const fs::path& path : {absolute, error ? absolute : resolvedFolder / file.filename()}) {
+    if (auto own = release::ownPlaceAt(files.drives().toWindows(path), ownPlaces)) return own;
+  }
 
   // Another name of the same file (a hard link) would write over it all the same.
   const std::string ownFiles[] = {window::paths::kTerminalFile,    window::paths::kServerFile,

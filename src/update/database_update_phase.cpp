@@ -255,13 +255,14 @@ void DatabaseUpdatePhase::ScriptBeforeExecute(const db::Statement& statement, bo
   progress_.beforeStatement(statement);
 }
 
-void DatabaseUpdatePhase::statementDone(const db::Statement& statement) {
+void DatabaseUpdatePhase::statementDone(const db::Statement& statement, bool errorListed) {
   if (scriptNumber_ == 0 || statement_ <= completedBefore_) return;
   if (progress_.statementEnded(statement, scriptNumber_, scriptDigest_, statement_)) return;
   // A statement whose effect may be lost (its connection or transaction gone) is not
-  // counted, and no later one is run or counted past it.
+  // counted, and no later one is run or counted past it. The list says so, unless
+  // the statement's own error (the connection lost) already does.
   notCompleted_ = true;
-  if (context_.ConexaoLocal.isOpen()) {
+  if (!errorListed || context_.ConexaoLocal.isOpen()) {
     step_.mErros.addEntry(
         t::kScriptErrorPrefix + scriptLabel(run_.fields.vScripNumero) + t::kScriptErrorMessage + progress_.problem(),
         t::kStatementPrefix + std::string(statement.text));
@@ -273,11 +274,11 @@ void DatabaseUpdatePhase::statementDone(const db::Statement& statement) {
 void DatabaseUpdatePhase::ScriptAfterExecute(const db::Statement& statement) {
   if (scriptNumber_ != 0 && statement_ <= completedBefore_) return;  // counted already
   ++run_.controls.BarraAtual.position;
-  statementDone(statement);
+  statementDone(statement, false);
 }
 
 db::ErrorAction DatabaseUpdatePhase::ScriptError(const db::Statement& statement, const db::Error& error) {
-  statementDone(statement);
+  statementDone(statement, true);
   const std::string message = error.what();
   for (const char* phrase : t::kAlreadyApplied) {
     if (message.find(phrase) != std::string::npos) return db::ErrorAction::Continue;

@@ -65,8 +65,9 @@ class DatabaseUpdatePhase {
 
   // Where a numbered script goes on: after what a cut-off run completed of it.
   void resumeScript(int number, const std::string& label);
-  // One more statement of a numbered script ran, to its end or to its error.
-  void statementDone(const db::Statement& statement);
+  // One more statement of a numbered script ran, to its end or to its error
+  // (`errorListed`: its error goes to the list).
+  void statementDone(const db::Statement& statement, bool errorListed);
 
   void ScriptBeforeExecute(const db::Statement& statement, bool& skip);
   void ScriptAfterExecute(const db::Statement& statement);

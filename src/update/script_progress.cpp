@@ -99,8 +99,9 @@ bool ScriptProgress::statementEnded(const db::Statement& statement, int number, 
     try {
       table_.write(number, digest, completed);
       inTable = true;
-    } catch (const db::Error&) {
+    } catch (const db::Error& error) {
       // under LOCK TABLES, in a read-only transaction: the file alone keeps it
+      problem_ = error.what();
     }
   }
   // Found gone now or before: whatever the statement did in a transaction went with it.
@@ -108,6 +109,8 @@ bool ScriptProgress::statementEnded(const db::Statement& statement, int number, 
     problem_ = texts::kConnectionLost;
     return false;
   }
+  // The server ended the statement's transaction itself (a deadlock rolls it back whole).
+  if (own && !inTable && !connection_.inTransaction()) return false;
   if (own && connection_.inTransaction()) {
     try {
       connection_.execute("COMMIT");
@@ -118,6 +121,7 @@ bool ScriptProgress::statementEnded(const db::Statement& statement, int number, 
   }
   // Inside the script's own transaction the row waits for its COMMIT, and so does the file.
   if (!inTable || !connection_.inTransaction()) static_cast<void>(file_.record(number, digest, completed));
+  problem_.clear();
   return true;
 }
 

@@ -44,8 +44,9 @@ class ScriptProgress {
   // The statement ran to its end or to its error, the `completed`-th of script
   // `number`. False when it cannot count as completed: the connection went
   // away (and with it any transaction of the statement), or its transaction
-  // was not committed; `problem()` then says why, and the script must go no
-  // further, so that the next run goes on from this statement.
+  // was not committed (the server ended it, or the COMMIT failed);
+  // `problem()` then says why, and the script must go no further, so that the
+  // next run goes on from this statement.
   [[nodiscard]] bool statementEnded(const db::Statement& statement, int number, const std::string& digest,
                                     std::size_t completed);
   const std::string& problem() const { return problem_; }
