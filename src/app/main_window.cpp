@@ -41,7 +41,7 @@ int TF_AtualizadorBase::KillTask(const std::string& ExeFileName) {
 
 void TF_AtualizadorBase::BtnCancelarClick() { WindowButtons(state_).BtnCancelarClick(); }
 void TF_AtualizadorBase::BtnFecharClick() { WindowButtons(state_).BtnFecharClick(); }
-void TF_AtualizadorBase::BtnSalvarClick() { WindowButtons(state_).BtnSalvarClick(); }
+bool TF_AtualizadorBase::BtnSalvarClick() { return WindowButtons(state_).BtnSalvarClick(); }
 void TF_AtualizadorBase::operatorStopRequest() { WindowButtons(state_).operatorStopRequest(); }
 
 void TF_AtualizadorBase::TmMinimizarTimer() {

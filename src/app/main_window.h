@@ -43,7 +43,8 @@ class TF_AtualizadorBase {
   // The window's buttons.
   void BtnCancelarClick();
   void BtnFecharClick();
-  void BtnSalvarClick();
+  // True when the journal was written to the file the operator chose.
+  bool BtnSalvarClick();
   // The operator's stop from outside the window (the unattended mode's interrupt).
   void operatorStopRequest();
 

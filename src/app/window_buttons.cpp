@@ -1,5 +1,9 @@
 #include "app/window_buttons.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "app/export_target.h"
 #include "app/window_button_texts.h"
 #include "journal/journal_export.h"
 #include "sysutil/text_file.h"
@@ -9,6 +13,11 @@ namespace {
 
 using button_texts::kCloseQuestion;
 using button_texts::kCloseTitle;
+using button_texts::kOwnFileChosen;
+using button_texts::kOwnFileChosenEnd;
+using button_texts::kOwnFileChosenPlace;
+using button_texts::kReplaceQuestion;
+using button_texts::kReplaceQuestionEnd;
 
 }  // namespace
 
@@ -37,21 +46,34 @@ void WindowButtons::operatorStopRequest() {
   state_.controls.BtnCancelar.enabled = false;
 }
 
-void WindowButtons::BtnSalvarClick() {
+bool WindowButtons::BtnSalvarClick() {
   if (state_.TbAndamento.empty()) {
     state_.show(window::errorBox(std::string(journal::kNoJournalToExportMessage)));
-    return;
+    return false;
   }
   const auto lines =
       journal::journalExportLines(state_.TbAndamento, state_.mErros, state_.clock, state_.fields.NomeTerminal);
   state_.TbAndamento.moveToLast();
   const auto chosen = state_.view.chooseSaveFile(std::string(journal::kExportDialogTitle),
                                                  std::string(journal::kExportDefaultExtension));
-  if (!chosen) return;
+  if (!chosen) return false;
+  if (const auto own = updaterPlaceChosen(state_.files, state_.program.executable, *chosen)) {
+    state_.show(window::errorBox(kOwnFileChosen + *chosen + kOwnFileChosenPlace + *own + kOwnFileChosenEnd));
+    return false;
+  }
+  const std::filesystem::path file = sysutil::hostPathOfText(*chosen);
+  std::error_code missing;
+  if (std::filesystem::exists(file, missing) &&
+      state_.show(window::cautiousQuestionBox(kReplaceQuestion + *chosen + kReplaceQuestionEnd)) !=
+          window::Answer::Yes) {
+    return false;
+  }
   try {
-    sysutil::writeTextLines(*chosen, lines);
+    sysutil::writeTextLines(file, lines);
+    return true;
   } catch (const std::exception& error) {
     state_.show(window::errorBox(error.what()));
+    return false;
   }
 }
 

@@ -20,8 +20,10 @@ class WindowButtons {
   // suite's programs; before that nothing was closed yet, and the program ends
   // at once, as a confirmed "Fechar Atualizador" would.
   void operatorStopRequest();
-  // The floppy-disk button: saves the journal and the error list to a file the operator chooses.
-  void BtnSalvarClick();
+  // The floppy-disk button: saves the journal and the error list to a file the
+  // operator chooses; an existing file only when the operator says so, and
+  // never one of the updater's own files. True when the file was written.
+  bool BtnSalvarClick();
 
  private:
   window::WindowState& state_;

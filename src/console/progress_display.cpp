@@ -40,7 +40,11 @@ std::string ProgressDisplay::percentageOfThisBar() {
     shownTenth_ = 0;
   }
   if (controls_.LbSize.caption != sizeWhenBarBegan_) sizeFollowsBar_ = true;
-  return sizeFollowsBar_ ? controls_.LbSize.caption : std::string();
+  // Read from the bar itself: the label is brought up to date only when the
+  // window processes its messages, and a line drawn before that (beside a
+  // message box, say, after the end of the run filled the bar) must not
+  // show the figure of the bar as it was.
+  return sizeFollowsBar_ ? window::barPercentage(bar) : std::string();
 }
 
 void ProgressDisplay::refresh() {

@@ -11,8 +11,8 @@
 
 namespace console {
 
-// "[#####---------------] 1234/5678 21 %": `BarraAtual`, and beside it the
-// percentage label when it belongs to this bar (empty: it does not).
+// "[#####---------------] 1234/5678 21 %": `BarraAtual`, and beside it its
+// percentage when the window shows one for this bar (empty: it does not).
 std::string progressBar(const window::Control& BarraAtual, const std::string& percentage);
 
 class ProgressDisplay {
@@ -24,8 +24,9 @@ class ProgressDisplay {
   void refresh();
 
  private:
-  // `LbSize` is only written by transfers; a bar of script statements leaves the
-  // last transfer's figure in it, which says nothing about this bar.
+  // The bar's percentage, once `LbSize` has shown one for this bar: a bar whose
+  // label never moved (a script's statements before the window settled it)
+  // would otherwise carry the last transfer's figure, which says nothing about it.
   std::string percentageOfThisBar();
   void refreshPlain(const std::string& percentage);
 

@@ -112,10 +112,8 @@ int runUnattended(const std::vector<std::string>& arguments, const ConsoleStream
     printResult(output, state, outcome);
   }
   if (options.exportFile && !state.TbAndamento.empty()) {
-    window.BtnSalvarClick();
-    std::error_code ignored;
     const auto& saved = view.chosenSaveFile();
-    if (saved && std::filesystem::exists(*saved, ignored)) output.printLine(texts::kExportLabel + *saved);
+    if (window.BtnSalvarClick() && saved) output.printLine(texts::kExportLabel + *saved);
   }
   return exitCodeOf(outcome);
 }

@@ -79,6 +79,14 @@ bool Connection::backslashEscapes() const {
   return mysql_ == nullptr || (mysql_->server_status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) == 0;
 }
 
+bool Connection::inTransaction() const {
+  return mysql_ != nullptr && (mysql_->server_status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+bool Connection::autocommit() const {
+  return mysql_ != nullptr && (mysql_->server_status & SERVER_STATUS_AUTOCOMMIT) != 0;
+}
+
 std::string Connection::quote(std::string_view text) {
   MYSQL* mysql = handle();
   std::vector<char> buffer(text.size() * 2 + 1);

@@ -59,6 +59,11 @@ class Connection {
   // (its status after the last statement); true when not open.
   bool backslashEscapes() const;
 
+  // What the server said of the session after the last statement: a
+  // transaction is open; statements commit on their own. False when not open.
+  bool inTransaction() const;
+  bool autocommit() const;
+
   // The text as a quoted SQL literal, for the few statements whose values the
   // server cannot take as parameters (e.g. a password in GRANT).
   std::string quote(std::string_view text);

@@ -25,23 +25,30 @@ QMessageBox::StandardButtons buttonsOf(window::MessageButtons buttons) {
 UpdaterMessageBox::UpdaterMessageBox(const window::MessageBox& box, QWidget* owner)
     : QMessageBox(iconOf(box.icon), QString::fromStdString(box.title), QString::fromStdString(box.text),
                   buttonsOf(box.buttons), owner),
-      buttons_(box.buttons) {
+      buttons_(box.buttons),
+      noIsDefault_(box.noIsDefault && box.buttons == window::MessageButtons::YesNo) {
   setObjectName(QStringLiteral("MessageBox"));
   setFont(tahoma(13));
-  clearDefaultButtons();
+  setDefaultButtons();
 }
 
 void UpdaterMessageBox::showEvent(QShowEvent* event) {
   QMessageBox::showEvent(event);
   // The button box picks a default button of its own when it is shown.
-  clearDefaultButtons();
+  setDefaultButtons();
 }
 
-void UpdaterMessageBox::clearDefaultButtons() {
+void UpdaterMessageBox::setDefaultButtons() {
   for (QAbstractButton* button : buttons()) {
     if (auto* pushButton = qobject_cast<QPushButton*>(button)) {
       pushButton->setAutoDefault(false);
       pushButton->setDefault(false);
+    }
+  }
+  if (noIsDefault_) {
+    if (auto* no = qobject_cast<QPushButton*>(button(QMessageBox::No))) {
+      no->setDefault(true);
+      no->setFocus();
     }
   }
 }

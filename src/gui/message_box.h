@@ -1,6 +1,6 @@
 // The updater's message boxes on the screen: owned by the main window, with
 // icon, title, text and Qt's own (translated) buttons, and no default button,
-// so Enter confirms nothing.
+// so Enter confirms nothing; a box that says so has No as its default.
 #pragma once
 
 #include <QMessageBox>
@@ -22,9 +22,10 @@ class UpdaterMessageBox final : public QMessageBox {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void clearDefaultButtons();
+  void setDefaultButtons();
 
   window::MessageButtons buttons_;
+  bool noIsDefault_;
 };
 
 // Shows the box modally and returns the operator's answer.

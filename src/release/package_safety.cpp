@@ -198,6 +198,14 @@ std::optional<std::string> placeProblem(std::string_view CaminhoLocal, const Own
 
 }  // namespace
 
+std::optional<std::string> ownPlaceAt(std::string_view windowsPath, const OwnPlaces& ownPlaces) {
+  const Reading reading = readAsWindows(windowsPath);
+  if (!reading.path) return std::nullopt;
+  if (const auto own = protectedPathMet(*reading.path, ownPlaces)) return own;
+  const auto longForm = resolved(*reading.path);
+  return longForm ? protectedPathMet(*longForm, ownPlaces) : std::nullopt;
+}
+
 bool isHttpUrl(std::string_view text) {
   std::size_t schemeLength = 0;
   if (startsWithIgnoringCase(text, "http://")) {

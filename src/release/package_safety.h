@@ -68,6 +68,11 @@ std::optional<std::string> targetProblem(std::string_view CaminhoLocal, std::str
 std::optional<std::string> localRecordProblem(const window::PackageRecord& record, std::string_view updaterProgram);
 std::optional<std::string> localRecordProblem(const window::PackageRecord& record, const OwnPlaces& ownPlaces);
 
+// The one of the updater's own folders and files (as OwnPlaces names it) that
+// a path is, holds or lies inside, read as Windows reads it and in its long
+// form; nothing for any other path, or one that is no path on a drive.
+std::optional<std::string> ownPlaceAt(std::string_view windowsPath, const OwnPlaces& ownPlaces);
+
 // Outside text as it may be shown: control characters as "?".
 std::string printableText(std::string_view text);
 

@@ -75,6 +75,10 @@ class Files {
   DriveMap drives_;
 };
 
+// A path of this machine given as UTF-8 text, as a dialog or a command line gives
+// it ("/home/..." here, "C:\..." on Windows), for the file operations of the standard library.
+std::filesystem::path hostPathOfText(std::string_view utf8);
+
 // Empties the current user's Internet cache before a download, so that no stale copy
 // of a package is served. Linux has no WinInet cache and the HTTP client keeps none,
 // so there is nothing to empty: it does nothing. On Windows the first use of the cache

@@ -50,9 +50,11 @@ std::string scriptLabel(const std::string& vScripNumero) {
 }
 
 DatabaseUpdatePhase::DatabaseUpdatePhase(const DatabaseUpdateContext& context)
-    : context_(context), Script(context.ConexaoLocal, step_.pump.processMessages), progress_(step_.files) {
+    : context_(context),
+      Script(context.ConexaoLocal, step_.pump.processMessages),
+      progress_(step_.files, context.ConexaoLocal) {
   Script.beforeExecute = [this](const db::Statement& statement, bool& skip) { ScriptBeforeExecute(statement, skip); };
-  Script.afterExecute = [this](const db::Statement&) { ScriptAfterExecute(); };
+  Script.afterExecute = [this](const db::Statement& statement) { ScriptAfterExecute(statement); };
   Script.onError = [this](const db::Statement& statement, const db::Error& error) {
     return ScriptError(statement, error);
   };
@@ -81,6 +83,11 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
 
   c.LbGeral.caption =
       std::string(t::kCompiling) + c.LbVersaoAtual.caption + t::kCompilingSeries + c.LbVersaoLiberada.caption + ")";
+  // The progress's own statements wait on the server as the scripts' do: the hourglass shows.
+  if (vVersaoMaior >= f.vVersaoAtual) {
+    const window::Hourglass busy(run_.view);
+    progress_.prepare();
+  }
 
   for (Contador = f.vVersaoAtual; Contador <= vVersaoMaior; ++Contador) {
     if (window::stopRequested(run_.fields)) {
@@ -104,7 +111,10 @@ StepResult DatabaseUpdatePhase::runNumberedScripts() {
     step_.pump.processMessages();
   }
   // The series ran to its end; one broken off or failed goes on where it got, next run.
-  if (keptScripts_.empty()) progress_.drop();
+  if (keptScripts_.empty()) {
+    const window::Hourglass busy(run_.view);
+    progress_.drop();
+  }
 
   if (serverMode()) deleteOldScripts(vVersaoMaior);
 
@@ -174,6 +184,7 @@ DatabaseUpdatePhase::ScriptEnd DatabaseUpdatePhase::executeScript(const std::str
   try {
     run_.fields.vScripNumero = label;
     brokenOff_ = false;
+    notCompleted_ = false;
     {
       const window::Hourglass busy(run_.view);
       Script.execute();
@@ -182,6 +193,11 @@ DatabaseUpdatePhase::ScriptEnd DatabaseUpdatePhase::executeScript(const std::str
     if (brokenOff_) {
       step_.TbAndamento.close(journal::situacao::Falha);
       return ScriptEnd::BrokenOff;
+    }
+    // Ended at a statement whose effect cannot be counted: the next run goes on from it.
+    if (notCompleted_) {
+      step_.TbAndamento.close(journal::situacao::Falha);
+      return ScriptEnd::Failed;
     }
     if (serverMode()) static_cast<void>(step_.files.deleteFile(file));  // best effort: it is applied
     step_.TbAndamento.close(journal::situacao::Sucesso);
@@ -212,7 +228,10 @@ void DatabaseUpdatePhase::resumeScript(int number, const std::string& label) {
   scriptNumber_ = number;
   scriptDigest_ = sysutil::sha256Hex(Script.sql());
   statement_ = 0;
-  completedBefore_ = std::min(progress_.completedBefore(number, scriptDigest_), Script.statementCount());
+  {
+    const window::Hourglass busy(run_.view);
+    completedBefore_ = std::min(progress_.completedBefore(number, scriptDigest_), Script.statementCount());
+  }
   if (completedBefore_ == 0) return;
   run_.controls.BarraAtual.position = static_cast<std::int64_t>(completedBefore_);
   step_.TbAndamento.addInstant(journal::tipo::script, t::kResumedAction + label,
@@ -229,24 +248,37 @@ void DatabaseUpdatePhase::ScriptBeforeExecute(const db::Statement& statement, bo
   }
   if (scriptNumber_ == 0) return;
   ++statement_;
-  if (statement_ <= completedBefore_ && !setsTheSession(statement)) skip = true;
+  if (statement_ <= completedBefore_ && !setsTheSession(statement)) {
+    skip = true;
+    return;
+  }
+  progress_.beforeStatement(statement);
 }
 
-void DatabaseUpdatePhase::statementDone() {
+void DatabaseUpdatePhase::statementDone(const db::Statement& statement, bool errorListed) {
   if (scriptNumber_ == 0 || statement_ <= completedBefore_) return;
-  // Best effort: without the record a run cut off later runs this script again from its start.
-  static_cast<void>(progress_.record(scriptNumber_, scriptDigest_, statement_));
+  if (progress_.statementEnded(statement, scriptNumber_, scriptDigest_, statement_)) return;
+  // A statement whose effect may be lost (its connection or transaction gone) is not
+  // counted, and no later one is run or counted past it. The list says so, unless
+  // the statement's own error (the connection lost) already does.
+  notCompleted_ = true;
+  if (!errorListed || context_.ConexaoLocal.isOpen()) {
+    step_.mErros.addEntry(
+        t::kScriptErrorPrefix + scriptLabel(run_.fields.vScripNumero) + t::kScriptErrorMessage + progress_.problem(),
+        t::kStatementPrefix + std::string(statement.text));
+  }
+  Script.breakExecution();
 }
 
 // The runner lets the window process its messages after every statement itself.
-void DatabaseUpdatePhase::ScriptAfterExecute() {
+void DatabaseUpdatePhase::ScriptAfterExecute(const db::Statement& statement) {
   if (scriptNumber_ != 0 && statement_ <= completedBefore_) return;  // counted already
   ++run_.controls.BarraAtual.position;
-  statementDone();
+  statementDone(statement, false);
 }
 
 db::ErrorAction DatabaseUpdatePhase::ScriptError(const db::Statement& statement, const db::Error& error) {
-  statementDone();
+  statementDone(statement, true);
   const std::string message = error.what();
   for (const char* phrase : t::kAlreadyApplied) {
     if (message.find(phrase) != std::string::npos) return db::ErrorAction::Continue;

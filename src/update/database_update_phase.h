@@ -65,11 +65,12 @@ class DatabaseUpdatePhase {
 
   // Where a numbered script goes on: after what a cut-off run completed of it.
   void resumeScript(int number, const std::string& label);
-  // One more statement of a numbered script ran, to its end or to its error.
-  void statementDone();
+  // One more statement of a numbered script ran, to its end or to its error
+  // (`errorListed`: its error goes to the list).
+  void statementDone(const db::Statement& statement, bool errorListed);
 
   void ScriptBeforeExecute(const db::Statement& statement, bool& skip);
-  void ScriptAfterExecute();
+  void ScriptAfterExecute(const db::Statement& statement);
   db::ErrorAction ScriptError(const db::Statement& statement, const db::Error& error);
 
   DatabaseUpdateContext context_;
@@ -77,6 +78,7 @@ class DatabaseUpdatePhase {
   const window::StepContext& step_{run_.step};
   db::ScriptRunner Script;
   bool brokenOff_ = false;     // the stop flag broke off the running script
+  bool notCompleted_ = false;  // a statement of the running script cannot count as completed
   std::set<int> keptScripts_;  // numbers broken off or failed: their files stay for the next run
 
   ScriptProgress progress_;

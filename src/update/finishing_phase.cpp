@@ -1,5 +1,6 @@
 #include "update/finishing_phase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "journal/journal_export.h"
 #include "journal/journal_row.h"
 #include "release/system_settings.h"
+#include "sysutil/processes.h"
 #include "sysutil/text_helpers.h"
 #include "update/closed_suite_record.h"
 #include "update/finishing_texts.h"
@@ -81,9 +83,18 @@ void FinishingPhase::restoreControls() {
 }
 
 void FinishingPhase::reopenPrograms() {
-  for (const std::string& NomePrograma : context_.cdsProgramasReAbrir.names())
+  const auto& closedByThisRun = context_.cdsProgramasReAbrir.names();
+  for (const std::string& NomePrograma : closedByThisRun)
     reopenSuiteProgram(step_.files, NomePrograma, step_.pump.processMessages);
-  // What this run closed is open again: nothing is left for a later start to reopen.
+  // The record also holds what an earlier run of this window closed and left
+  // closed when it stopped: those open again too, unless running already.
+  for (const std::string& NomePrograma : readClosed(step_.files).programs) {
+    if (std::find(closedByThisRun.begin(), closedByThisRun.end(), NomePrograma) != closedByThisRun.end()) continue;
+    if (!sysutil::VerificaAppAberto(NomePrograma)) {
+      reopenSuiteProgram(step_.files, NomePrograma, step_.pump.processMessages);
+    }
+  }
+  // Everything recorded is open again: nothing is left for a later start to reopen.
   dropClosedRecord(step_.files);
 }
 

@@ -95,12 +95,15 @@ inline constexpr const char* kRecordKeptAt = "Guardado em: ";
 inline constexpr const char* kRecordNotKept = "Mantido em: ";
 inline constexpr const char* kRecordRefusedEntry = "Registro de substituição pendente recusado (";
 inline constexpr const char* kRecordRefusedEntryPlace = "): ";
+inline constexpr const char* kRecordName = "SubstituicaoPendente";
 inline constexpr const char* kRecordKeptName = "SubstituicaoPendente.recusado";
 inline constexpr const char* kRecordUnreadable = "não pôde ser lido";
 inline constexpr const char* kRecordMalformed = "não está no formato gravado pelo Atualizador";
 inline constexpr const char* kRecordPlacesMismatch = "os locais de preparação e de reserva não são os do destino";
+inline constexpr const char* kRecordDoesNotMatchDisk =
+    "o que está no local de reserva não é do tipo que o registro indica (Exe: arquivo, Pasta: pasta)";
 inline constexpr const char* kCannotRecord = "Não foi possível gravar ";
-// Ours: a package whose replace would overwrite the record of one not yet settled.
+// Ours: a package whose target a replace not yet settled still holds.
 inline constexpr const char* kReplaceStillPending = "Substituição anterior ainda não concluída (";
 inline constexpr const char* kReplaceStillPendingPackage = "), pacote não instalado: ";
 

@@ -48,8 +48,9 @@ PackageReplace::~PackageReplace() {
 }
 
 ReplaceFault PackageReplace::prepare() {
-  recorded_ = writePendingReplace(files_, plan_);
-  if (!recorded_) return ReplaceFault::NotRecorded;
+  const auto record = writePendingReplace(files_, plan_);
+  if (!record) return ReplaceFault::NotRecorded;
+  record_ = *record;
   if (!files_.removeEntry(plan_.staging)) return ReplaceFault::StagingInTheWay;
   if (!files_.forceDirectories(plan_.staging)) return ReplaceFault::StagingNotMade;
   return ReplaceFault::None;
@@ -82,7 +83,7 @@ ReplaceFault PackageReplace::mergeOthers() {
 PutBack PackageReplace::settle() {
   settled_ = true;
   PutBack putBack;
-  if (!recorded_) return putBack;  // nothing was touched
+  if (record_.empty()) return putBack;  // nothing was touched
   if (movedIn_) {
     // What stays aside keeps the pending record, and start-up removes it.
     static_cast<void>(files_.removeEntry(plan_.aside));
@@ -90,7 +91,8 @@ PutBack PackageReplace::settle() {
     putBack.needed = true;
     putBack.done = !files_.entryExists(plan_.target) && files_.moveFile(plan_.aside, plan_.target, false);
   }
-  if (files_.removeEntry(plan_.staging) && !files_.entryExists(plan_.aside)) dropPendingReplace(files_);
+  // What stays keeps the record, which holds back this target alone until start-up puts it right.
+  if (files_.removeEntry(plan_.staging) && !files_.entryExists(plan_.aside)) dropPendingReplace(files_, record_);
   return putBack;
 }
 

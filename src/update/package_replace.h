@@ -22,7 +22,8 @@ namespace update {
 // Why a step of the replace did not do its part.
 enum class ReplaceFault {
   None,
-  NotRecorded,      // the pending record could not be written: see unrecordedReplaceEntry
+  NotRecorded,      // the pending record could not be written, or one not yet settled holds the target: see
+                    // unrecordedReplaceEntry
   StagingInTheWay,  // a leftover in the staging place (a folder, a file, a link) could not go
   StagingNotMade,   // the staging folder could not be created
   AsideInTheWay,    // a leftover in the aside place could not go
@@ -47,7 +48,8 @@ class PackageReplace {
 
   const ReplacePlan& plan() const { return plan_; }
 
-  // Writes the pending record and leaves an empty staging folder (a leftover
+  // Writes the pending record (unless a replace not yet settled holds the
+  // target) and leaves an empty staging folder (a leftover
   // of a run cut off is removed first: nothing is added to it). The new
   // version then goes to plan().newVersion().
   [[nodiscard]] ReplaceFault prepare();
@@ -69,7 +71,7 @@ class PackageReplace {
  private:
   const sysutil::Files& files_;
   ReplacePlan plan_;
-  bool recorded_ = false;
+  std::string record_;  // the pending record written for this replace; empty until then
   bool setAside_ = false;
   bool movedIn_ = false;
   bool settled_ = false;

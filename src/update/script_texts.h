@@ -49,6 +49,9 @@ inline constexpr const char* kResumedAction = "Retomando script ";
 inline constexpr const char* kResumedLocation = "Comandos já executados pela atualização interrompida: ";
 inline constexpr const char* kResumedLocationOf = " de ";
 
+// Ours: a statement whose connection went away before its end could be kept with its progress.
+inline constexpr const char* kConnectionLost = "a conexão com o banco de dados foi perdida";
+
 // Ours: the label of the error lines of the extra SQL the portal names for this client.
 inline constexpr const char* kPortalSqlLabel = "SQL do servidor";
 

@@ -1,4 +1,4 @@
-// The three forms of message box the updater shows, all owned by the main window.
+// The forms of message box the updater shows, all owned by the main window.
 #pragma once
 
 #include <string>
@@ -17,6 +17,13 @@ inline MessageBox noticeBox(std::string text) {
 
 inline MessageBox questionBox(std::string text, std::string title = "Mensagem de Confirmação") {
   return {MessageIcon::Information, MessageButtons::YesNo, std::move(title), std::move(text)};
+}
+
+// A question whose Yes would destroy something: No is the default button.
+inline MessageBox cautiousQuestionBox(std::string text, std::string title = "Mensagem de Confirmação") {
+  MessageBox box = questionBox(std::move(text), std::move(title));
+  box.noIsDefault = true;
+  return box;
 }
 
 }  // namespace window

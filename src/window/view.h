@@ -19,6 +19,9 @@ struct MessageBox {
   MessageButtons buttons;
   std::string title;
   std::string text;
+  // A question where Enter must keep what is there: No is its default button.
+  // Otherwise no button is the default one, so a stray Enter answers nothing.
+  bool noIsDefault = false;
 };
 
 class View {
@@ -35,7 +38,8 @@ class View {
   // during which the window must look alive but act on nothing.
   virtual void repaintOnly() = 0;
 
-  // A modal box owned by the main window. No button is the default one.
+  // A modal box owned by the main window. No button is the default one,
+  // except No where the box says so.
   virtual Answer showMessage(const MessageBox& box) = 0;
 
   // The save-file dialog; the chosen file name (with the default extension

@@ -39,8 +39,9 @@ LRESULT CALLBACK renameButtons(int code, WPARAM wParam, LPARAM lParam) {
 window::Answer showMessageBox(const window::MessageBox& box, HWND owner) {
   const bool question = box.buttons == window::MessageButtons::YesNo;
   // The fourth button is the default one: a box of one or two buttons has none,
-  // so a stray Enter answers nothing.
-  const UINT flags = iconOf(box.icon) | (question ? MB_YESNO : MB_OK) | MB_DEFBUTTON4 | MB_SETFOREGROUND;
+  // so a stray Enter answers nothing. A question that says so has No, the second.
+  const UINT defaultButton = question && box.noIsDefault ? MB_DEFBUTTON2 : MB_DEFBUTTON4;
+  const UINT flags = iconOf(box.icon) | (question ? MB_YESNO : MB_OK) | defaultButton | MB_SETFOREGROUND;
   HHOOK previous = captionHook;
   captionHook = ::SetWindowsHookExW(WH_CBT, &renameButtons, nullptr, ::GetCurrentThreadId());
   const int answer = ::MessageBoxW(owner, wide(box.text).c_str(), wide(box.title).c_str(), flags);

@@ -92,6 +92,46 @@ TEST_F(PlainProgress, BarThatStartsAgainIsFollowedAgain) {
   EXPECT_EQ(linesOf(out.str()).size(), 2u) << out.str();
 }
 
+// The end of a run fills the bar and then shows its message box before the
+// window settles the label: the last line must still read as its bar does.
+TEST(ProgressAtTheEnd, TheLastLineAgreesWithItsBarWhateverTheLabelStillSays) {
+  struct Case {
+    const char* what;
+    std::int64_t maximum, reached;  // the last transfer's length and where it broke off
+    const char* labelThere;         // the label as the transfer left it
+  };
+  const Case cases[] = {
+      {"broken off at two thirds", 6, 4, "66 %"},
+      {"broken off before the first byte", 2158, 0, "0 %"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool terminal : {false, true}) {
+      window::Controls controls;
+      controls.LbSize.caption = "100 %";  // the transfer before
+      std::ostringstream out;
+      console::ConsoleOutput output(out, terminal, 200);
+      console::ProgressDisplay display(controls, output);
+      // The transfer announces its length, then its label follows the bytes received.
+      controls.BarraAtual.maximum = c.maximum;
+      controls.BarraAtual.position = 0;
+      display.refresh();
+      controls.BarraAtual.position = c.reached;
+      controls.LbSize.caption = c.labelThere;
+      display.refresh();
+
+      controls.BarraAtual.position = controls.BarraAtual.maximum;  // "Atualização Finalizada"
+      display.refresh();
+
+      const std::string full = std::to_string(c.maximum) + "/" + std::to_string(c.maximum);
+      const std::string text = out.str();
+      const auto last = text.rfind("[####################] ");
+      ASSERT_NE(last, std::string::npos) << text;
+      EXPECT_EQ(text.substr(last + 23, full.size() + 6), full + " 100 %") << (terminal ? "terminal" : "plain");
+    }
+  }
+}
+
 TEST(TerminalProgress, LiveLineIsRedrawnInPlaceAndJournalLinesGoAboveIt) {
   window::Controls controls;
   std::ostringstream out;

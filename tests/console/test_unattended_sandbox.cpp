@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,75 +31,19 @@
 #include "window/password_cipher.h"
 #include "support/http/test_http_server.h"
 #include "support/archive_builder.h"
+#include "support/child_program.h"
 #include "support/read_file.h"
 #include "support/scratch_folder.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using testsupport::readFile;
-
-// The argument and environment vectors of a program started with extra
-// environment entries (which replace the test's own of the same name).
-class SpawnVectors {
- public:
-  SpawnVectors(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment)
-      : arguments_(arguments) {
-    for (char** entry = environ; *entry; ++entry) {
-      const std::string text(*entry);
-      if (!environment.count(text.substr(0, text.find('=')))) entries_.push_back(text);
-    }
-    for (const auto& [name, value] : environment) entries_.push_back(name + "=" + value);
-    for (std::string& entry : entries_) envp_.push_back(entry.data());
-    envp_.push_back(nullptr);
-    for (std::string& argument : arguments_) argv_.push_back(argument.data());
-    argv_.push_back(nullptr);
-  }
-  char* const* argv() const { return argv_.data(); }
-  char* const* envp() const { return envp_.data(); }
-
- private:
-  std::vector<std::string> arguments_;
-  std::vector<std::string> entries_;
-  std::vector<char*> argv_;
-  std::vector<char*> envp_;
-};
-
-// Starts a program from an argument vector, standard output and error into
-// files, with extra environment entries; its process id, or -1.
-pid_t startProgram(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-                   const fs::path& output, const fs::path& errors) {
-  SpawnVectors vectors(arguments, environment);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  const int failed = posix_spawn(&pid, vectors.argv()[0], &actions, nullptr, vectors.argv(), vectors.envp());
-  posix_spawn_file_actions_destroy(&actions);
-  return failed == 0 ? pid : -1;
-}
-
-// The exit code of a started program; 128 plus the signal that ended it.
-int waitForExit(pid_t pid) {
-  if (pid < 0) return -1;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Starts a program as startProgram does, waits for it and returns its exit code.
-int runAndWait(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment,
-               const fs::path& output, const fs::path& errors) {
-  const pid_t pid = startProgram(arguments, environment, output, errors);
-  return pid < 0 ? -1 : waitForExit(pid);
-}
+using testsupport::runAndWait;
+using testsupport::SpawnVectors;
+using testsupport::startProgram;
+using testsupport::waitForExit;
 
 // Nothing of a replace is left once a run has finished: no staging folder or
 // version aside in `places`, no pending-replace record among the backups.
@@ -109,6 +55,20 @@ void expectNoReplaceLeftovers(std::initializer_list<fs::path> places, const fs::
     }
   }
   EXPECT_FALSE(fs::exists(backups / "SubstituicaoPendente.txt"));
+}
+
+// The last progress line of a run ("    [####----] 4/6 66 %"): its percentage, when it shows one, is its bar's.
+void expectLastProgressLineAgreesWithItsBar(const std::string& out) {
+  std::istringstream lines(out);
+  std::string last;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("    [", 0) == 0) last = line;
+  }
+  ASSERT_FALSE(last.empty()) << out;
+  long long position = 0, maximum = 0, percent = -1;
+  const auto figures = last.substr(last.find("] ") + 2);
+  ASSERT_GE(std::sscanf(figures.c_str(), "%lld/%lld %lld %%", &position, &maximum, &percent), 2) << last;
+  if (percent >= 0 && maximum > 0) EXPECT_EQ(percent, std::min(100LL, position * 100 / maximum)) << last;
 }
 
 // "KEY='value'" lines, as sandbox.sh writes them.
@@ -637,6 +597,7 @@ TEST_F(UnattendedSandboxStops, SimAgainstAServerThatAlwaysCutsGivesUpAfterThreeY
   EXPECT_EQ(versionOf(installation / "Dravon.exe"), "2.0.405");
   EXPECT_EQ(versionOf(installation / "VIVOve.exe"), "2.0.408") << "the run went on with the next package";
   EXPECT_NE(out.find("Finalizada (COM ERROS)"), std::string::npos) << out;
+  expectLastProgressLineAgreesWithItsBar(out);
 }
 
 // Starts a program with its standard output on a pipe (read by the caller) and

@@ -25,6 +25,7 @@
 #include "app/window_geometry.h"
 #include "gui/model_timer.h"
 #include "gui_test_support.h"
+#include "window/message_boxes.h"
 #include "update/run_texts.h"
 #include "window/notice_texts.h"
 
@@ -129,6 +130,28 @@ TEST_F(WindowWidgets, ErrorAndNoticeBoxesShowTheirKind) {
     });
     EXPECT_EQ(form->showMessage(c.box), c.answer);
   }
+}
+
+// The question before the journal replaces a file: No is its default, so Enter keeps the file.
+TEST_F(WindowWidgets, TheQuestionBeforeReplacingAFileHasNoAsItsDefault) {
+  form->show();
+  guitest::onNextModal([&](QWidget& modal) {
+    auto* box = qobject_cast<QMessageBox*>(&modal);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Mensagem de Confirmação");
+    EXPECT_EQ(buttonTexts(*box), (QStringList{"Sim", "Não"}));
+    EXPECT_TRUE(qobject_cast<QPushButton*>(box->button(QMessageBox::No))->isDefault());
+    EXPECT_FALSE(qobject_cast<QPushButton*>(box->button(QMessageBox::Yes))->isDefault());
+    guitest::saveScreenshot(*box, "replace_question");
+    QTest::keyClick(box, Qt::Key_Return);
+    if (box->isVisible()) {
+      ADD_FAILURE() << "Enter answered nothing";
+      box->button(QMessageBox::Yes)->click();
+    }
+  });
+  EXPECT_EQ(form->showMessage(window::cautiousQuestionBox("O arquivo /tmp/andamento.txt já existe. Deseja "
+                                                          "substituí-lo?")),
+            window::Answer::No);
 }
 
 TEST_F(WindowWidgets, KeysReachTheKeyHandlerFirstWithTheirModifiers) {

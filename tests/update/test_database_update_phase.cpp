@@ -3,6 +3,8 @@
 // error rules, the script stop and the stop flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "database_update_fixture.h"
 #include "support/test_database.h"
 #include "update/database_update_phase.h"
@@ -485,6 +487,89 @@ TEST_F(DatabaseUpdate, AScriptThatChangedSinceTheCutOffRunRunsWhole) {
   ASSERT_EQ(runPhase(), StepResult::GoOn);
 
   EXPECT_EQ(column("SELECT origem AS v FROM retomada ORDER BY id"), (std::vector<std::string>{"a", "c", "d"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A last script broken off, by the stop or by its connection going away, keeps
+// its progress: the next run goes on after its last completed statement, and
+// nothing it did is done twice.
+TEST_F(DatabaseUpdate, ALastScriptBrokenOffOrFailedGoesOnNextRunAfterItsLastCompletedStatement) {
+  for (const bool connectionLost : {false, true}) {
+    SCOPED_TRACE(connectionLost ? "connection lost" : "stopped");
+    state().TbAndamento.clear();
+    sql("DROP TABLE IF EXISTS quelix.retomada");
+    sql("CREATE TABLE quelix.retomada (id INT AUTO_INCREMENT PRIMARY KEY, origem VARCHAR(20))");
+    const std::string script =
+        "INSERT INTO retomada (origem) VALUES ('a');\n"
+        "INSERT INTO retomada (origem) VALUES ('b');\n"
+        "INSERT INTO retomada (origem) VALUES ('c');\n";
+    writeScript(405, script);
+    std::string session;
+    {
+      db::Query id(state().ConexaoLocal);
+      id.setSql("SELECT CONNECTION_ID() AS id");
+      id.open();
+      session = id.fieldByName("id").asString();
+    }
+    bool acted = false;
+    view.onProcessMessages = [&] {
+      if (acted || controls().BarraAtual.position != 1) return;
+      acted = true;
+      if (connectionLost) {
+        sql("KILL CONNECTION " + session);
+      } else {
+        fields().vCancelar = 1;
+      }
+    };
+    ASSERT_EQ(runPhase(), StepResult::GoOn);  // the last script: no numbered script is left to stop at
+    ASSERT_EQ(column("SELECT origem AS v FROM retomada ORDER BY id"), std::vector<std::string>{"a"});
+    EXPECT_EQ(scriptRowActions(), std::vector<std::string>{"Compilando scripts: (000405) Falha"});
+    EXPECT_TRUE(installation.files().fileExists(update::kScriptProgressRecord));
+
+    state().ConexaoLocal.close();
+    state().ConexaoLocal.open();
+    view.onProcessMessages = nullptr;
+    fields().vCancelar = 0;
+    state().TbAndamento.clear();
+    state().mErros.clear();
+    writeScript(405, script);
+    ASSERT_EQ(runPhase(), StepResult::GoOn);
+
+    EXPECT_EQ(column("SELECT origem AS v FROM retomada ORDER BY id"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(state().mErros.isEmptyTrimmed()) << state().mErros.text();
+    EXPECT_FALSE(installation.files().fileExists(update::kScriptProgressRecord)) << "the series ran to its end";
+  }
+}
+
+// Two waits on the server, and the window's state changed between them: each
+// wait greys the buttons that would act and gives back what was there at its start.
+TEST_F(DatabaseUpdate, EachWaitGivesTheButtonsBackAsTheyWereAtItsStart) {
+  writeScript(405, "DO SLEEP(0.3);\nDO SLEEP(0.3);\n");
+  std::vector<bool> greyedInWait;  // per repaint: every acting button unavailable
+  view.onRepaintOnly = [&] {
+    const auto& c = controls();
+    greyedInWait.push_back(!c.BtnCancelar.enabled && !c.BtnSalvar.enabled && !c.BtnAtualizar.enabled &&
+                           !c.BtnFechar.enabled);
+  };
+  std::size_t repaintsInFirstWait = 0;
+  view.onProcessMessages = [&] {
+    if (controls().BarraAtual.position == 1 && repaintsInFirstWait == 0) {
+      repaintsInFirstWait = greyedInWait.size();
+      controls().BtnSalvar.enabled = true;  // the window changed between the two waits
+    }
+  };
+
+  EXPECT_EQ(runPhase(), StepResult::GoOn);
+
+  ASSERT_GT(repaintsInFirstWait, 0u);
+  ASSERT_GT(greyedInWait.size(), repaintsInFirstWait) << "the second statement waited too";
+  EXPECT_EQ(std::count(greyedInWait.begin(), greyedInWait.end(), false), 0);
+  EXPECT_TRUE(controls().BtnSalvar.enabled) << "as it was when the second wait began";
+  EXPECT_TRUE(controls().BtnCancelar.enabled);
+  EXPECT_FALSE(controls().BtnAtualizar.enabled);
 }
 
 }  // namespace

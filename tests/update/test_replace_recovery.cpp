@@ -1,11 +1,12 @@
 // Start-up and a replace record: it acts only on a record this program could
-// have written for a safe target, keeps any other aside untouched, keeps its
-// record until the installation is put right, and a second package never
-// overwrites the record of one not yet settled.
+// have written for a safe target and that matches what is on disk, keeps any
+// other aside untouched, keeps its record until the installation is put right,
+// and a replace not yet settled holds back its own target and no other.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ TEST(ReplaceRecovery, ARecordThatIsNotOneOfOursIsKeptAsideAndNothingIsTouched) {
   const std::string outside =
       "o destino (CaminhoLocal) não fica dentro de C:\\VOZUzavevoz\\Quelix\\ ou de C:\\xampp\\htdocs\\";
   const std::string malformed = "não está no formato gravado pelo Atualizador";
+  const std::string notTheRecordsKind =
+      "o que está no local de reserva não é do tipo que o registro indica (Exe: arquivo, Pasta: pasta)";
   const std::string valid = recordOf("Exe", kQuelix + "Dravon.exe");
   const std::string randomBytes("\x8f\x00\x13\xff\x7f recorde\x01\n\n\n\n", 16);
   const PlantedRecord cases[] = {
@@ -90,6 +93,17 @@ TEST(ReplaceRecovery, ARecordThatIsNotOneOfOursIsKeptAsideAndNothingIsTouched) {
        {kQuelix + "Dravon.exe.anterior"},
        kQuelix + "Dravon.exe",
        malformed},
+      // Never set aside by this program, which moves only the installed version of the record's kind there.
+      {"a folder's record with files in the target's place and aside",
+       recordOf("Pasta", kQuelix + "Dravon.exe"),
+       {kQuelix + "Dravon.exe", kQuelix + "Dravon.exe.anterior", kQuelix + "Dravon.exe.atualizando\\Dravon.exe"},
+       kQuelix + "Dravon.exe",
+       notTheRecordsKind},
+      {"a file's record with a folder aside",
+       recordOf("Exe", kQuelix + "Dravon.exe"),
+       {kQuelix + "Dravon.exe.anterior\\Dravon.exe"},
+       kQuelix + "Dravon.exe",
+       notTheRecordsKind},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,21 +167,69 @@ TEST(ReplaceRecovery, TheRecordStaysUntilTheVersionAsideIsBackInPlace) {
   EXPECT_EQ(s.state->rowsForNextRun[1].Situacao, "Sucesso");
 }
 
-TEST_F(PackageInstall, APackageNeverOverwritesTheRecordOfAReplaceNotYetSettled) {
+// A replace that cannot be settled now holds back its own target, and no
+// other: the others write records of their own, and its record stays as it was.
+TEST_F(PackageInstall, AReplaceNotYetSettledHoldsBackOnlyItsOwnTarget) {
   const std::string unsettled = recordOf("Exe", kQuelix + "Dravon.exe");
   installation.writeFile(kRecord, unsettled);
+  installation.writeFile(kQuelix + "Dravon.exe", "nova");
   installation.writeFile(kQuelix + "Dravon.exe.anterior", "antiga");
   installation.writeFile(kQuelix + "Quelix.exe", "antiga");
+  installation.writeFile(kQuelix + "Relatorios\\Fast\\Vendas.fr3", "antiga");
   addPackage("Quelix.7z", kQuelix + "Quelix.exe", "Exe", publish("Quelix.7z", {{"Quelix.exe", "nova"}}));
+  addPackage("Dravon.7z", kQuelix + "DRAVON.EXE", "Exe", publish("Dravon.7z", {{"DRAVON.EXE", "mais nova"}}));
+  addPackage("Relatorios.7z", kQuelix + "Relatorios", "Pasta",
+             publish("Relatorios.7z", {{"Relatorios/Fast/Vendas.fr3", "nova"}}));
 
   runPhase();
 
   EXPECT_EQ(file(kRecord), unsettled);
-  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "antiga");
+  EXPECT_EQ(file(kQuelix + "Quelix.exe"), "nova");
+  EXPECT_EQ(file(kQuelix + "Dravon.exe"), "nova");
+  EXPECT_EQ(file(kQuelix + "Dravon.exe.anterior"), "antiga");
+  EXPECT_EQ(file(kQuelix + "Relatorios\\Fast\\Vendas.fr3"), "nova");
   EXPECT_FALSE(exists(kQuelix + "Quelix.exe.atualizando"));
-  EXPECT_THAT(errorEntries(), ::testing::Contains("Substituição anterior ainda não concluída (" + kRecord +
-                                                  "), pacote não instalado: " + kQuelix + "Quelix.exe"));
-  EXPECT_TRUE(exists(kDownloads + "Quelix.7z")) << "kept for the next run";
+  EXPECT_EQ(update::pendingReplaceRecords(installation.files()), std::vector<std::string>{kRecord})
+      << "the records of the packages installed went with them";
+  EXPECT_THAT(errorEntries(), ::testing::ElementsAre("Substituição anterior ainda não concluída (" + kRecord +
+                                                     "), pacote não instalado: " + kQuelix + "DRAVON.EXE"));
+  EXPECT_TRUE(exists(kDownloads + "Dravon.7z")) << "kept for the next run";
+}
+
+// A record of ours that the start cannot settle yet (here the version aside
+// is held open by another program) stays as it is, and a later start settles it.
+TEST(ReplaceRecovery, ARecordThatCannotBeSettledNowIsTriedAgainAtEachStart) {
+  PackageInstallSetup s;
+  s.installation.writeFile(kRecord, recordOf("Exe", kQuelix + "Dravon.exe"));
+  s.installation.writeFile(kQuelix + "Dravon.exe", "nova");
+  s.installation.writeFile(kQuelix + "Dravon.exe.anterior", "antiga");
+  const std::string second = kBackups + "SubstituicaoPendente2.txt";
+  s.installation.writeFile(second, recordOf("Pasta", kQuelix + "icones"));
+  s.installation.writeFile(kQuelix + "icones.anterior\\a.ico", "antiga");
+  {
+    std::ifstream holder(s.installation.hostPath(kQuelix + "Dravon.exe.anterior"));
+    ASSERT_TRUE(holder.is_open());
+
+    recover(s);
+
+    EXPECT_EQ(s.file(kQuelix + "Dravon.exe.anterior"), "antiga");
+    EXPECT_EQ(s.file(kRecord), recordOf("Exe", kQuelix + "Dravon.exe"));
+    EXPECT_EQ(s.file(kQuelix + "icones\\a.ico"), "antiga") << "the other record is settled all the same";
+    EXPECT_FALSE(s.exists(second));
+    ASSERT_EQ(s.state->rowsForNextRun.size(), 2u);
+    EXPECT_EQ(s.state->rowsForNextRun[0].Situacao, "Falha");
+    EXPECT_EQ(s.state->rowsForNextRun[0].errorEntry,
+              "Não foi possível concluir a substituição interrompida: " + kQuelix + "Dravon.exe");
+    EXPECT_EQ(s.state->rowsForNextRun[1].LocalSalvamento, "Versão anterior recolocada");
+  }
+
+  recover(s);
+  EXPECT_EQ(s.file(kQuelix + "Dravon.exe"), "nova");
+  EXPECT_FALSE(s.exists(kQuelix + "Dravon.exe.anterior"));
+  EXPECT_TRUE(update::pendingReplaceRecords(s.installation.files()).empty());
+  ASSERT_EQ(s.state->rowsForNextRun.size(), 3u);
+  EXPECT_EQ(s.state->rowsForNextRun[2].LocalSalvamento, "Versão nova mantida");
+  EXPECT_EQ(s.state->rowsForNextRun[2].Situacao, "Sucesso");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // archives, the suite's programs as real processes and its services as real
 // init scripts; a scripted view answers the questions, time is virtual.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "sysutil/installation_lock.h"
 #include "update/closed_suite_record.h"
 #include "update/installation_guard.h"
+#include "update/pending_replace.h"
 #include "update_run_fixture.h"
 
 namespace {
@@ -843,6 +845,154 @@ TEST_F(UpdateRun, WhatTheRunClosesIsRecordedUntilItIsOpenAgain) {
 
   EXPECT_TRUE(programs.runningFrom(programs.installed("ZEVIdi.exe")).empty());
   EXPECT_EQ(installation.readFile(update::kClosedSuiteRecord), "servicos\nZEVIdi.exe\n");
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kQuelixFolder = "C:\\VOZUzavevoz\\Quelix\\";
+const std::string kDravonRecord = std::string(update::kPendingReplaceRecord);
+
+std::string replaceRecord(const std::string& kind, const std::string& target) {
+  return kind + "\n" + target + "\n" + target + ".atualizando\n" + target + ".anterior\n";
+}
+
+// Start-up puts a cut-off run right only while it holds the installation:
+// another copy updating it keeps this one's hands off the replace record, the
+// version aside and what the cut-off run closed; once that copy is gone, the
+// next start does it all.
+TEST_F(UpdateRun, AStartWhileAnotherCopyHoldsTheInstallationLeavesTheCutOffRunAlone) {
+  programs.install(programs.installed("Quelix.exe"));
+  installation.writeFile(update::kClosedSuiteRecord, "servicos\nQuelix.exe\n");
+  services.stop("RAVAravud");
+  installation.writeFile(kDravonRecord, replaceRecord("Exe", kQuelixFolder + "Dravon.exe"));
+  installation.writeFile(kQuelixFolder + "Dravon.exe.anterior", "antiga");
+  {
+    installation.createFolder("C:\\VOZUzavevoz\\Quelix\\BackupAtualizacao\\");
+    sysutil::InstallationLock otherCopy(installation.hostPath(update::kInstallationLockFile));
+    ASSERT_TRUE(otherCopy.held());
+
+    start();
+
+    EXPECT_EQ(installation.readFile(kDravonRecord), replaceRecord("Exe", kQuelixFolder + "Dravon.exe"));
+    EXPECT_EQ(installation.readFile(kQuelixFolder + "Dravon.exe.anterior"), "antiga");
+    EXPECT_FALSE(installation.files().fileExists(kQuelixFolder + "Dravon.exe"));
+    EXPECT_EQ(installation.readFile(update::kClosedSuiteRecord), "servicos\nQuelix.exe\n");
+    EXPECT_TRUE(state().rowsForNextRun.empty());
+    EXPECT_TRUE(programs.runningFrom(programs.installed("Quelix.exe")).empty());
+    EXPECT_FALSE(services.isRunning("RAVAravud"));
+    window.reset();
+  }
+
+  start();
+  EXPECT_EQ(installation.readFile(kQuelixFolder + "Dravon.exe"), "antiga");
+  EXPECT_FALSE(installation.files().fileExists(kDravonRecord));
+  EXPECT_FALSE(installation.files().fileExists(update::kClosedSuiteRecord));
+  EXPECT_FALSE(programs.runningFrom(programs.installed("Quelix.exe")).empty());
+  EXPECT_TRUE(services.isRunning("RAVAravud"));
+  EXPECT_EQ(state().rowsForNextRun.size(), 2u);
+}
+
+// A program the cut-off run closed that is running again by the next start
+// (the operator opened it) is not started a second time.
+TEST_F(UpdateRun, AStartOpensAgainOnlyWhatIsNotRunning) {
+  const pid_t running = programs.start(programs.installed("Quelix.exe"));
+  programs.install(programs.installed("VIVOve.exe"));
+  installation.writeFile(update::kClosedSuiteRecord, "Quelix.exe\nVIVOve.exe\n");
+
+  start();
+
+  // Each start has run (exec included) by the time start-up goes on.
+  EXPECT_EQ(programs.runningFrom(programs.installed("Quelix.exe")), std::vector<pid_t>{running});
+  EXPECT_EQ(programs.runningFrom(programs.installed("VIVOve.exe")).size(), 1u);
+}
+
+// A second run of the same window after the first one stopped with the suite
+// closed adds to the record of what is closed: a cut-off of the second still
+// reopens what the first closed, and its end opens it all again.
+TEST_F(UpdateRun, ASecondRunInTheSameWindowKeepsWhatTheFirstClosed) {
+  releaseScripts({{"000405.txt", ""}});  // an empty script stops the run with the suite closed
+  programs.start(programs.installed("ZEVIdi.exe"));
+  start();
+  window->BtnAtualizarClick();
+  ASSERT_EQ(installation.readFile(update::kClosedSuiteRecord), "servicos\nZEVIdi.exe\n");
+
+  window->BtnAtualizarClick();  // closes nothing more: ZEVIdi is closed already
+  EXPECT_EQ(installation.readFile(update::kClosedSuiteRecord), "servicos\nZEVIdi.exe\n");
+
+  standardScripts();
+  window->BtnAtualizarClick();
+  EXPECT_EQ(lastRow(), kSuccess) << testing::PrintToString(journal());
+  EXPECT_EQ(programs.runningFrom(programs.installed("ZEVIdi.exe")).size(), 1u);
+  EXPECT_FALSE(installation.files().fileExists(update::kClosedSuiteRecord));
+}
+
+// A replace record that does not match what is on disk (a folder's record, and
+// files in the target's place and aside) is none of this program's: it is kept
+// aside, and the run installs every package.
+TEST_F(UpdateRun, ARecordThatDoesNotMatchTheDiskIsKeptAsideAndTheRunGoesOn) {
+  standardScripts();
+  releaseProgramPackage(1, kDravon);
+  releasePackage(3, kREVEvorive, {{"REVEvorive.exe", "nova versão"}});
+  const std::string record = replaceRecord("Pasta", kQuelixFolder + "Dravon.exe");
+  installation.writeFile(kDravonRecord, record);
+  installation.writeFile(kQuelixFolder + "Dravon.exe", "instalada");
+  installation.writeFile(kQuelixFolder + "Dravon.exe.anterior", "do operador");
+  start();
+  const std::string kept = kQuelixFolder + "BackupAtualizacao\\SubstituicaoPendente.recusado.txt";
+  EXPECT_EQ(installation.readFile(kept), record);
+  EXPECT_EQ(installation.readFile(kQuelixFolder + "Dravon.exe"), "instalada") << "start-up touches nothing of it";
+  EXPECT_EQ(installation.readFile(kQuelixFolder + "Dravon.exe.anterior"), "do operador");
+
+  window->BtnAtualizarClick();
+
+  EXPECT_EQ(lastRow(), kWithErrors) << testing::PrintToString(journal());
+  EXPECT_EQ(updatetest::errorMessages(state().mErros),
+            std::vector<std::string>{"Registro de substituição pendente recusado (o que está no local de reserva não "
+                                     "é do tipo que o registro indica (Exe: arquivo, Pasta: pasta)): " +
+                                     kept});
+  EXPECT_EQ(installation.readFile(kQuelixFolder + "REVEvorive.exe"), "nova versão");
+  EXPECT_NE(installation.readFile(kQuelixFolder + "Dravon.exe"), "instalada");
+  EXPECT_EQ(testsupport::list7z(installation.hostPath(kQuelixFolder + "BackupAtualizacao\\Dravon.7z")),
+            std::vector<std::string>{"Dravon.exe"});
+  EXPECT_TRUE(update::pendingReplaceRecords(installation.files()).empty());
+}
+
+// A record of ours that cannot be settled now (the version aside held open by
+// another program) holds back its own package only; a later start settles it.
+TEST_F(UpdateRun, AReplaceThatCannotBeSettledNowHoldsBackOnlyItsOwnPackage) {
+  standardScripts();
+  releaseProgramPackage(1, kDravon);
+  releasePackage(3, kREVEvorive, {{"REVEvorive.exe", "nova versão"}});
+  installation.writeFile(kDravonRecord, replaceRecord("Exe", kQuelixFolder + "Dravon.exe"));
+  installation.writeFile(kQuelixFolder + "Dravon.exe", "nova");
+  installation.writeFile(kQuelixFolder + "Dravon.exe.anterior", "antiga");
+  {
+    // Not inherited by what the run starts (the services' processes outlive it).
+    const int holder =
+        ::open(installation.hostPath(kQuelixFolder + "Dravon.exe.anterior").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    start();
+    window->BtnAtualizarClick();
+
+    EXPECT_EQ(lastRow(), kWithErrors) << testing::PrintToString(journal());
+    EXPECT_EQ(updatetest::errorMessages(state().mErros),
+              (std::vector<std::string>{
+                  "Não foi possível concluir a substituição interrompida: " + kQuelixFolder + "Dravon.exe",
+                  "Substituição anterior ainda não concluída (" + kDravonRecord +
+                      "), pacote não instalado: " + kQuelixFolder + "Dravon.exe"}));
+    EXPECT_EQ(installation.readFile(kQuelixFolder + "REVEvorive.exe"), "nova versão");
+    EXPECT_EQ(installation.readFile(kQuelixFolder + "Dravon.exe"), "nova");
+    EXPECT_EQ(installation.readFile(kQuelixFolder + "Dravon.exe.anterior"), "antiga");
+    window.reset();
+    ::close(holder);
+  }
+  start();
+  EXPECT_FALSE(installation.files().fileExists(kQuelixFolder + "Dravon.exe.anterior"));
+  EXPECT_TRUE(update::pendingReplaceRecords(installation.files()).empty());
+  ASSERT_FALSE(state().rowsForNextRun.empty());
+  EXPECT_EQ(state().rowsForNextRun.front().LocalSalvamento, "Versão nova mantida");
 }
 
 }  // namespace

@@ -338,6 +338,8 @@ bool Files::ForceDeleteFile(std::string_view FileName) const {
   }
 }
 
+fs::path hostPathOfText(std::string_view utf8) { return fs::path(std::string(utf8)); }
+
 void DeleteIECache(const ProcessMessages& /*processMessages*/) {}
 
 }  // namespace sysutil

@@ -289,6 +289,8 @@ void deleteUrlCacheEntries() {
 
 }  // namespace
 
+fs::path hostPathOfText(std::string_view utf8) { return fs::path(win32::wide(utf8)); }
+
 void DeleteIECache(const ProcessMessages& processMessages) {
   runProcessingMessages(deleteUrlCacheEntries, processMessages);
 }
