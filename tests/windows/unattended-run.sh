@@ -79,7 +79,7 @@ echo "the run took $seconds s"
 if [ "$scenario" = changed-archiver ]; then
   # Refused before anything was closed: the suite as it was, nothing run or installed.
   check "exit code 2 (stopped before the end)" equals "$exit_code" 2
-  check "the changed 7zG.exe is refused" contains "$root/run.out" \
+  check "the changed 7zG.exe is refused" contains "$root/run.err" \
     'Arquivo recusado (não confere com a liberação assinada pelo fabricante)'
   check "no 7zG.exe of the server's was kept" test ! -e "$quelix/7zG.exe"
   check "nothing was closed" not_contains "$root/run.out" "Fechando aplicações e serviços abertos"
@@ -135,7 +135,7 @@ case "$scenario" in
     ;;
   changed-package)
     check "exit code 1 (finished with errors)" equals "$exit_code" 1
-    check "the changed Dravon.7z is refused" contains "$root/run.out" \
+    check "the changed Dravon.7z is refused" contains "$root/run.err" \
       'Arquivo recusado (não confere com a liberação assinada pelo fabricante)'
     check "Dravon.exe keeps its old version" same_bytes "$quelix/Dravon.exe" "$root/programs/old"
     check "no backup was made for it" test ! -e "$quelix/BackupAtualizacao/Dravon.7z"
